@@ -1,0 +1,85 @@
+#include "ErpDatabase.h"
+
+#include <QFile>
+
+#include "DemoGenerator.h"
+#include "Routines.h"
+#include "Schema.h"
+#include "SqlWriter.h"
+#include "platform/db/sqlite/PasswordHash.h"
+#include "platform/db/sqlite/StoredRoutines.h"
+
+namespace hostdb {
+
+namespace {
+
+const char* kErrorMessages[][2] = {
+    {"ORA-01476", "Divisão por zero em um cálculo. Verifique os pesos e quantidades lançados."},
+    {"ORA-00001", "Registro já cadastrado."},
+    {"ORA-02292", "O registro possui dependentes e não pode ser excluído."},
+    {"ORA-01017", "Usuário ou senha inválidos."},
+    {"ORA-01979", "Não foi possível habilitar o acesso do usuário ao sistema."},
+};
+
+void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
+               const DemoOptions* demo) {
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(partial.toUtf8().constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        db::sqlite::OwnedConnection db(raw);
+        if (rc != SQLITE_OK) throw std::runtime_error("cannot create " + partial.toStdString());
+        try {
+            execSql(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+            execSql(db.get(), "BEGIN");
+            createSchema(db.get(), secrets);
+            if (demo) generateDemoData(db.get(), *demo);
+            execSql(db.get(), "COMMIT");
+            execSql(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
+        } catch (...) {
+            db.reset();
+            QFile::remove(partial);
+            throw;
+        }
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
+}  // namespace
+
+void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
+    execSql(db, schemaDdl());
+    execSql(db, db::sqlite::kRoutineTableDdl);
+    SqlWriter routine(db, "INSERT INTO sys_routine VALUES(?1, ?2, ?3, ?4)");
+    for (const RoutineDefinition& r : storedRoutines())
+        routine.run({QString::fromLatin1(r.name), QString::fromLatin1(r.kind), r.parameterCount,
+                     QString::fromLatin1(r.body)});
+
+    const auto user = db::sqlite::PasswordHash::make(secrets.password);
+    SqlWriter(db, "INSERT INTO sys_user VALUES(?1, ?2, ?3)")
+        .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt), QString::fromLatin1(user.hash)});
+    const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword);
+    SqlWriter(db, "INSERT INTO sys_role VALUES('KORVA_USER', ?1, ?2)")
+        .run({QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
+
+    SqlWriter message(db, "INSERT INTO korva__mensagem_erro VALUES(?1, ?2)");
+    for (const auto& m : kErrorMessages)
+        message.run({QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
+}
+
+void createDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
+                        const DemoOptions& demo) {
+    writeFile(path, secrets, &demo);
+}
+
+void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets) {
+    writeFile(path, secrets, nullptr);
+}
+
+}  // namespace hostdb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <sqlite3.h>
+
+#include "platform/settings/DeploymentSettings.h"
+
+namespace hostdb {
+
+struct DemoOptions {
+    int lots = 200;
+    quint64 seed = 1;
+};
+
+// Writes the schema, the stored routines, the logon user and the KORVA_USER role (both checked
+// against salted hashes of the deployment's secrets) and the error-message table into db.
+void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets);
+
+// Creates a database file at path: schema plus demo data. The file appears only when complete;
+// an existing file there is replaced.
+void createDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
+                        const DemoOptions& demo);
+
+// Creates a database file with the schema only (for fixtures).
+void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets);
+
+}  // namespace hostdb

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+#include <QString>
+
+namespace hostdb {
+
+struct RoutineDefinition {
+    const char* name;  // Oracle name, upper case
+    const char* kind;  // "FUNCTION" or "PROCEDURE"
+    int parameterCount;
+    const char* body;  // SQLite text, arguments as ?1, ?2, ...
+};
+
+// The ERP's stored routines, written for the embedded database.
+const std::vector<RoutineDefinition>& storedRoutines();
+
+}  // namespace hostdb

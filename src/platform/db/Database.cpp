@@ -1,0 +1,98 @@
+#include "Database.h"
+
+#include <algorithm>
+
+#include "DatabaseError.h"
+#include "Query.h"
+#include "sqlite/SqliteConnection.h"
+
+namespace db {
+
+namespace {
+
+std::vector<Database*>& registry() {
+    static std::vector<Database*> databases;
+    return databases;
+}
+
+}  // namespace
+
+Database* findDatabase(const QString& name) {
+    for (Database* d : registry())
+        if (d->databaseName().compare(name, Qt::CaseInsensitive) == 0) return d;
+    return nullptr;
+}
+
+Database::Database(const QString& databaseName) : name_(databaseName) {
+    registry().push_back(this);
+}
+
+Database::~Database() {
+    close();
+    for (Query* q : dataSets_) q->database_ = nullptr;
+    std::erase(registry(), this);
+}
+
+void Database::setParams(const QStringList& lines) { params_ = lines; }
+
+QString Database::param(const QString& key) const {
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        if (line.left(eq).compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Database::attachHandle(sqlite3* borrowed) {
+    if (connection_) close();
+    connection_ = sqlite::SqliteConnection::adopt(borrowed);
+}
+
+void Database::detachHandle() {
+    if (connection_ && connection_->isBorrowed()) close();
+}
+
+sqlite3* Database::handle() const { return connection_ ? connection_->nativeHandle() : nullptr; }
+
+void Database::open() {
+    if (connection_) return;
+    const QString file = param(QStringLiteral("SERVER NAME"));
+    if (file.isEmpty())
+        throw DatabaseError(QStringLiteral("ORA-12162: no database named in \"SERVER NAME\""));
+    auto conn = sqlite::SqliteConnection::open(file);
+    const QString user = param(QStringLiteral("USER NAME"));
+    if (!user.isEmpty()) conn->logon(user, param(QStringLiteral("PASSWORD")));
+    connection_ = std::move(conn);
+    if (afterConnect_) {
+        try {
+            afterConnect_(*this);
+        } catch (...) {
+            connection_.reset();
+            throw;
+        }
+    }
+}
+
+void Database::close() {
+    closeDataSets();
+    connection_.reset();
+}
+
+Connection& Database::connection() {
+    if (!connection_) open();
+    return *connection_;
+}
+
+void Database::closeDataSets() {
+    const std::vector<Query*> sets = dataSets_;
+    for (Query* q : sets) q->close();
+}
+
+void Database::attachDataSet(Query* q) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), q) == dataSets_.end()) dataSets_.push_back(q);
+}
+
+void Database::detachDataSet(Query* q) { std::erase(dataSets_, q); }
+
+}  // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QString>
+#include <QStringList>
+
+#include "Connection.h"
+
+namespace db {
+
+class Query;
+
+// A named database connection, the counterpart of the old TDatabase: queries name it
+// ("Data_Base", matched without regard to case) and it either runs on a borrowed handle of the
+// host or opens by itself from its parameter list. Single-threaded (the GUI thread).
+class Database {
+public:
+    explicit Database(const QString& databaseName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& databaseName() const { return name_; }
+
+    // Name=Value lines; keys match without regard to case and the first occurrence wins.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines);
+    [[nodiscard]] QString param(const QString& key) const;
+
+    // Runs the host's connection; the handle is never closed, only let go by detach/close.
+    void attachHandle(sqlite3* borrowed);
+    void detachHandle();
+
+    // Opens from the parameter list: the database file "SERVER NAME", logged on as "USER NAME"
+    // with "PASSWORD" (when given), then runs the after-connect handler.
+    void open();
+    // Closes the data sets attached to it, then the connection (detaching a borrowed handle).
+    void close();
+    [[nodiscard]] bool connected() const { return connection_ != nullptr; }
+    [[nodiscard]] sqlite3* handle() const;
+
+    void setAfterConnect(std::function<void(Database&)> handler) { afterConnect_ = std::move(handler); }
+
+    // The open connection; opens by itself first when needed.
+    Connection& connection();
+
+    void closeDataSets();
+
+private:
+    friend class Query;
+    void attachDataSet(Query* q);
+    void detachDataSet(Query* q);
+
+    QString name_;
+    QStringList params_;
+    std::unique_ptr<Connection> connection_;
+    std::function<void(Database&)> afterConnect_;
+    std::vector<Query*> dataSets_;
+};
+
+// Finds the database of that name (without regard to case), or nullptr.
+Database* findDatabase(const QString& name);
+
+}  // namespace db

@@ -1,0 +1,152 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+
+namespace db {
+
+Query::Query(const QString& databaseName, QObject* parent)
+    : QObject(parent), databaseName_(databaseName) {}
+
+Query::~Query() {
+    if (database_) database_->detachDataSet(this);
+}
+
+QStringList& Query::sql() {
+    close();
+    return sql_;
+}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    sql_ = lines;
+}
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    const QString key = name.toLower();
+    for (auto& p : params_) {
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    }
+    params_.emplace_back(key, value);
+}
+
+QVariant Query::param(const QString& name) const {
+    const QString key = name.toLower();
+    for (const auto& p : params_)
+        if (p.first == key) return p.second;
+    return {};
+}
+
+Database& Query::database() const {
+    if (!database_) {
+        database_ = findDatabase(databaseName_);
+        if (!database_)
+            throw DatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
+    }
+    return *database_;
+}
+
+void Query::run(bool expectRows) {
+    close();
+    Database& db = database();
+    ResultSet rs = db.connection().execute(text(), params_);
+    if (expectRows && rs.columns.empty())
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    result_ = std::move(rs);
+    if (!expectRows) return;
+    labels_ = QStringList();
+    for (const ColumnInfo& c : result_.columns) labels_ << c.name;
+    db.attachDataSet(this);
+    active_ = true;
+    first();
+    emit opened();
+}
+
+void Query::open() { run(true); }
+
+void Query::execSql() { run(false); }
+
+void Query::close() {
+    if (!active_) return;
+    active_ = false;
+    result_ = ResultSet();
+    row_ = -1;
+    eof_ = bof_ = true;
+    if (database_) database_->detachDataSet(this);
+    emit closed();
+}
+
+void Query::first() {
+    row_ = result_.rows.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = result_.rows.empty();
+}
+
+void Query::next() {
+    if (row_ + 1 < recordCount()) {
+        ++row_;
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior() {
+    if (row_ > 0) {
+        --row_;
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::last() {
+    row_ = recordCount() - 1;
+    eof_ = true;
+    bof_ = result_.rows.empty();
+}
+
+void Query::moveTo(int row) {
+    if (row < 0 || row >= recordCount()) return;
+    row_ = row;
+    bof_ = eof_ = false;
+}
+
+void Query::requireActive() const {
+    if (!active_) throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+Field Query::field(int index) const {
+    requireActive();
+    if (index < 0 || index >= fieldCount())
+        throw DatabaseError(QStringLiteral("Field index out of range"));
+    return Field(*this, index);
+}
+
+std::optional<Field> Query::findField(const QString& name) const {
+    for (int c = 0; c < fieldCount(); ++c)
+        if (result_.columns[c].name.compare(name, Qt::CaseInsensitive) == 0) return Field(*this, c);
+    return std::nullopt;
+}
+
+Field Query::fieldByName(const QString& name) const {
+    requireActive();
+    if (auto f = findField(name)) return *f;
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QVariant Query::valueAt(int row, int column) const {
+    if (row < 0 || row >= recordCount()) return {};
+    return result_.rows[row][column];
+}
+
+QString Query::displayLabel(int column) const { return labels_.value(column); }
+
+void Query::setDisplayLabel(int column, const QString& label) {
+    if (column >= 0 && column < labels_.size()) labels_[column] = label;
+}
+
+}  // namespace db

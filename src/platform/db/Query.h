@@ -1,0 +1,90 @@
+#pragma once
+
+#include <optional>
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include "Field.h"
+#include "ResultSet.h"
+
+namespace db {
+
+class Database;
+
+// An SQL statement on a named database, the counterpart of the old TQuery: its text is a list of
+// lines (callers insert and delete lines at marker comments), its parameters are set by name (a
+// name used several times in the text is one value), and opening it fetches the rows. GUI thread.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
+    ~Query() override;
+
+    // Changing the text closes the query.
+    QStringList& sql();
+    const QStringList& sql() const { return sql_; }
+    void setSql(const QStringList& lines);
+    QString text() const { return sql_.join(u'\n'); }
+
+    void setParam(const QString& name, const QVariant& value);
+    void setParamFloat(const QString& name, double v) { setParam(name, v); }
+    void setParamInteger(const QString& name, qint64 v) { setParam(name, qlonglong(v)); }
+    void setParamString(const QString& name, const QString& v) { setParam(name, v); }
+    void setParamDate(const QString& name, const QDate& v) { setParam(name, v); }
+    void setParamDateTime(const QString& name, const QDateTime& v) { setParam(name, v); }
+    void clearParam(const QString& name) { setParam(name, QVariant()); }
+    QVariant param(const QString& name) const;
+
+    void open();     // a statement that returns rows
+    void execSql();  // any statement
+    void close();
+    bool active() const { return active_; }
+    qint64 rowsAffected() const { return result_.rowsAffected; }
+
+    int recordCount() const { return int(result_.rows.size()); }
+    bool isEmpty() const { return result_.rows.empty(); }
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recNo() const { return row_; }  // 0-based; -1 when empty
+    void moveTo(int row);
+
+    int fieldCount() const { return int(result_.columns.size()); }
+    Field field(int index) const;
+    Field fieldByName(const QString& name) const;  // throws DatabaseError when missing
+    std::optional<Field> findField(const QString& name) const;
+
+    // Values as Field reads them.
+    QVariant valueAt(int row, int column) const;
+    const ColumnInfo& column(int index) const { return result_.columns.at(index); }
+    QString displayLabel(int column) const;
+    void setDisplayLabel(int column, const QString& label);
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    friend class Database;
+    Database& database() const;
+    void run(bool expectRows);
+    void requireActive() const;
+
+    QString databaseName_;
+    mutable Database* database_ = nullptr;
+    QStringList sql_;
+    ParamValues params_;
+    ResultSet result_;
+    QStringList labels_;
+    bool active_ = false;
+    int row_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+};
+
+}  // namespace db

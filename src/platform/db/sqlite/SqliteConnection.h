@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <variant>
+#include <QHash>
+
+#include "../../dialect/Translator.h"
+#include "../Connection.h"
+#include "SqliteHandles.h"
+#include "StoredRoutines.h"
+
+namespace db::sqlite {
+
+// A session on the embedded ERP database: runs Oracle-dialect statements through the translator,
+// with the Oracle built-ins and the database's stored routines registered on the connection.
+// Single-threaded: use it on the thread that created it.
+class SqliteConnection : public Connection {
+public:
+    // Opens the database file. Throws DatabaseError.
+    static std::unique_ptr<SqliteConnection> open(const QString& path);
+    // Uses the host's connection without ever closing it.
+    static std::unique_ptr<SqliteConnection> adopt(sqlite3* borrowed);
+
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    ResultSet execute(const QString& oracleSql, const ParamValues& params) override;
+    bool isBorrowed() const override { return std::holds_alternative<BorrowedConnection>(handle_); }
+    sqlite3* nativeHandle() const override;
+
+    // Logs the session on as `user`, checked against the stored salted hash.
+    // Fails with "ORA-01017: invalid username/password; logon denied".
+    void logon(const QString& user, const QString& password);
+
+    const DatabaseCatalog& catalog() const { return catalog_; }
+
+private:
+    explicit SqliteConnection(std::variant<OwnedConnection, BorrowedConnection> handle);
+    void installFunctions();
+    void ensureFunctions();
+    const dialect::Translation& translated(const QString& oracleSql);
+    ResultSet runStatement(const QString& sqliteSql, const ParamValues& params);
+    void runBlock(const dialect::Translation& block, const ParamValues& params);
+    void setRole(const QString& role, const QString& password);
+
+    std::variant<OwnedConnection, BorrowedConnection> handle_;
+    DatabaseCatalog catalog_;
+    std::unique_ptr<dialect::Translator> translator_;
+    QHash<QString, dialect::Translation> translations_;
+};
+
+}  // namespace db::sqlite

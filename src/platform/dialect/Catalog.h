@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+
+namespace dialect {
+
+// A stored routine as the dialect sees it: its Oracle name and the SQLite function that runs it.
+struct RoutineSignature {
+    QString oracleName;  // "KORVA_PEC.PKG_LOTE_ABATE.PESO_VIVO_LOTE"
+    bool isFunction = true;
+    int parameterCount = 0;
+};
+
+// What the translator must know of the database: which first name parts are schemas and which
+// dotted names are stored routines.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    virtual bool isSchema(const QString& upperName) const = 0;
+    virtual std::optional<RoutineSignature> routine(const QString& upperDottedName) const = 0;
+};
+
+// SQLite names for schema objects: KORVA_PEC.LOTE_ABATE -> korva_pec__lote_abate.
+QString sqliteObjectName(const QString& dottedName);
+
+}  // namespace dialect

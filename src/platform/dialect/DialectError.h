@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <QString>
+
+namespace dialect {
+
+// A statement outside the Oracle subset the embedded database understands. The message names the
+// construct and its position, never the statement text (which may carry a password).
+class UnsupportedSql : public std::runtime_error {
+public:
+    UnsupportedSql(const QString& construct, int position)
+        : std::runtime_error(
+              QStringLiteral("SQL not supported by the embedded database: %1 at position %2")
+                  .arg(construct)
+                  .arg(position + 1)
+                  .toStdString()),
+          construct_(construct),
+          position_(position) {}
+
+    const QString& construct() const { return construct_; }
+    int position() const { return position_; }
+
+private:
+    QString construct_;
+    int position_;
+};
+
+}  // namespace dialect

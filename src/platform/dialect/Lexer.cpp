@@ -1,0 +1,120 @@
+#include "Lexer.h"
+
+#include <QSet>
+
+#include "DialectError.h"
+
+namespace dialect {
+
+namespace {
+
+const QSet<QString>& reservedWords() {
+    static const QSet<QString> words = {
+        "SELECT", "FROM",  "WHERE",   "AND",     "OR",        "NOT",    "IN",      "IS",
+        "NULL",   "LIKE",  "BETWEEN", "EXISTS",  "AS",        "ON",     "JOIN",    "LEFT",
+        "RIGHT",  "INNER", "OUTER",   "FULL",    "CROSS",     "GROUP",  "BY",      "ORDER",
+        "HAVING", "UNION", "ALL",     "MINUS",   "INTERSECT", "EXCEPT", "DISTINCT", "UNIQUE",
+        "CASE",   "WHEN",  "THEN",    "ELSE",    "END",       "ASC",    "DESC",    "INSERT",
+        "INTO",   "VALUES", "UPDATE", "SET",     "DELETE",    "BEGIN",  "OVER",    "PARTITION",
+        "ESCAPE", "NULLS", "FIRST",   "LAST",    "WITH",      "CONNECT", "PRIOR",  "START",
+        "ROLE",   "IDENTIFIED", "USING", "NATURAL", "FOR",    "MERGE",  "RETURNING"};
+    return words;
+}
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+}  // namespace
+
+bool isReservedWord(const QString& upperWord) { return reservedWords().contains(upperWord); }
+
+std::vector<Token> tokenize(const QString& sql) {
+    std::vector<Token> tokens;
+    const int n = sql.size();
+    int i = 0;
+    auto push = [&](TokenKind kind, QString text, int start) {
+        tokens.push_back(Token{kind, std::move(text), start, i - start});
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        const int start = i;
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n') ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (close < 0) throw UnsupportedSql(QStringLiteral("unterminated comment"), start);
+            i = close + 2;
+        } else if (c == u'\'') {
+            QString text;
+            ++i;
+            for (;;) {
+                if (i >= n) throw UnsupportedSql(QStringLiteral("unterminated string"), start);
+                if (sql[i] == u'\'') {
+                    if (i + 1 < n && sql[i + 1] == u'\'') {
+                        text += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                text += sql[i++];
+            }
+            push(TokenKind::String, text, start);
+        } else if (c == u'"') {
+            const int close = sql.indexOf(u'"', i + 1);
+            if (close < 0) throw UnsupportedSql(QStringLiteral("unterminated quoted name"), start);
+            i = close + 1;
+            push(TokenKind::QuotedIdentifier, sql.mid(start + 1, close - start - 1), start);
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+            while (i < n && (sql[i].isDigit() || sql[i] == u'.')) ++i;
+            if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
+                ++i;
+                if (i < n && (sql[i] == u'+' || sql[i] == u'-')) ++i;
+                while (i < n && sql[i].isDigit()) ++i;
+            }
+            push(TokenKind::Number, sql.mid(start, i - start), start);
+        } else if (c == u':' && i + 1 < n && (isIdentPart(sql[i + 1]))) {
+            ++i;
+            while (i < n && isIdentPart(sql[i])) ++i;
+            push(TokenKind::Parameter, sql.mid(start + 1, i - start - 1).toLower(), start);
+        } else if (isIdentStart(c)) {
+            while (i < n && isIdentPart(sql[i])) ++i;
+            QString word = sql.mid(start, i - start).toUpper();
+            const TokenKind kind =
+                isReservedWord(word) ? TokenKind::Keyword : TokenKind::Identifier;
+            push(kind, word, start);
+        } else {
+            static const QString twoChar[] = {"||", "<>", "!=", "^=", "<=", ">="};
+            const QString pair = sql.mid(i, 2);
+            bool matched = false;
+            for (const QString& op : twoChar) {
+                if (pair == op) {
+                    i += 2;
+                    push(TokenKind::Symbol, op, start);
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched) continue;
+            if (QStringLiteral("(),;.+-*/=<>").contains(c)) {
+                ++i;
+                push(TokenKind::Symbol, QString(c), start);
+            } else {
+                throw UnsupportedSql(QStringLiteral("character '%1'").arg(c), start);
+            }
+        }
+        // "(+)" is the old outer-join marker: reject it as a whole.
+        const std::size_t k = tokens.size();
+        if (k >= 3 && tokens[k - 1].isSymbol(u")") && tokens[k - 2].isSymbol(u"+") &&
+            tokens[k - 3].isSymbol(u"(")) {
+            throw UnsupportedSql(QStringLiteral("outer-join marker (+); write a LEFT JOIN"),
+                                 tokens[k - 3].position);
+        }
+    }
+    return tokens;
+}
+
+}  // namespace dialect

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+#include <QString>
+
+#include "Token.h"
+
+namespace dialect {
+
+// Splits an Oracle statement into tokens. Comments and white space are dropped; the outer-join
+// marker "(+)" is rejected here because no rewrite can make it safe.
+std::vector<Token> tokenize(const QString& sql);
+
+bool isReservedWord(const QString& upperWord);
+
+}  // namespace dialect

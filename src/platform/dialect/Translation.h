@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+#include <QString>
+
+namespace dialect {
+
+// One step of an anonymous block: a procedure call or a plain statement.
+struct BlockStep {
+    enum class Kind { ProcedureCall, Statement };
+    Kind kind = Kind::Statement;
+    QString routine;                  // ProcedureCall: Oracle name of the procedure
+    std::vector<QString> arguments;   // ProcedureCall: SQLite expressions
+    QString sql;                      // Statement: SQLite text
+};
+
+struct Translation {
+    enum class Kind { Statement, Block, SetRole };
+    Kind kind = Kind::Statement;
+    QString sql;                    // Statement
+    std::vector<BlockStep> steps;   // Block
+    QString role;                   // SetRole (the password is never kept in a translation)
+};
+
+}  // namespace dialect

@@ -1,0 +1,74 @@
+#include "DecimalRounding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace numeric {
+
+namespace {
+
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;  // 15 significant digits
+    int exponent = 0;    // weight of the first digit is 10^exponent
+};
+
+DecimalDigits toDecimalDigits(double value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
+    DecimalDigits d;
+    std::size_t i = 0;
+    if (s[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    const std::size_t e = s.find('e');
+    for (std::size_t k = i; k < e; ++k)
+        if (s[k] != '.') d.digits += s[k];
+    d.exponent = std::atoi(s.c_str() + e + 1);
+    return d;
+}
+
+}  // namespace
+
+double roundHalfAwayFromZero(double value, int digits) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    const DecimalDigits d = toDecimalDigits(value);
+    const int keep = d.exponent + digits + 1;  // significant digits that survive
+    if (keep >= static_cast<int>(d.digits.size())) {
+        double exact = 0;
+        const std::string text = (d.negative ? "-" : "") + d.digits.substr(0, 1) + "." +
+                                 d.digits.substr(1) + "e" + std::to_string(d.exponent);
+        std::from_chars(text.data(), text.data() + text.size(), exact);
+        return exact;
+    }
+    if (keep < 0) return 0.0;
+    long long kept = keep == 0 ? 0 : std::stoll(d.digits.substr(0, keep));
+    if (d.digits[keep] >= '5') ++kept;
+    const std::string text =
+        (d.negative ? "-" : "") + std::to_string(kept) + "e" + std::to_string(d.exponent - keep + 1);
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result == 0.0 ? 0.0 : result;  // no negative zero
+}
+
+QString oracleNumberText(double value) {
+    if (!std::isfinite(value)) return QString::number(value);
+    if (value == 0.0) return QStringLiteral("0");
+    const double rounded = roundHalfAwayFromZero(value, 14 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buf, res.ptr - buf);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    if (text.startsWith(QStringLiteral("0."))) text.remove(0, 1);
+    if (text.startsWith(QStringLiteral("-0."))) text.remove(1, 1);
+    return text;
+}
+
+}  // namespace numeric

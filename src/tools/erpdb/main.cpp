@@ -1,0 +1,166 @@
+// erpdb: creates the embedded ERP database and runs Oracle-dialect statements against it.
+#include <cstdio>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include "hostdb/ErpDatabase.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteValues.h"
+#include "platform/settings/DeploymentSettings.h"
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  erpdb create --lots N --seed S [--settings FILE] DBFILE\n"
+    "  erpdb query [--settings FILE] DBFILE \"STATEMENT\" [NAME=VALUE ...]\n"
+    "A NAME may carry a type: NAME:s (text), NAME:i (integer), NAME:f (number), NAME:d (date);\n"
+    "otherwise numbers, dates (dd/mm/yyyy or yyyy-mm-dd) and text are told apart by their form.\n"
+    "Secrets come from the settings file (default $DEMONSTRATIVO_SETTINGS or\n"
+    "~/.config/demonstrativo/settings.ini); create writes a new one, owner-only, when none exists.\n";
+
+[[noreturn]] void fail(const QString& message) {
+    QTextStream(stderr) << "erpdb: " << message << '\n';
+    std::exit(1);
+}
+
+QVariant parseValue(const QString& type, const QString& text) {
+    static const QRegularExpression brDate(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    static const QRegularExpression isoDate(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    bool ok = false;
+    if (type == u"s") return text;
+    if (type == u"i" || (type.isEmpty() && QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())) {
+        const qlonglong v = text.toLongLong(&ok);
+        if (!ok) fail(QStringLiteral("not an integer: %1").arg(text));
+        return v;
+    }
+    if (type == u"f" || (type.isEmpty() && QRegularExpression(QStringLiteral("^-?\\d*\\.\\d+$")).match(text).hasMatch())) {
+        const double v = text.toDouble(&ok);
+        if (!ok) fail(QStringLiteral("not a number: %1").arg(text));
+        return v;
+    }
+    if (type == u"d" || type.isEmpty()) {
+        QDate d;
+        if (auto m = brDate.match(text); m.hasMatch())
+            d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        else if (auto m2 = isoDate.match(text); m2.hasMatch())
+            d = QDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());
+        if (d.isValid()) return d;
+        if (type == u"d") fail(QStringLiteral("not a date: %1").arg(text));
+    }
+    if (!type.isEmpty()) fail(QStringLiteral("unknown parameter type: %1").arg(type));
+    return text;
+}
+
+QString cellText(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        case QMetaType::QDateTime:
+            return db::sqlite::canonicalDateText(v.toDateTime());
+        case QMetaType::QByteArray:
+            return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
+        default: {
+            QString s = v.toString();
+            s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+            return s;
+        }
+    }
+}
+
+QString takeOption(QStringList& args, const QString& name) {
+    const qsizetype i = args.indexOf(name);
+    if (i < 0) return {};
+    if (i + 1 >= args.size()) fail(QStringLiteral("%1 needs a value").arg(name));
+    const QString value = args.at(i + 1);
+    args.remove(i, 2);
+    return value;
+}
+
+int create(QStringList args) {
+    const QString lotsText = takeOption(args, QStringLiteral("--lots"));
+    const QString seedText = takeOption(args, QStringLiteral("--seed"));
+    QString settingsPath = takeOption(args, QStringLiteral("--settings"));
+    if (args.size() != 1 || args[0].startsWith(u'-')) fail(QString::fromLatin1(kUsage));
+    bool ok = true;
+    hostdb::DemoOptions demo;
+    if (!lotsText.isEmpty()) demo.lots = lotsText.toInt(&ok);
+    if (!ok || demo.lots < 1) fail(QStringLiteral("--lots takes a whole number of at least 1"));
+    if (!seedText.isEmpty()) demo.seed = seedText.toULongLong(&ok);
+    if (!ok) fail(QStringLiteral("--seed takes a whole number"));
+    const QString file = QFileInfo(args[0]).absoluteFilePath();
+    if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
+
+    settings::DeploymentSettings secrets;
+    if (QFileInfo::exists(settingsPath)) {
+        secrets = settings::DeploymentSettings::load(settingsPath);
+        if (secrets.userName.isEmpty() || secrets.rolePassword.isEmpty())
+            fail(QStringLiteral("settings file %1 lacks user_name or role_password").arg(settingsPath));
+    } else {
+        secrets = settings::DeploymentSettings::generate(file, QStringLiteral("PLANTA"));
+        secrets.save(settingsPath);
+        QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
+    }
+    hostdb::createDatabaseFile(file, secrets, demo);
+    QTextStream(stdout) << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed << ")\n";
+    return 0;
+}
+
+int query(QStringList args) {
+    QString settingsPath = takeOption(args, QStringLiteral("--settings"));
+    if (args.size() < 2) fail(QString::fromLatin1(kUsage));
+    const QString file = args.takeFirst();
+    const QString statement = args.takeFirst();
+    db::ParamValues params;
+    static const QRegularExpression assignment(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?::([sifd]))?=(.*)$"));
+    for (const QString& a : args) {
+        const auto m = assignment.match(a);
+        if (!m.hasMatch()) fail(QStringLiteral("parameters are NAME=VALUE: %1").arg(a));
+        params.emplace_back(m.captured(1).toLower(), parseValue(m.captured(2), m.captured(3)));
+    }
+    auto conn = db::sqlite::SqliteConnection::open(file);
+    if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
+    if (QFileInfo::exists(settingsPath)) {
+        const auto secrets = settings::DeploymentSettings::load(settingsPath);
+        conn->logon(secrets.userName, secrets.password);
+        (void)conn->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"), {});
+    }
+    const db::ResultSet rs = conn->execute(statement, params);
+    QTextStream out(stdout);
+    if (rs.columns.empty()) {
+        out << rs.rowsAffected << " row(s) affected\n";
+        return 0;
+    }
+    QStringList header;
+    for (const auto& c : rs.columns) header << c.name;
+    out << header.join(u'\t') << '\n';
+    for (const auto& row : rs.rows) {
+        QStringList cells;
+        for (const QVariant& v : row) cells << cellText(v);
+        out << cells.join(u'\t') << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) fail(QString::fromLatin1(kUsage));
+    const QString command = args.takeFirst();
+    try {
+        if (command == u"create") return create(args);
+        if (command == u"query") return query(args);
+    } catch (const db::DatabaseError& e) {
+        fail(e.message());
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    fail(QString::fromLatin1(kUsage));
+}
