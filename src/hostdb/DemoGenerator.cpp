@@ -181,7 +181,7 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
 
     // People: breeders (entity, supplier and properties sharing the entity's code), advisors.
     const int breeders = std::max(12, lots / 15);
-    const int advisors = std::max(4, breeders / 25);
+    const int advisors = std::max(7, breeders / 25);  // every commission type in use
     SqlWriter entidade(db, "INSERT INTO korva_ven__entidade VALUES(?1, ?2, ?3, ?4)");
     SqlWriter fornecedor(db, "INSERT INTO korva_mat__fornecedor VALUES(?1, ?2, ?3)");
     SqlWriter propriedade(db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");

@@ -1,0 +1,236 @@
+// Data access: Database by name, parameter lists, borrowed handles, Query binding and reads.
+#include <QtTest>
+#include <sqlite3.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "support/ErpFixture.h"
+
+class TestQuery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        fixture_ = std::make_unique<testing::ErpFixture>();
+        auto c = fixture_->logon();
+        (void)c->execute(
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, 'Um', 55)", {});
+        (void)c->execute(
+            "insert into korva_pcp.linha_producao values (1, 1, 'ABATE', 1, 'M')", {});
+        for (int e = 1; e <= 3; ++e)
+            (void)c->execute(QString("insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
+                                     "values (%1, %2, 'Pecuarista %1')").arg(e).arg(1000 + e), {});
+        (void)c->execute(
+            "insert into korva_pec.ordem_compra_gado values (1, 1, 1, 1, null, null, "
+            "'2024-03-01 00:00:00', 'P', 0, 0)", {});
+        // Lots on the 9th, 10th and 11th of March.
+        const char* lots[] = {"'2024-03-09 00:00:00'", "'2024-03-10 00:00:00'", "'2024-03-11 00:00:00'"};
+        for (int l = 0; l < 3; ++l)
+            (void)c->execute(QString("insert into korva_pec.lote_abate values (%1, 1, 1, %2, %1, null, 1, 100.5, null)")
+                                 .arg(l + 1).arg(lots[l]), {});
+    }
+
+    void init() {
+        database_ = std::make_unique<db::Database>("Data_Base");
+        database_->setParams({"SERVER NAME=" + fixture_->path(), "USER NAME=" + fixture_->secrets().userName,
+                              "PASSWORD=" + fixture_->secrets().password});
+    }
+    void cleanup() { database_.reset(); }
+
+    void databaseIsFoundWithoutRegardToCase() {
+        QCOMPARE(db::findDatabase("data_base"), database_.get());
+        QCOMPARE(db::findDatabase("DATA_BASE"), database_.get());
+        QVERIFY(!db::findDatabase("Other"));
+    }
+
+    void paramListFirstOccurrenceWinsWithoutRegardToCase() {
+        database_->setParams({"LANGUAGE=2", "language=3", "ROWSET SIZE=20", "EMPTY="});
+        QCOMPARE(database_->param("Language"), QString("2"));
+        QCOMPARE(database_->param("rowset size"), QString("20"));
+        QCOMPARE(database_->param("EMPTY"), QString());
+        QCOMPARE(database_->param("MISSING"), QString());
+    }
+
+    void opensByItselfAndRunsAfterConnect() {
+        int runs = 0;
+        database_->setAfterConnect([&](db::Database& d) {
+            ++runs;
+            db::Query q(d.databaseName());
+            q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+            q.setParamFloat("empresa", 4);
+            q.execSql();
+        });
+        db::Query q("data_base");
+        q.sql() << "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
+        q.open();
+        QCOMPARE(q.fieldByName("empresa").asInteger(), 4);
+        q.open();
+        QCOMPARE(runs, 1);
+    }
+
+    void repeatedParameterIsOneValue() {
+        db::Query q;
+        q.sql() << "select count(*) N from korva_ven.entidade e"
+                << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
+        q.setParamFloat("codigo", 1002);
+        q.open();
+        QCOMPARE(q.fieldByName("N").asInteger(), 1);
+        q.setParamFloat("CODIGO", 0);
+        q.open();
+        QCOMPARE(q.fieldByName("N").asInteger(), 3);
+    }
+
+    void dateParametersCompareInclusively_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("lots");
+        QTest::newRow("one day") << QDate(2024, 3, 10) << QDate(2024, 3, 10) << 1;
+        QTest::newRow("both ends included") << QDate(2024, 3, 9) << QDate(2024, 3, 11) << 3;
+        QTest::newRow("day before") << QDate(2024, 3, 8) << QDate(2024, 3, 8) << 0;
+        QTest::newRow("end before start") << QDate(2024, 3, 11) << QDate(2024, 3, 9) << 0;
+    }
+
+    void dateParametersCompareInclusively() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, lots);
+        db::Query q;
+        q.sql() << "select count(*) N from korva_pec.lote_abate l"
+                << "where l.data between :data_abate_inicial and :data_abate_final";
+        q.setParamDate("data_abate_inicial", from);
+        q.setParamDate("data_abate_final", to);
+        q.open();
+        QCOMPARE(int(q.fieldByName("N").asInteger()), lots);
+    }
+
+    void typedReads() {
+        db::Query q;
+        q.sql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
+                << "       l.data_liberacao_fat"
+                << "  from korva_pec.lote_abate l"
+                << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = l.id_ordem_compra_gado"
+                << "  join korva_ven.entidade e on e.id_entidade = o.id_entidade_proprietario"
+                << " where l.id_lote_abate = :id";
+        q.setParamInteger("id", 2);
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName("DATA").dataType(), db::FieldType::DateTime);
+        QCOMPARE(q.fieldByName("data").asDateTime(), QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+        QCOMPARE(q.fieldByName("data").displayText(), QString("10/03/2024"));
+        QCOMPARE(q.fieldByName("SEQUENCIA").dataType(), db::FieldType::Integer);
+        QCOMPARE(q.fieldByName("SEQUENCIA").asInteger(), 2);
+        QCOMPARE(q.fieldByName("PESO_VIVO_FEMEA").dataType(), db::FieldType::Float);
+        QCOMPARE(q.fieldByName("PESO_VIVO_FEMEA").asFloat(), 100.5);
+        QVERIFY(q.fieldByName("PESO_VIVO_MACHO").isNull());
+        QCOMPARE(q.fieldByName("PESO_VIVO_MACHO").asFloat(), 0.0);
+        QCOMPARE(q.fieldByName("NOME").asString(), QString("Pecuarista 1"));
+        QVERIFY(q.fieldByName("DATA_LIBERACAO_FAT").asDateTime().isNull());
+        QCOMPARE(q.field(1).fieldName(), QString("SEQUENCIA"));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.fieldByName("NO_SUCH"));
+    }
+
+    void navigation() {
+        db::Query q;
+        q.sql() << "select codigo_entidade from korva_ven.entidade order by 1";
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QVector<qint64> seen;
+        for (q.first(); !q.eof(); q.next()) seen << q.fieldByName("codigo_entidade").asInteger();
+        QCOMPARE(seen, (QVector<qint64>{1001, 1002, 1003}));
+        q.last();
+        QCOMPARE(q.fieldByName("codigo_entidade").asInteger(), 1003);
+        q.prior();
+        QCOMPARE(q.fieldByName("codigo_entidade").asInteger(), 1002);
+        q.moveTo(0);
+        QCOMPARE(q.recNo(), 0);
+    }
+
+    void missingParameterFails() {
+        db::Query q;
+        q.sql() << "select 1 from dual where 1 = :never_set";
+        try {
+            q.open();
+            QFAIL("opened without a parameter value");
+        } catch (const db::DatabaseError& e) {
+            QCOMPARE(e.message(), QString("No value for parameter 'never_set'"));
+        }
+        QVERIFY(!q.active());
+    }
+
+    void sqlLinesEditedByMarker() {
+        db::Query q;
+        q.sql() << "select nome from korva_ven.entidade" << "/* Clausula WHERE */" << "/* Clausula ORDER BY */";
+        q.sql().insert(2, "where codigo_entidade = 1003");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        q.sql().append("order by 1");  // changing the text closes the query
+        QVERIFY(!q.active());
+    }
+
+    void borrowedHandleStaysOpenForItsOwner() {
+        sqlite3* host = nullptr;
+        QCOMPARE(sqlite3_open_v2(fixture_->path().toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        {
+            db::Database module("Borrowing");
+            module.attachHandle(host);
+            db::Query q("borrowing");
+            q.sql() << "select count(*) N from korva_ven.entidade";
+            q.open();
+            QCOMPARE(q.fieldByName("N").asInteger(), 3);
+            module.detachHandle();
+            QVERIFY(!q.active());
+            QVERIFY(!module.connected());
+            module.attachHandle(host);
+            q.open();
+            QCOMPARE(q.fieldByName("N").asInteger(), 3);
+        }  // the module's database object is gone
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(host, "select count(*) from korva_ven__entidade", -1, &stmt, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(stmt, 0), 3);
+        sqlite3_finalize(stmt);
+        // Our functions left with us: the host's handle holds no pointer into the module.
+        QVERIFY(sqlite3_prepare_v2(host, "select ora_round(1.5)", -1, &stmt, nullptr) != SQLITE_OK);
+        sqlite3_finalize(stmt);
+        QCOMPARE(sqlite3_close(host), SQLITE_OK);
+    }
+
+    void closingTheDatabaseClosesItsQueries() {
+        db::Query q;
+        q.sql() << "select 1 X from dual";
+        q.open();
+        QVERIFY(q.active());
+        database_->close();
+        QVERIFY(!q.active());
+        QVERIFY(!database_->connected());
+    }
+
+    void modelShowsRowsAndLabels() {
+        db::Query q;
+        q.sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade order by 1";
+        q.open();
+        db::QueryModel model(&q);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Nome"));
+        QCOMPARE(model.data(model.index(2, 1)).toString(), QString("Pecuarista 3"));
+        q.close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void wrongLogonFailsAndLeavesNoConnection() {
+        database_->setParams({"SERVER NAME=" + fixture_->path(), "USER NAME=TESTE", "PASSWORD=wrong"});
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, database_->open());
+        QVERIFY(!database_->connected());
+    }
+
+private:
+    std::unique_ptr<testing::ErpFixture> fixture_;
+    std::unique_ptr<db::Database> database_;
+};
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"
