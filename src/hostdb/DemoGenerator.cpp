@@ -212,8 +212,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         advisorEntities.push_back(id);
     }
     // Entities that own no orders: not offered by the breeder search.
-    entidade.run({breeders + advisors + 1, 9001, QStringLiteral("TRANSPORTADORA RODOBOI LTDA"), QVariant()});
-    entidade.run({breeders + advisors + 2, 9002, QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
+    entidade.run({breeders + advisors + 1, 1000 + breeders + advisors + 1, QStringLiteral("TRANSPORTADORA RODOBOI LTDA"), QVariant()});
+    entidade.run({breeders + advisors + 2, 1000 + breeders + advisors + 2, QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
 
     // Orders, lots and their priced weighing lines.
     SqlWriter ordem(db, "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");

@@ -301,7 +301,13 @@ Sequence foldAdditiveChain(Sequence segment) {
     Sequence acc = std::move(terms[0]);
     for (std::size_t k = 0; k < ops.size(); ++k) {
         if (ops[k] == u"||") {
-            acc = Sequence{Node::call(QStringLiteral("ora_concat"), {std::move(acc), terms[k + 1]})};
+            // a || b || c is one n-ary call: fewer calls and copies per row.
+            const bool extend = acc.size() == 1 && acc[0].kind == Node::Kind::Call &&
+                                acc[0].parts[0] == u"ora_concat" && k > 0 && ops[k - 1] == u"||";
+            if (extend)
+                acc[0].args.push_back(std::move(terms[k + 1]));
+            else
+                acc = Sequence{Node::call(QStringLiteral("ora_concat"), {std::move(acc), std::move(terms[k + 1])})};
         } else {
             Sequence inner = std::move(acc);
             inner.push_back(Node::atom(makeToken(TokenKind::Symbol, ops[k], 0)));

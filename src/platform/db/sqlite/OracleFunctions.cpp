@@ -1,6 +1,8 @@
 #include "OracleFunctions.h"
 
+#include <charconv>
 #include <optional>
+#include <string>
 #include <QDateTime>
 #include <QString>
 
@@ -71,8 +73,34 @@ void oraRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, numeric::roundHalfAwayFromZero(x, digits));
 }
 
-void oraConcat(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    resultText(ctx, textOf(argv[0]).value_or(QString()) + textOf(argv[1]).value_or(QString()));
+// Appends the text of a value as Oracle converts it; works on UTF-8 bytes, as this runs per row.
+void appendText(std::string& out, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER: {
+            char buf[24];
+            const auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(v));
+            out.append(buf, res.ptr);
+            return;
+        }
+        case SQLITE_FLOAT:
+            out += numeric::oracleNumberText(sqlite3_value_double(v)).toStdString();
+            return;
+        default:
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    }
+}
+
+void resultUtf8(sqlite3_context* ctx, const std::string& text) {
+    if (text.empty()) return sqlite3_result_null(ctx);  // Oracle has no empty text
+    sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string text;
+    for (int i = 0; i < argc; ++i) appendText(text, argv[i]);
+    resultUtf8(ctx, text);
 }
 
 enum class TrimSide { Both, Left, Right };
@@ -116,9 +144,9 @@ void oraCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void oraToChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const std::optional<QString> s = textOf(argv[0]);
-    if (!s) return sqlite3_result_null(ctx);
-    resultText(ctx, *s);
+    std::string text;
+    appendText(text, argv[0]);
+    resultUtf8(ctx, text);
 }
 
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -150,7 +178,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"ora_divisor", 1, true, oraDivisor},
     {"ora_round", 1, true, oraRound},
     {"ora_round", 2, true, oraRound},
-    {"ora_concat", 2, true, oraConcat},
+    {"ora_concat", -1, true, oraConcat},
     {"ora_trim", 1, true, oraTrim<TrimSide::Both>},
     {"ora_ltrim", 1, true, oraTrim<TrimSide::Left>},
     {"ora_rtrim", 1, true, oraTrim<TrimSide::Right>},

@@ -1,0 +1,104 @@
+// One grouped statement over every priced weighing line, written in the Oracle dialect (translated,
+// with the registered functions) and by hand in native SQLite, timed in the same run.
+//   bench_dialect [--db FILE] [--lots N] [--runs R]
+#include <algorithm>
+#include <chrono>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "hostdb/ErpDatabase.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+
+namespace {
+
+const char* kOracle =
+    "select lp.tipo_peso || '-' || nvl(to_char(lp.id_tipificacao_gado), 'S/T') chave,"
+    "       count(*) linhas,"
+    "       round(sum(lp.peso_liquido), 2) peso,"
+    "       round(sum(lp.valor_unitario * decode(lp.tipo_peso, 'M', lp.peso_liquido / 15, lp.peso_liquido / 30)), 2) valor,"
+    "       round(sum(lp.peso_liquido) / sum(lp.quantidade), 3) peso_medio"
+    "  from korva_pec.lote_abate_preco lp"
+    " group by lp.tipo_peso || '-' || nvl(to_char(lp.id_tipificacao_gado), 'S/T')"
+    " order by 1";
+
+const char* kNative =
+    "select lp.TIPO_PESO || '-' || ifnull(cast(lp.ID_TIPIFICACAO_GADO as text), 'S/T') chave,"
+    "       count(*) linhas,"
+    "       round(sum(lp.PESO_LIQUIDO), 2) peso,"
+    "       round(sum(lp.VALOR_UNITARIO * case when lp.TIPO_PESO = 'M' then lp.PESO_LIQUIDO / 15.0 else lp.PESO_LIQUIDO / 30.0 end), 2) valor,"
+    "       round(sum(lp.PESO_LIQUIDO) * 1.0 / sum(lp.QUANTIDADE), 3) peso_medio"
+    "  from korva_pec__lote_abate_preco lp"
+    " group by 1"
+    " order by 1";
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString path;
+    int lots = 240000, runs = 5;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--db") path = args[i + 1];
+        if (args[i] == "--lots") lots = args[i + 1].toInt();
+        if (args[i] == "--runs") runs = args[i + 1].toInt();
+    }
+    QTextStream out(stdout);
+    QTemporaryDir tmp;
+    if (path.isEmpty()) path = tmp.filePath("bench.db");
+    if (!QFileInfo::exists(path)) {
+        out << "creating " << path << " with " << lots << " lots..." << Qt::endl;
+        const auto start = std::chrono::steady_clock::now();
+        hostdb::createDatabaseFile(path, settings::DeploymentSettings::generate(path, "BENCH"), {lots, 1});
+        out << "  created in " << seconds(std::chrono::steady_clock::now() - start) << " s" << Qt::endl;
+    }
+    auto conn = db::sqlite::SqliteConnection::open(path);
+    sqlite3* h = conn->nativeHandle();
+    out << "priced weighing lines: "
+        << conn->execute("select count(*) from korva_pec.lote_abate_preco", {}).rows[0][0].toLongLong() << Qt::endl;
+
+    auto native = [&] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, kNative, -1, &s, nullptr);
+        std::vector<std::vector<QString>> rows;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            rows.emplace_back();
+            for (int c = 0; c < 5; ++c) rows.back().push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
+        }
+        sqlite3_finalize(s);
+        return rows;
+    };
+    auto translated = [&] { return conn->execute(kOracle, {}); };
+
+    // Same answers first: a fast wrong statement proves nothing.
+    const auto n = native();
+    const auto t = translated();
+    bool same = n.size() == t.rows.size();
+    for (std::size_t r = 0; same && r < n.size(); ++r)
+        for (int c = 0; c < 5; ++c)
+            same = same && std::abs(n[r][c].toDouble() - t.rows[r][c].toDouble()) < 1e-6 &&
+                   (c != 0 || n[r][c] == t.rows[r][c].toString());
+    out << "same results: " << (same ? "yes" : "NO") << " (" << n.size() << " groups)" << Qt::endl;
+
+    std::vector<double> tn, tt;
+    for (int i = 0; i < runs; ++i) {
+        auto s0 = std::chrono::steady_clock::now();
+        (void)native();
+        auto s1 = std::chrono::steady_clock::now();
+        (void)translated();
+        auto s2 = std::chrono::steady_clock::now();
+        tn.push_back(seconds(s1 - s0));
+        tt.push_back(seconds(s2 - s1));
+    }
+    std::sort(tn.begin(), tn.end());
+    std::sort(tt.begin(), tt.end());
+    const double mn = tn[tn.size() / 2], mt = tt[tt.size() / 2];
+    out << "native SQLite (median of " << runs << "): " << mn << " s" << Qt::endl;
+    out << "Oracle dialect, translated (median):  " << mt << " s" << Qt::endl;
+    out << "ratio translated / native: " << mt / mn << Qt::endl;
+    return same ? 0 : 1;
+}
