@@ -57,17 +57,27 @@ sqlite3* Database::handle() const { return connection_ ? connection_->nativeHand
 
 void Database::open() {
     if (connection_) return;
-    const QString file = param(QStringLiteral("SERVER NAME"));
-    if (file.isEmpty())
+    if (opener_) {
+        opener_(*this);
+        if (!connection_) throw DatabaseError(QStringLiteral("Database %1 did not open").arg(name_));
+        return;
+    }
+    openWith(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
+             param(QStringLiteral("PASSWORD")));
+}
+
+void Database::openWith(const QString& serverName, const QString& userName, const QString& password) {
+    if (connection_) return;
+    if (serverName.isEmpty())
         throw DatabaseError(QStringLiteral("ORA-12162: no database named in \"SERVER NAME\""));
-    auto conn = sqlite::SqliteConnection::open(file);
-    const QString user = param(QStringLiteral("USER NAME"));
-    if (!user.isEmpty()) conn->logon(user, param(QStringLiteral("PASSWORD")));
+    auto conn = sqlite::SqliteConnection::open(serverName);
+    if (!userName.isEmpty()) conn->logon(userName, password);
     connection_ = std::move(conn);
     if (afterConnect_) {
         try {
             afterConnect_(*this);
         } catch (...) {
+            closeDataSets();
             connection_.reset();
             throw;
         }

@@ -33,9 +33,12 @@ public:
     void attachHandle(sqlite3* borrowed);
     void detachHandle();
 
-    // Opens from the parameter list: the database file "SERVER NAME", logged on as "USER NAME"
-    // with "PASSWORD" (when given), then runs the after-connect handler.
+    // Opens by itself: through the opener when one is set (it calls openWith), else from the
+    // parameter list ("SERVER NAME", "USER NAME", "PASSWORD"); then runs the after-connect handler.
     void open();
+    void openWith(const QString& serverName, const QString& userName, const QString& password);
+    // Supplies what open() needs without keeping secrets in the parameter list.
+    void setOpener(std::function<void(Database&)> opener) { opener_ = std::move(opener); }
     // Closes the data sets attached to it, then the connection (detaching a borrowed handle).
     void close();
     [[nodiscard]] bool connected() const { return connection_ != nullptr; }
@@ -57,6 +60,7 @@ private:
     QStringList params_;
     std::unique_ptr<Connection> connection_;
     std::function<void(Database&)> afterConnect_;
+    std::function<void(Database&)> opener_;
     std::vector<Query*> dataSets_;
 };
 

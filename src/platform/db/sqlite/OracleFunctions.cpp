@@ -151,6 +151,8 @@ void oraToChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
+    const QVariant fixed = session_state::read(db, session_state::kClockFixed);
+    if (fixed.isValid() && !fixed.isNull()) return resultText(ctx, fixed.toString());
     const QVariant offset = session_state::read(db, session_state::kClockOffset);
     QDateTime now = QDateTime::currentDateTime();
     if (offset.isValid()) now = now.addSecs(offset.toLongLong());

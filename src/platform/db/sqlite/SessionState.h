@@ -18,8 +18,10 @@ inline constexpr const char* kUser = "USER";
 inline constexpr const char* kRole = "ROLE";
 inline constexpr const char* kCompany = "EMPRESA";
 inline constexpr const char* kSessionId = "SESSION_ID";
-// Seconds added to the local clock to give the server's SYSDATE (a server whose clock is off).
+// Seconds added to the local clock to give the server's SYSDATE (a server whose clock is off),
+// or a fixed SYSDATE in the canonical date form (a server clock set by hand).
 inline constexpr const char* kClockOffset = "CLOCK_OFFSET_SECONDS";
+inline constexpr const char* kClockFixed = "CLOCK_FIXED";
 
 void ensure(sqlite3* db);
 QVariant read(sqlite3* db, const char* key);

@@ -1,0 +1,107 @@
+#include "Erro.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/app/Ui.h"
+#include "platform/db/Query.h"
+#include "session/HostStatements.h"
+
+namespace errors {
+
+TF_Erro* F_Erro = nullptr;
+
+namespace {
+const char* kRecordInconsistencies = "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
+const char* kClearInconsistencies =
+    "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
+}  // namespace
+
+TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("F_Erro"));
+    setWindowTitle(QStringLiteral("Mensagem"));
+    setFixedSize(479, 208);
+    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(159, 71, 305, 90);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setStyleSheet(QStringLiteral("color: navy;"));
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("SpeedButton1"));
+    ok->setGeometry(270, 169, 100, 25);
+    ok->setFlat(true);
+    ok->setCursor(Qt::PointingHandCursor);
+    ok->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    connect(ok, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
+
+    PopupMenu1 = new QMenu(this);
+    QAction* copy = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    copy->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
+    connect(copy, &QAction::triggered, this, &TF_Erro::Copiarinformaestcnicas1Click);
+    QAction* close = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    close->setObjectName(QStringLiteral("Fechar1"));
+    close->setShortcut(Qt::Key_Return);
+    connect(close, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
+    addAction(close);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
+}
+
+QString TF_Erro::memoText() const { return Memo1->toPlainText(); }
+
+void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }
+
+void TF_Erro::Copiarinformaestcnicas1Click() {
+    QString memo = Memo1->toPlainText();
+    memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QStringList lines = {QStringLiteral("****** Mensagem Exibida ******"), memo, QString(),
+                               QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica_};
+    ui::services().setClipboardText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TF_Erro::Translate(QObject*, const std::exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    if (message.contains(QStringLiteral("CTB_ONLINE"), Qt::CaseSensitive)) {
+        accountingPath();
+        return;
+    }
+    translateOrdinary(message);
+}
+
+void TF_Erro::translateOrdinary(const QString& message) {
+    sMensagemTecnica_ = message;
+    {
+        db::Query q(QStringLiteral("Data_Base"));
+        q.sql() << QString::fromLatin1(session::host::kTranslateError);
+        q.setParamString(QStringLiteral("1"), message);
+        q.open();
+        QString text = q.fieldByName(QStringLiteral("mensagem")).asString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        Memo1->setPlainText(text);
+    }
+    exec();
+}
+
+void TF_Erro::accountingPath() {
+    {
+        db::Query record(QStringLiteral("Data_Base"));
+        record.sql() << QString::fromLatin1(kRecordInconsistencies);
+        record.execSql();
+    }
+    // The inconsistency report window is not part of this build: the recorded rows are cleared
+    // all the same, and the failure is reported.
+    db::Query clear(QStringLiteral("Data_Base"));
+    clear.sql() << QString::fromLatin1(kClearInconsistencies);
+    clear.execSql();
+    throw std::runtime_error("Relatório de inconsistências contábeis indisponível neste módulo.");
+}
+
+}  // namespace errors

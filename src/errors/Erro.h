@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+class QMenu;
+
+namespace errors {
+
+// The module's error window and exception handler. Translate() turns a raw error into the
+// ERP's text for the user and shows it; errors of the online accounting posting ("CTB_ONLINE")
+// are recorded as inconsistencies and cleared instead.
+class TF_Erro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget* parent = nullptr);
+
+    void Translate(QObject* sender, const std::exception& e);
+
+    QString memoText() const;
+    const QString& sMensagemTecnica() const { return sMensagemTecnica_; }
+
+public slots:
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+private:
+    void translateOrdinary(const QString& message);
+    void accountingPath();
+
+    QPlainTextEdit* Memo1;
+    QMenu* PopupMenu1;
+    QString sMensagemTecnica_;
+};
+
+// The global reference: created at load, destroyed by LibExit.
+extern TF_Erro* F_Erro;
+
+}  // namespace errors

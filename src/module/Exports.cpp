@@ -1,0 +1,33 @@
+// The library's face to the host: five C functions, and the load and unload sequences run by
+// the dynamic loader. Only these five symbols are exported.
+#include <cstdint>
+#include <stdexcept>
+#include <sqlite3.h>
+
+#include "ModuleLifecycle.h"
+
+#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+[[noreturn]] void notAvailable(const char* version) {
+    throw std::runtime_error(std::string("O Demonstrativo de Compras (") + version +
+                             ") ainda não está disponível neste módulo.");
+}
+
+__attribute__((constructor)) void onLoad() { module::loadModule(); }
+__attribute__((destructor)) void onUnload() { module::unloadModule(); }
+
+}  // namespace
+
+// Failures leave these functions as C++ exceptions derived from std::exception: the host is
+// built with the same toolchain and runtime.
+MODULE_EXPORT void DBSync(std::uint32_t, sqlite3* hostHandle, std::uint32_t) { module::DBSync(hostHandle); }
+
+MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) { notAvailable("versão 1"); }
+
+MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t) { notAvailable("versão 3"); }
+
+MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t) { notAvailable("versão 4"); }
+
+MODULE_EXPORT void LibExit() { module::LibExit(); }

@@ -1,0 +1,80 @@
+#include "ModuleLifecycle.h"
+
+#include <memory>
+#include <QApplication>
+
+#include "errors/Erro.h"
+#include "json/MapeamentoDadosPlugBoleto.h"
+#include "platform/app/ModuleApplication.h"
+#include "platform/app/ModuleFormats.h"
+#include "session/DataModuleLibrary.h"
+
+namespace module {
+
+Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtInfoMsg)
+
+namespace {
+
+std::unique_ptr<QApplication> g_ownApplication;  // only when the host has none
+std::unique_ptr<app::ModuleApplication> g_application;
+
+int g_argc = 1;
+char g_arg0[] = "demonstrativo";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+void loadModule() {
+    // Unit initializations, in link order.
+    qCInfo(lcLifecycle) << "load: web-service catalog (none registered)";
+    json::buildPlugBoletoMaps();
+    qCInfo(lcLifecycle) << "load: bank-slip field maps built";
+
+    // Main block.
+    if (!QApplication::instance()) g_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+    g_application = std::make_unique<app::ModuleApplication>();
+    qCInfo(lcLifecycle) << "load: application object created";
+    errors::F_Erro = g_application->createWindow<errors::TF_Erro>();
+    qCInfo(lcLifecycle) << "load: F_Erro created";
+    session::DataModule_Library = new session::TDataModule_Library(g_application.get());
+    qCInfo(lcLifecycle) << "load: DataModule_Library created";
+    app::ModuleFormats::instance().setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    qCInfo(lcLifecycle) << "load: short date format dd/mm/yyyy";
+}
+
+void DBSync(sqlite3* hostHandle) {
+    app::ModuleApplication& application = *app::ModuleApplication::instance();
+    application.applicationWindow();
+    application.setExceptionHandler(
+        [](QObject* sender, const std::exception& e) { errors::F_Erro->Translate(sender, e); });
+    session::TDataModule_Library& dm = *session::DataModule_Library;
+    db::Database& database = dm.Database1();
+    database.close();
+    database.attachHandle(hostHandle);
+    const QString handOff = dm.GetParametrosSessao();
+    database.detachHandle();
+    database.setParams(handOff.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    database.attachHandle(hostHandle);
+    bool ok = false;
+    const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    dm.siLangDispatcher_Main().setActiveLanguage(ok ? language : 1);
+    qCInfo(lcLifecycle) << "DBSync: handle attached, language" << dm.siLangDispatcher_Main().activeLanguage();
+}
+
+void LibExit() {
+    if (app::ModuleApplication* a = app::ModuleApplication::instance()) a->setExceptionHandler({});
+    delete std::exchange(errors::F_Erro, nullptr);
+    qCInfo(lcLifecycle) << "LibExit: F_Erro freed";
+    delete std::exchange(session::DataModule_Library, nullptr);
+    qCInfo(lcLifecycle) << "LibExit: DataModule_Library freed";
+}
+
+void unloadModule() {
+    g_application.reset();  // report windows left open go with it
+    qCInfo(lcLifecycle) << "unload: application object destroyed";
+    json::freePlugBoletoMaps();
+    qCInfo(lcLifecycle) << "unload: bank-slip field maps freed";
+    g_ownApplication.reset();
+}
+
+}  // namespace module

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sqlite3.h>
+#include <QLoggingCategory>
+
+namespace module {
+
+// Every step of loading, synchronizing and tearing down is logged here (info level), so the
+// order can be followed in a host's log.
+Q_DECLARE_LOGGING_CATEGORY(lcLifecycle)
+
+// The load sequence: unit initializations in link order, then the main block (global windows,
+// data module, short date format). Creates a QApplication when the host has none.
+void loadModule();
+// Takes over the host's connection and the session hand-off; installs the error handler.
+void DBSync(sqlite3* hostHandle);
+// Frees the global windows and the data module, in their order.
+void LibExit();
+// Unit finalizations, in the reverse order of loading; then the application object goes.
+void unloadModule();
+
+}  // namespace module

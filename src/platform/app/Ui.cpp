@@ -1,0 +1,53 @@
+#include "Ui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+class DesktopUi : public UiServices {
+public:
+    void message(Icon icon, const QString& title, const QString& text, QWidget* parent) override {
+        QMessageBox box(parent);
+        box.setIcon(icon == Icon::Warning    ? QMessageBox::Warning
+                    : icon == Icon::Critical ? QMessageBox::Critical
+                    : icon == Icon::Question ? QMessageBox::Question
+                                             : QMessageBox::Information);
+        box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
+    void setClipboardText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    QString clipboardText() const override { return QGuiApplication::clipboard()->text(); }
+    void setBusyCursor(bool busy) override {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+UiServices*& installed() {
+    static UiServices* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+UiServices& services() {
+    static DesktopUi desktop;
+    return installed() ? *installed() : desktop;
+}
+
+ScopedUiServices::ScopedUiServices(UiServices& replacement) : previous_(installed()) {
+    installed() = &replacement;
+}
+
+ScopedUiServices::~ScopedUiServices() { installed() = previous_; }
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+enum class Icon { Information, Warning, Critical, Question };
+
+// Everything the module shows or takes from the desktop outside its own windows goes through
+// here, so that a test can answer a box and read what was shown.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // A message box with one OK button; returns when it is closed.
+    virtual void message(Icon icon, const QString& title, const QString& text, QWidget* parent) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
+    virtual void setBusyCursor(bool busy) = 0;
+};
+
+// The services in force: the desktop's, unless a test installed its own.
+UiServices& services();
+
+// Installs `replacement` for the lifetime of the guard (tests).
+class ScopedUiServices {
+public:
+    explicit ScopedUiServices(UiServices& replacement);
+    ~ScopedUiServices();
+    ScopedUiServices(const ScopedUiServices&) = delete;
+    ScopedUiServices& operator=(const ScopedUiServices&) = delete;
+
+private:
+    UiServices* previous_;
+};
+
+// Shows the busy cursor until the end of the scope, also when an exception leaves it.
+class BusyCursor {
+public:
+    BusyCursor() { services().setBusyCursor(true); }
+    ~BusyCursor() { services().setBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+inline void warning(const QString& text, QWidget* parent = nullptr) {
+    services().message(Icon::Warning, QString(), text, parent);
+}
+
+}  // namespace ui

@@ -1,0 +1,133 @@
+// demonstrativo-host: a small stand-in for the ERP. It opens the ERP database, logs its user
+// in, leaves the session hand-off rows, loads the module, hands it its connection and offers the
+// module's reports, modal and non-modal.
+//   demonstrativo-host [--db FILE] [--smoke]
+#include <dlfcn.h>
+#include <cstdint>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextStream>
+
+#include "hostdb/ErpDatabase.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/settings/DeploymentSettings.h"
+
+namespace {
+
+struct ModuleLibrary {
+    void* handle = nullptr;
+    void (*DBSync)(std::uint32_t, sqlite3*, std::uint32_t) = nullptr;
+    void (*LibExit)() = nullptr;
+    struct Report {
+        const char* caption;
+        void (*open)(std::uint32_t, std::uint8_t) = nullptr;
+    };
+    std::vector<Report> reports;
+
+    explicit ModuleLibrary(const QString& path) {
+        handle = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) throw std::runtime_error(dlerror());
+        DBSync = reinterpret_cast<decltype(DBSync)>(dlsym(handle, "DBSync"));
+        LibExit = reinterpret_cast<decltype(LibExit)>(dlsym(handle, "LibExit"));
+        for (auto [caption, symbol] : {std::pair{"Demonstrativo de Compras (V4)", "Ex_F_RDemonstrativo_CompraV4"},
+                                       std::pair{"Demonstrativo de Compras (V3)", "Ex_F_RDemonstrativo_CompraV3"},
+                                       std::pair{"Demonstrativo de Compras", "Ex_F_RDemonstrativo_Compra"}})
+            reports.push_back({caption, reinterpret_cast<void (*)(std::uint32_t, std::uint8_t)>(dlsym(handle, symbol))});
+        if (!DBSync || !LibExit) throw std::runtime_error("the module lacks DBSync or LibExit");
+    }
+    ~ModuleLibrary() {
+        if (handle) dlclose(handle);
+    }
+};
+
+QString modulePath() {
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/libdemonstrativo.so"));
+}
+
+void writeHandOff(db::sqlite::SqliteConnection& erp, const settings::DeploymentSettings& s, const QString& dbFile) {
+    (void)erp.execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"), {});
+    const std::pair<const char*, QString> rows[] = {
+        {"LANGUAGE", QStringLiteral("1")},       {"DEFAULT COMPANY", QStringLiteral("1")},
+        {"USER NAME", s.userName},               {"SERVER NAME", dbFile},
+        {"SQLPASSTHRU MODE", QStringLiteral("SHARED AUTOCOMMIT")},
+    };
+    int order = 0;
+    for (const auto& [name, value] : rows)
+        (void)erp.execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)"),
+                          {{"n", QStringLiteral("*BDE*") + QString::fromLatin1(name)}, {"v", value}, {"o", ++order}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("ERP Frigorífico (demonstração)"));
+    QStringList args = app.arguments().mid(1);
+    const bool smoke = args.removeAll(QStringLiteral("--smoke")) > 0;
+    QTextStream err(stderr);
+    try {
+        const QString settingsPath = settings::DeploymentSettings::defaultPath();
+        QString dbFile;
+        if (const qsizetype i = args.indexOf(QStringLiteral("--db")); i >= 0 && i + 1 < args.size())
+            dbFile = QFileInfo(args[i + 1]).absoluteFilePath();
+        settings::DeploymentSettings secrets;
+        if (QFileInfo::exists(settingsPath)) {
+            secrets = settings::DeploymentSettings::load(settingsPath);
+            if (dbFile.isEmpty()) dbFile = secrets.serverName;
+        } else {
+            if (dbFile.isEmpty()) dbFile = QDir::current().absoluteFilePath(QStringLiteral("erp.db"));
+            secrets = settings::DeploymentSettings::generate(dbFile, QStringLiteral("PLANTA"));
+            secrets.save(settingsPath);
+        }
+        if (!QFileInfo::exists(dbFile)) {
+            err << "creating the demo ERP database " << dbFile << Qt::endl;
+            hostdb::createDatabaseFile(dbFile, secrets, {2000, 42});
+        }
+
+        auto erp = db::sqlite::SqliteConnection::open(dbFile);
+        erp->logon(secrets.userName, secrets.password);
+        writeHandOff(*erp, secrets, dbFile);
+
+        ModuleLibrary module(modulePath());
+        module.DBSync(0, erp->nativeHandle(), 0);
+        err << "module loaded and synchronized on " << dbFile << Qt::endl;
+
+        if (smoke) {
+            module.LibExit();
+            return 0;
+        }
+
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("ERP Frigorífico — Relatórios"));
+        auto* grid = new QGridLayout(&window);
+        grid->addWidget(new QLabel(QStringLiteral("Banco: %1\nUsuário: %2").arg(dbFile, secrets.userName)), 0, 0, 1, 3);
+        int row = 1;
+        for (const auto& report : module.reports) {
+            grid->addWidget(new QLabel(QString::fromUtf8(report.caption)), row, 0);
+            for (const bool modal : {true, false}) {
+                auto* button = new QPushButton(modal ? QStringLiteral("Abrir (modal)") : QStringLiteral("Abrir (não modal)"));
+                grid->addWidget(button, row, modal ? 1 : 2);
+                QObject::connect(button, &QPushButton::clicked, &window, [&window, report, modal] {
+                    try {
+                        report.open(0, modal ? 1 : 0);
+                    } catch (const std::exception& e) {
+                        QMessageBox::warning(&window, QString::fromUtf8(report.caption), QString::fromUtf8(e.what()));
+                    }
+                });
+            }
+            ++row;
+        }
+        window.show();
+        const int rc = app.exec();
+        module.LibExit();
+        return rc;
+    } catch (const std::exception& e) {
+        err << "demonstrativo-host: " << e.what() << Qt::endl;
+        return 1;
+    }
+}
