@@ -33,6 +33,7 @@ QWidget* ModuleApplication::applicationWindow() {
 
 void ModuleApplication::adopt(QWidget* window) {
     window->setParent(applicationWindow(), window->windowFlags() | Qt::Window);
+    window->setAttribute(Qt::WA_QuitOnClose, false);  // closing it must not end the host's loop
 }
 
 namespace {

@@ -1,0 +1,131 @@
+// The real library, loaded with dlopen and driven through its exports as a host would.
+#include <dlfcn.h>
+#include <cstdint>
+#include <QtTest>
+
+#include "support/ErpFixture.h"
+
+namespace {
+
+QStringList g_lifecycle;
+
+void captureLifecycle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "demonstrativo.lifecycle") g_lifecycle << message;
+}
+
+qint64 scalar(db::sqlite::SqliteConnection& c, const QString& sql) { return c.execute(sql, {}).rows.at(0).at(0).toLongLong(); }
+
+}  // namespace
+
+class TestModuleExports : public QObject {
+    Q_OBJECT
+
+    using DBSyncFn = void (*)(std::uint32_t, sqlite3*, std::uint32_t);
+    using ExportFn = void (*)(std::uint32_t, std::uint8_t);
+
+private slots:
+    void initTestCase() {
+        QLoggingCategory::setFilterRules(QStringLiteral("demonstrativo.lifecycle.info=true"));
+        previousHandler_ = qInstallMessageHandler(captureLifecycle);
+        host_ = fixture_.logon();
+    }
+
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler_); }
+
+    void loadRunsTheLoadSequenceInOrder() {
+        library_ = dlopen(DEMONSTRATIVO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(library_, dlerror());
+        dbSync_ = reinterpret_cast<DBSyncFn>(dlsym(library_, "DBSync"));
+        libExit_ = reinterpret_cast<void (*)()>(dlsym(library_, "LibExit"));
+        for (const char* name : {"Ex_F_RDemonstrativo_Compra", "Ex_F_RDemonstrativo_CompraV3", "Ex_F_RDemonstrativo_CompraV4"})
+            QVERIFY2(dlsym(library_, name), name);
+        QVERIFY(dbSync_ && libExit_);
+        QVERIFY2(!dlsym(library_, "_ZN6module10loadModuleEv"), "internal symbols must not be exported");
+        QCOMPARE(g_lifecycle, (QStringList{"load: web-service catalog (none registered)",
+                                           "load: bank-slip field maps built",
+                                           "load: application object created",
+                                           "load: F_Erro created",
+                                           "load: DataModule_Library created",
+                                           "load: short date format dd/mm/yyyy"}));
+        g_lifecycle.clear();
+    }
+
+    void dbSyncConsumesTheHandOffRows() {
+        insertRow("*BDE*LANGUAGE", "3", 2);
+        insertRow("*BDE*LANGUAGE", "2", 1);
+        insertRow("*BDE*ROWSET SIZE*BDE*", "20", 3);
+        insertRow("OTHER *BDE*", "kept", 4);
+        dbSync_(0, host_->nativeHandle(), 0);
+        QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 2"));
+        const db::ResultSet left = host_->execute("select name, c_value from korva.korva_session", {});
+        QCOMPARE(left.rows.size(), std::size_t(1));
+        QCOMPARE(left.rows[0][0].toString(), QString("OTHER *BDE*"));
+    }
+
+    void languageFallsBackToPortuguese_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("not a number") << "Spanish";
+        QTest::newRow("missing") << QString();
+    }
+
+    void languageFallsBackToPortuguese() {
+        QFETCH(QString, value);
+        insertRow("*BDE*LANGUAGE", "3", 1);
+        dbSync_(0, host_->nativeHandle(), 0);
+        QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 3"));
+        if (!value.isNull()) insertRow("*BDE*LANGUAGE", value, 1);
+        dbSync_(0, host_->nativeHandle(), 0);
+        QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 1"));
+    }
+
+    void missingSessionTableFailsAndKeepsTheRows() {
+        insertRow("*BDE*LANGUAGE", "2", 1);
+        sqlite3_exec(host_->nativeHandle(), "ALTER TABLE korva__korva_session RENAME TO korva__korva_session_hidden",
+                     nullptr, nullptr, nullptr);
+        bool failed = false;
+        try {
+            dbSync_(0, host_->nativeHandle(), 0);
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what()).contains("korva__korva_session");
+        }
+        sqlite3_exec(host_->nativeHandle(), "ALTER TABLE korva__korva_session_hidden RENAME TO korva__korva_session",
+                     nullptr, nullptr, nullptr);
+        QVERIFY(failed);
+        QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session where name = '*BDE*LANGUAGE'"), 1);
+        dbSync_(0, host_->nativeHandle(), 0);  // and a later DBSync works again
+        QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
+    }
+
+    void reportExportsBeforeTheirWindowsExistSaySo() {
+        auto v4 = reinterpret_cast<ExportFn>(dlsym(library_, "Ex_F_RDemonstrativo_CompraV4"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, v4(0, 1));
+    }
+
+    void libExitFreesInOrderAndLeavesTheHandleOpen() {
+        g_lifecycle.clear();
+        libExit_();
+        QCOMPARE(g_lifecycle, (QStringList{"LibExit: F_Erro freed", "LibExit: DataModule_Library freed"}));
+        g_lifecycle.clear();
+        QCOMPARE(dlclose(library_), 0);
+        QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed", "unload: bank-slip field maps freed"}));
+        // The host's connection is still its own and whole.
+        QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
+        QCOMPARE(scalar(*host_, "select round(2.675, 2) * 100 from dual"), 268);
+    }
+
+private:
+    void insertRow(const char* name, const QString& value, int order) {
+        (void)host_->execute("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)",
+                             {{"n", QString::fromLatin1(name)}, {"v", value}, {"o", order}});
+    }
+
+    testing::ErpFixture fixture_;
+    std::unique_ptr<db::sqlite::SqliteConnection> host_;
+    void* library_ = nullptr;
+    DBSyncFn dbSync_ = nullptr;
+    void (*libExit_)() = nullptr;
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+QTEST_MAIN(TestModuleExports)
+#include "tst_module_exports.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/app/Ui.h"
+
+namespace testing {
+
+// Records what the module shows and answers every box with OK.
+class RecordingUi : public ui::UiServices {
+public:
+    RecordingUi() : guard_(*this) {}
+
+    void message(ui::Icon icon, const QString&, const QString& text, QWidget*) override {
+        icons << icon;
+        messages << text;
+    }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    QString clipboardText() const override { return clipboard; }
+    void setBusyCursor(bool busy) override { busyDepth += busy ? 1 : -1; }
+
+    QList<ui::Icon> icons;
+    QStringList messages;
+    QString clipboard;
+    int busyDepth = 0;
+
+private:
+    ui::ScopedUiServices guard_;
+};
+
+}  // namespace testing
