@@ -3,6 +3,9 @@
 #include <memory>
 #include <QApplication>
 
+#include "controls/PesquisaGlobal.h"
+#include "controls/PesquisaGlobal2.h"
+#include "controls/PesquisaGlobal5.h"
 #include "errors/Erro.h"
 #include "json/MapeamentoDadosPlugBoleto.h"
 #include "platform/app/ModuleApplication.h"
@@ -34,6 +37,12 @@ void loadModule() {
     if (!QApplication::instance()) g_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
     g_application = std::make_unique<app::ModuleApplication>();
     qCInfo(lcLifecycle) << "load: application object created";
+    controls::F_PesquisaGlobal = g_application->createWindow<controls::TF_PesquisaGlobal>();
+    qCInfo(lcLifecycle) << "load: F_PesquisaGlobal created";
+    controls::F_PesquisaGlobal2 = g_application->createWindow<controls::TF_PesquisaGlobal2>();
+    qCInfo(lcLifecycle) << "load: F_PesquisaGlobal2 created";
+    controls::F_PesquisaGlobal5 = g_application->createWindow<controls::TF_PesquisaGlobal5>();
+    qCInfo(lcLifecycle) << "load: F_PesquisaGlobal5 created";
     errors::F_Erro = g_application->createWindow<errors::TF_Erro>();
     qCInfo(lcLifecycle) << "load: F_Erro created";
     session::DataModule_Library = new session::TDataModule_Library(g_application.get());
@@ -63,6 +72,12 @@ void DBSync(sqlite3* hostHandle) {
 
 void LibExit() {
     if (app::ModuleApplication* a = app::ModuleApplication::instance()) a->setExceptionHandler({});
+    delete std::exchange(controls::F_PesquisaGlobal, nullptr);
+    qCInfo(lcLifecycle) << "LibExit: F_PesquisaGlobal freed";
+    delete std::exchange(controls::F_PesquisaGlobal2, nullptr);
+    qCInfo(lcLifecycle) << "LibExit: F_PesquisaGlobal2 freed";
+    delete std::exchange(controls::F_PesquisaGlobal5, nullptr);
+    qCInfo(lcLifecycle) << "LibExit: F_PesquisaGlobal5 freed";
     delete std::exchange(errors::F_Erro, nullptr);
     qCInfo(lcLifecycle) << "LibExit: F_Erro freed";
     delete std::exchange(session::DataModule_Library, nullptr);

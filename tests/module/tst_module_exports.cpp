@@ -44,6 +44,9 @@ private slots:
         QCOMPARE(g_lifecycle, (QStringList{"load: web-service catalog (none registered)",
                                            "load: bank-slip field maps built",
                                            "load: application object created",
+                                           "load: F_PesquisaGlobal created",
+                                           "load: F_PesquisaGlobal2 created",
+                                           "load: F_PesquisaGlobal5 created",
                                            "load: F_Erro created",
                                            "load: DataModule_Library created",
                                            "load: short date format dd/mm/yyyy"}));
@@ -104,7 +107,9 @@ private slots:
     void libExitFreesInOrderAndLeavesTheHandleOpen() {
         g_lifecycle.clear();
         libExit_();
-        QCOMPARE(g_lifecycle, (QStringList{"LibExit: F_Erro freed", "LibExit: DataModule_Library freed"}));
+        QCOMPARE(g_lifecycle, (QStringList{"LibExit: F_PesquisaGlobal freed", "LibExit: F_PesquisaGlobal2 freed",
+                                           "LibExit: F_PesquisaGlobal5 freed", "LibExit: F_Erro freed",
+                                           "LibExit: DataModule_Library freed"}));
         g_lifecycle.clear();
         QCOMPARE(dlclose(library_), 0);
         QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed", "unload: bank-slip field maps freed"}));

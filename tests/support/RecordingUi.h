@@ -18,11 +18,16 @@ public:
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() const override { return clipboard; }
     void setBusyCursor(bool busy) override { busyDepth += busy ? 1 : -1; }
+    bool printSetup(QPrinter&, QWidget*) override {
+        ++printSetups;
+        return true;
+    }
 
     QList<ui::Icon> icons;
     QStringList messages;
     QString clipboard;
     int busyDepth = 0;
+    int printSetups = 0;
 
 private:
     ui::ScopedUiServices guard_;

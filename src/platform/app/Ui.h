@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class QPrinter;
 
 namespace ui {
 
@@ -19,6 +20,8 @@ public:
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() const = 0;
     virtual void setBusyCursor(bool busy) = 0;
+    // The print dialog (printer and page range); false when cancelled.
+    virtual bool printSetup(QPrinter& printer, QWidget* parent) = 0;
 };
 
 // The services in force: the desktop's, unless a test installed its own.

@@ -110,6 +110,8 @@ sqlite3* SqliteConnection::nativeHandle() const {
 
 void SqliteConnection::installFunctions() {
     sqlite3* db = nativeHandle();
+    // LIKE compares case as Oracle's does.
+    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     registerOracleFunctions(db, this);
     registerStoredFunctions(db, catalog_);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <vector>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+
+namespace app {
+
+class LanguageDispatcher;
+
+// The texts of one window in the three interface languages: each entry names an object (by
+// object name, empty for the window itself) and a property ("windowTitle", "text", "toolTip").
+// Attached to a dispatcher, it re-applies its texts whenever the active language changes.
+class TranslationTable {
+public:
+    struct Entry {
+        QString objectName;
+        const char* property;
+        std::array<QString, 3> texts;  // Portuguese, Spanish, English
+    };
+
+    explicit TranslationTable(QObject* window) : window_(window) {}
+
+    void add(const QString& objectName, const char* property, const QString& pt, const QString& es, const QString& en) {
+        entries_.push_back({objectName, property, {pt, es, en}});
+    }
+    void apply(int language) const;
+    // Follows the dispatcher from now on (and applies its current language at once).
+    void follow(LanguageDispatcher* dispatcher);
+
+private:
+    QPointer<QObject> window_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace app

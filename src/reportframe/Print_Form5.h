@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QWidget>
+
+#include "platform/app/TranslationTable.h"
+
+class QToolButton;
+class QPrinter;
+
+namespace reportframe {
+
+}  // namespace reportframe
+namespace controls {
+class ToolbarStrip;
+}
+namespace reportframe {
+
+// The base of every report parameter window: the toolbar (Visualiza, Imprime, hidden Exportar and
+// Envia, Sair), Enter moving between fields, a guard that ignores a click on Visualiza or Imprime
+// while an earlier one is still being handled, printer set-up, and the window's texts in the
+// three interface languages. Descendants replace B_VisualizaClick / B_ImprimeClick and may bind
+// Imprime to the Visualiza handler (bindImprimeToVisualiza), telling the buttons apart by sender.
+class TF_Print_Form5 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    QToolButton* B_Visualiza() const { return bVisualiza_; }
+    QToolButton* B_Imprime() const { return bImprime_; }
+    QToolButton* B_Exportar() const { return bExportar_; }
+    QToolButton* B_Envia() const { return bEnvia_; }
+    QToolButton* B_Sair() const { return bSair_; }
+
+    bool BotaoClicado() const { return botaoClicado_; }
+    app::TranslationTable& siLang_F_Print_Form5() { return *translations_; }
+    // The printer chosen with B_ConfiguraClick.
+    QPrinter& printer();
+
+    // Hooks for descendants: the base handlers do nothing.
+    virtual void FormShow(QObject* sender);
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+
+    void B_SairClick(QObject* sender);
+    void ToolButton6Click(QObject* sender);
+    void B_ConfiguraClick(QObject* sender);
+
+protected:
+    // The Imprime button runs the Visualiza handler (as the report windows bind it).
+    void bindImprimeToVisualiza();
+    void showEvent(QShowEvent* event) override;
+    controls::ToolbarStrip* toolbar() const { return toolbar_; }
+
+private:
+    void FormCreate();
+    void ExecutaVisualiza(QObject* sender);
+    void ExecutaImprime(QObject* sender);
+    void runGuarded(QObject* sender, const std::function<void(QObject*)>& handler);
+
+    controls::ToolbarStrip* toolbar_;
+    QToolButton* bVisualiza_;
+    QToolButton* bImprime_;
+    QToolButton* bExportar_;
+    QToolButton* bEnvia_;
+    QToolButton* bSair_;
+    bool botaoClicado_ = false;
+    std::function<void(QObject*)> eventoVisualizaFilho_;
+    std::function<void(QObject*)> eventoImprimeFilho_;
+    std::unique_ptr<app::TranslationTable> translations_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace reportframe
