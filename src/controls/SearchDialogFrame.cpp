@@ -110,7 +110,7 @@ void SearchDialogFrame::applySearch() {
     }
     QString value;
     const QString predicate = Predicado(operators_->currentText(), typed, value);
-    QStringList sql = query_->sql();
+    QStringList sql = std::as_const(*query_).sql();
     sql_markers::setFilter(sql, QStringLiteral("WHERE ") + expression + u' ' + predicate);
     query_->setSql(sql);
     query_->setParamString(QString::fromLatin1(kSearchParameter), value);
@@ -120,8 +120,9 @@ void SearchDialogFrame::applySearch() {
 void SearchDialogFrame::orderByColumn(int column) {
     if (!query_->active() || column < 0 || column >= query_->fieldCount()) return;
     ui::BusyCursor busy;
-    QStringList sql = query_->sql();
-    sql_markers::orderBy(sql, query_->column(column).name, false);
+    const QString fieldName = query_->column(column).name;
+    QStringList sql = std::as_const(*query_).sql();
+    sql_markers::orderBy(sql, fieldName, false);
     query_->setSql(sql);
     query_->open();
 }

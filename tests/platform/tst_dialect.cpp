@@ -120,6 +120,8 @@ private slots:
                                      << QStringList{"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
         QTest::newRow("expression") << "select trim(user), count( * ) from dual"
                                    << QStringList{"TRIM(USER)", "COUNT(*)"};
+        QTest::newRow("doubled quote in a quoted name") << "select 1 \"Say \"\"Hi\"\"\" from dual"
+                                                        << QStringList{"Say \"Hi\""};
         QTest::newRow("star") << "select * from (select 1 a, 2 b from dual)" << QStringList{"A", "B"};
     }
 
@@ -167,6 +169,13 @@ private slots:
             QVERIFY2(e.message().contains(construct), qPrintable(e.message()));
             QVERIFY2(e.message().contains("not supported"), qPrintable(e.message()));
         }
+    }
+
+    void unknownQuotedNameIsNoText() {
+        // SQLite would read "NO_SUCH" as text; Oracle says the column does not exist.
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, (void)conn_->execute("select \"NO_SUCH\" from dual", {}));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                 (void)conn_->execute("select 1 from korva_fis.empresa order by \"NO_SUCH\"", {}));
     }
 
     void divisionByZeroFailsLikeOracle() {

@@ -28,8 +28,7 @@ Database::Database(const QString& databaseName) : name_(databaseName) {
 }
 
 Database::~Database() {
-    close();
-    for (Query* q : dataSets_) q->database_ = nullptr;
+    close();  // closes (and so lets go of) every query still open on it
     std::erase(registry(), this);
 }
 

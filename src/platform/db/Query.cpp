@@ -8,9 +8,7 @@ namespace db {
 Query::Query(const QString& databaseName, QObject* parent)
     : QObject(parent), databaseName_(databaseName) {}
 
-Query::~Query() {
-    if (database_) database_->detachDataSet(this);
-}
+Query::~Query() { close(); }
 
 QStringList& Query::sql() {
     close();
@@ -41,12 +39,10 @@ QVariant Query::param(const QString& name) const {
 }
 
 Database& Query::database() const {
-    if (!database_) {
-        database_ = findDatabase(databaseName_);
-        if (!database_)
-            throw DatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
-    }
-    return *database_;
+    // Looked up on every use: a database may go while a closed query stays.
+    Database* d = findDatabase(databaseName_);
+    if (!d) throw DatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
+    return *d;
 }
 
 void Query::run(bool expectRows) {
@@ -60,6 +56,7 @@ void Query::run(bool expectRows) {
     labels_ = QStringList();
     for (const ColumnInfo& c : result_.columns) labels_ << c.name;
     db.attachDataSet(this);
+    attachedTo_ = &db;
     active_ = true;
     first();
     emit opened();
@@ -75,7 +72,8 @@ void Query::close() {
     result_ = ResultSet();
     row_ = -1;
     eof_ = bof_ = true;
-    if (database_) database_->detachDataSet(this);
+    if (attachedTo_) attachedTo_->detachDataSet(this);
+    attachedTo_ = nullptr;
     emit closed();
 }
 

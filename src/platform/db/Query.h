@@ -22,7 +22,7 @@ public:
     explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
     ~Query() override;
 
-    // Changing the text closes the query.
+    // Access for changing the text: it closes the query (read through a const Query).
     QStringList& sql();
     const QStringList& sql() const { return sql_; }
     void setSql(const QStringList& lines);
@@ -76,7 +76,7 @@ private:
     void requireActive() const;
 
     QString databaseName_;
-    mutable Database* database_ = nullptr;
+    Database* attachedTo_ = nullptr;  // the database that lists this query while it is open
     QStringList sql_;
     ParamValues params_;
     ResultSet result_;

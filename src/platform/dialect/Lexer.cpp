@@ -63,11 +63,23 @@ std::vector<Token> tokenize(const QString& sql) {
                 text += sql[i++];
             }
             push(TokenKind::String, text, start);
-        } else if (c == u'"') {
-            const int close = sql.indexOf(u'"', i + 1);
-            if (close < 0) throw UnsupportedSql(QStringLiteral("unterminated quoted name"), start);
-            i = close + 1;
-            push(TokenKind::QuotedIdentifier, sql.mid(start + 1, close - start - 1), start);
+        } else if (c == u'"') {  // a doubled quote inside stands for one
+            QString name;
+            ++i;
+            for (;;) {
+                if (i >= n) throw UnsupportedSql(QStringLiteral("unterminated quoted name"), start);
+                if (sql[i] == u'"') {
+                    if (i + 1 < n && sql[i + 1] == u'"') {
+                        name += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += sql[i++];
+            }
+            push(TokenKind::QuotedIdentifier, name, start);
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
             while (i < n && (sql[i].isDigit() || sql[i] == u'.')) ++i;
             if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {

@@ -110,8 +110,11 @@ sqlite3* SqliteConnection::nativeHandle() const {
 
 void SqliteConnection::installFunctions() {
     sqlite3* db = nativeHandle();
-    // LIKE compares case as Oracle's does.
+    // LIKE compares case as Oracle's does, and a double-quoted name is always a name: an unknown
+    // one fails instead of passing for a text literal.
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerOracleFunctions(db, this);
     registerStoredFunctions(db, catalog_);
 }
