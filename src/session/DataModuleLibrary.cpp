@@ -5,6 +5,7 @@
 
 #include "HostStatements.h"
 #include "platform/app/ModuleFormats.h"
+#include "platform/app/Ui.h"
 #include "platform/db/Query.h"
 
 namespace session {
@@ -42,6 +43,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
       settingsSource_(&TDataModule_Library::settingsFromEnvironment) {
     setObjectName(QStringLiteral("DataModule_Library"));
     database1_->setParams(storedParameters());
+    connect(dispatcher_, &app::LanguageDispatcher::activeLanguageChanged, this, [](int l) { ui::setDialogLanguage(l); });
     database1_->setOpener([this](db::Database& d) { openFromSettings(d); });
     database1_->setAfterConnect([this](db::Database& d) { Database1AfterConnect(d); });
     DataModuleCreate();

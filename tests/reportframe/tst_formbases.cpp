@@ -183,6 +183,26 @@ private slots:
         QCOMPARE(w.B_Visualiza()->text(), QString("&Visualiza"));
     }
 
+    void messageBoxTitlesFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("information");
+        QTest::newRow("Portuguese") << 1 << "Warning" << "Information";
+        QTest::newRow("Spanish") << 2 << "Advertencia" << "Información";
+        QTest::newRow("English") << 3 << "Warning" << "Information";
+    }
+
+    void messageBoxTitlesFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, warning);
+        QFETCH(QString, information);
+        ui::setDialogLanguage(language);
+        QCOMPARE(ui::dialogTitle(ui::Icon::Warning), warning);
+        QCOMPARE(ui::dialogTitle(ui::Icon::Information), information);
+        QCOMPARE(ui::dialogTitle(ui::Icon::Critical), QString("Error"));
+        ui::setDialogLanguage(1);
+    }
+
     void printerSetUpGoesThroughThePrintDialog() {
         testing::RecordingUi ui;
         reportframe::TF_Print_Form5 w;

@@ -10,6 +10,8 @@ namespace ui {
 
 namespace {
 
+int g_dialogLanguage = 1;
+
 class DesktopUi : public UiServices {
 public:
     void message(Icon icon, const QString& title, const QString& text, QWidget* parent) override {
@@ -18,7 +20,7 @@ public:
                     : icon == Icon::Critical ? QMessageBox::Critical
                     : icon == Icon::Question ? QMessageBox::Question
                                              : QMessageBox::Information);
-        box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+        box.setWindowTitle(title.isEmpty() ? dialogTitle(icon) : title);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
@@ -37,6 +39,27 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 };
+
+}  // namespace
+
+void setDialogLanguage(int language) { g_dialogLanguage = language >= 1 && language <= 3 ? language : 1; }
+
+QString dialogTitle(Icon icon) {
+    const bool spanish = g_dialogLanguage == 2;
+    switch (icon) {
+        case Icon::Warning:
+            return spanish ? QStringLiteral("Advertencia") : QStringLiteral("Warning");
+        case Icon::Critical:
+            return QStringLiteral("Error");
+        case Icon::Information:
+            return spanish ? QStringLiteral("Información") : QStringLiteral("Information");
+        case Icon::Question:
+            return spanish ? QStringLiteral("Confirmar") : QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+namespace {
 
 UiServices*& installed() {
     static UiServices* current = nullptr;

@@ -48,6 +48,11 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// The titles of the standard message boxes follow the interface language (1 Portuguese,
+// 2 Spanish, 3 English); Portuguese uses the English titles, as the old dialogs did.
+void setDialogLanguage(int language);
+QString dialogTitle(Icon icon);
+
 inline void warning(const QString& text, QWidget* parent = nullptr) {
     services().message(Icon::Warning, QString(), text, parent);
 }
