@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "QueryGrid.h"
 #include "SqlMarkers.h"
 #include "ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
@@ -63,33 +64,30 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     connect(pesquisar_, &QAction::triggered, button, &QToolButton::click);
     addAction(pesquisar_);
 
-    query_ = new db::Query(QStringLiteral("Data_Base"), this);
-    model_ = new db::QueryModel(query_, this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_ = new QueryGrid(this);
     layout->addWidget(grid_, 1);
     connect(grid_, &QTableView::doubleClicked, bOk_, &QToolButton::click);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (query_->active() && column < query_->fieldCount())
-            app::runHandler(this, [this, column] { OrdenaGridPorColuna(*query_, query_->column(column).name); });
+        if (Query().active() && column < Query().fieldCount())
+            app::runHandler(this, [this, column] { OrdenaGridPorColuna(Query(), Query().column(column).name); });
     });
 }
+
+db::Query& TF_PesquisaGlobal::Query() const { return grid_->query(); }
+QTableView* TF_PesquisaGlobal::DBGrid1() const { return grid_; }
 
 void TF_PesquisaGlobal::setSearchParameter() {
     const QString text = search_->text().toUpper().trimmed();
     const QString framed = contains_->isChecked()     ? u'%' + text + u'%'
                            : startsWith_->isChecked() ? text + u'%'
                                                       : u'%' + text;
-    query_->setParamString(QStringLiteral("WordSearch"), framed);
+    Query().setParamString(QStringLiteral("WordSearch"), framed);
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick() {
     setSearchParameter();
-    query_->close();
-    query_->open();
+    Query().close();
+    Query().open();
 }
 
 void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
@@ -102,17 +100,14 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
             search_->setFocus();
             setSearchParameter();
         }
-        query_->close();
-        query_->open();
+        Query().close();
+        Query().open();
     });
 }
 
 QVariant TF_PesquisaGlobal::Open() {
-    if (exec() != QDialog::Accepted || !query_->active() || query_->isEmpty()) return {};
-    const QModelIndex current = grid_->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    results_.clear();
-    for (int c = 0; c < query_->fieldCount(); ++c) results_.push_back(query_->valueAt(row, c));
+    if (exec() != QDialog::Accepted || !Query().active() || Query().isEmpty()) return {};
+    results_ = grid_->currentRow();
     return GetResults(ResultField);
 }
 

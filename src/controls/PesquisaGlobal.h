@@ -19,6 +19,7 @@ class QueryModel;
 namespace controls {
 
 class ToolbarStrip;
+class QueryGrid;
 
 // The older search dialog: the caller writes the statement (with a text parameter WordSearch that
 // filters an upper-cased column when the search panel is used), sets ResultField and WordSearch,
@@ -28,8 +29,8 @@ class TF_PesquisaGlobal : public QDialog {
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
 
-    db::Query& Query() const { return *query_; }
-    QTableView* DBGrid1() const { return grid_; }
+    db::Query& Query() const;
+    QTableView* DBGrid1() const;
     QLineEdit* Edit_Search() const { return search_; }
     QRadioButton* RadioConteudo() const { return contains_; }
     QRadioButton* RadioInicio() const { return startsWith_; }
@@ -61,9 +62,7 @@ private:
     QRadioButton* startsWith_;
     QRadioButton* endsWith_;
     QAction* pesquisar_;
-    QTableView* grid_;
-    db::Query* query_;
-    db::QueryModel* model_;
+    QueryGrid* grid_;
     std::vector<QVariant> results_;
 };
 

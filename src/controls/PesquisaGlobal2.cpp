@@ -38,24 +38,6 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     pesquisar->setShortcut(Qt::Key_F3);
     connect(pesquisar, &QAction::triggered, bPesquisa_, &QToolButton::click);
     addAction(pesquisar);
-    Word_Search()->installEventFilter(this);
-    DBGrid1()->installEventFilter(this);
-}
-
-bool TF_PesquisaGlobal2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Word_Search()) {
-                bPesquisa_->click();
-                DBGrid1()->setFocus();
-            } else {
-                B_OK()->click();
-            }
-            return true;
-        }
-    }
-    return SearchDialogFrame::eventFilter(watched, event);
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

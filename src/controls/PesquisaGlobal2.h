@@ -19,7 +19,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void searchFromField() override { B_PesquisaClick(); }
 
 private:
     QToolButton* bPesquisa_;

@@ -35,27 +35,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     localizar_->setShortcutContext(Qt::WindowShortcut);
     connect(localizar_, &QAction::triggered, this, [this] { handle([this] { B_LocalizaClick(); }); });
     addAction(localizar_);
-    Word_Search()->installEventFilter(this);
-    DBGrid1()->installEventFilter(this);
     connect(&Query(), &db::Query::opened, this, [this] { QueryAfterOpen(); });
-}
-
-bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Word_Search()) {  // search, then on to the list
-                handle([this] {
-                    B_LocalizaClick();
-                    DBGrid1()->setFocus();
-                });
-            } else {
-                B_OK()->click();
-            }
-            return true;
-        }
-    }
-    return SearchDialogFrame::eventFilter(watched, event);
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -23,7 +23,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void searchFromField() override { B_LocalizaClick(); }
 
 private:
     void QueryAfterOpen();

@@ -8,6 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QKeyEvent>
+
+#include "QueryGrid.h"
 #include "SqlMarkers.h"
 #include "ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
@@ -57,19 +60,33 @@ SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName,
     radioSame_->setObjectName(QStringLiteral("RadioIdentico"));
     radioSame_->setGeometry(435, 34, 100, 16);
 
-    query_ = new db::Query(QStringLiteral("Data_Base"), this);
-    query_->setObjectName(QStringLiteral("Query"));
-    model_ = new db::QueryModel(query_, this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_ = new QueryGrid(this);
     layout->addWidget(grid_, 1);
+    wordSearch_->installEventFilter(this);
+    grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, bOk_, &QToolButton::click);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { handle([this, column] { orderByColumn(column); }); });
+}
+
+db::Query& SearchDialogFrame::Query() const { return grid_->query(); }
+QTableView* SearchDialogFrame::DBGrid1() const { return grid_; }
+
+bool SearchDialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == wordSearch_)
+                handle([this] {
+                    searchFromField();
+                    grid_->setFocus();
+                });
+            else
+                bOk_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SearchDialogFrame::handle(const std::function<void()>& fn) { app::runHandler(this, fn); }
@@ -110,28 +127,23 @@ void SearchDialogFrame::applySearch() {
     }
     QString value;
     const QString predicate = Predicado(operators_->currentText(), typed, value);
-    QStringList sql = std::as_const(*query_).sql();
+    QStringList sql = std::as_const(Query()).sql();
     sql_markers::setFilter(sql, QStringLiteral("WHERE ") + expression + u' ' + predicate);
-    query_->setSql(sql);
-    query_->setParamString(QString::fromLatin1(kSearchParameter), value);
-    query_->open();
+    Query().setSql(sql);
+    Query().setParamString(QString::fromLatin1(kSearchParameter), value);
+    Query().open();
 }
 
 void SearchDialogFrame::orderByColumn(int column) {
-    if (!query_->active() || column < 0 || column >= query_->fieldCount()) return;
+    if (!Query().active() || column < 0 || column >= Query().fieldCount()) return;
     ui::BusyCursor busy;
-    const QString fieldName = query_->column(column).name;
-    QStringList sql = std::as_const(*query_).sql();
+    const QString fieldName = Query().column(column).name;
+    QStringList sql = std::as_const(Query()).sql();
     sql_markers::orderBy(sql, fieldName, false);
-    query_->setSql(sql);
-    query_->open();
+    Query().setSql(sql);
+    Query().open();
 }
 
-QVariant SearchDialogFrame::currentValue(int field) const {
-    if (!query_->active() || query_->isEmpty() || field < 1 || field > query_->fieldCount()) return {};
-    const QModelIndex current = grid_->currentIndex();
-    const int row = current.isValid() ? current.row() : query_->recNo();
-    return query_->valueAt(row, field - 1);
-}
+QVariant SearchDialogFrame::currentValue(int field) const { return grid_->currentValue(field); }
 
 }  // namespace controls

@@ -18,6 +18,7 @@ class QueryModel;
 namespace controls {
 
 class ToolbarStrip;
+class QueryGrid;
 
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
@@ -28,8 +29,8 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 class SearchDialogFrame : public QDialog {
     Q_OBJECT
 public:
-    db::Query& Query() const { return *query_; }
-    QTableView* DBGrid1() const { return grid_; }
+    db::Query& Query() const;
+    QTableView* DBGrid1() const;
     QToolButton* B_OK() const { return bOk_; }
     QToolButton* B_Cancela() const { return bCancela_; }
     QComboBox* ComboBox1() const { return columns_; }
@@ -57,6 +58,9 @@ protected:
     void orderByColumn(int column);
     // The value of 1-based column `field` of the current row.
     QVariant currentValue(int field) const;
+    // The search the field's Enter runs (then the focus goes to the list).
+    virtual void searchFromField() = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     ToolbarStrip* toolbar() const { return toolbar_; }
     // Runs a handler of the dialog through the module's handler wrapper.
     void handle(const std::function<void()>& fn);
@@ -72,9 +76,7 @@ private:
     QRadioButton* radioUpper_;
     QRadioButton* radioLower_;
     QRadioButton* radioSame_;
-    QTableView* grid_;
-    db::Query* query_;
-    db::QueryModel* model_;
+    QueryGrid* grid_;
 };
 
 }  // namespace controls
