@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+class LayoutEngine;
+
+// What a band event sees and may change: the current row, the totals of the band's calcs, and
+// the components it fills (labels, variables, images, check boxes).
+class BandContext {
+public:
+    BandContext(LayoutEngine& engine, int row) : engine_(engine), row_(row) {}
+
+    int row() const { return row_; }
+    QVariant field(const QString& name) const;
+    // The current value of a calc component (sum, average or count so far in its group).
+    double calc(const QString& componentName) const;
+    void setText(const QString& componentName, const QString& text);
+    void setValue(const QString& componentName, const QVariant& value);
+    void setImage(const QString& componentName, const QImage& image);
+    void setChecked(const QString& componentName, bool checked);
+    void setVisible(const QString& componentName, bool visible);
+
+private:
+    LayoutEngine& engine_;
+    int row_;
+};
+
+using BandEvent = std::function<void(BandContext&)>;
+using ReportEvents = std::map<QString, BandEvent>;
+
+}  // namespace report

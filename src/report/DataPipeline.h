@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Query;
+}
+
+namespace report {
+
+// The rows a report prints. The pipeline never opens its query: the report's owner does.
+class DataPipeline {
+public:
+    virtual ~DataPipeline() = default;
+    virtual int rowCount() const = 0;
+    virtual QVariant value(int row, const QString& field) const = 0;
+};
+
+class QueryPipeline : public DataPipeline {
+public:
+    explicit QueryPipeline(const db::Query& query) : query_(query) {}
+    int rowCount() const override;
+    QVariant value(int row, const QString& field) const override;
+
+private:
+    const db::Query& query_;
+};
+
+}  // namespace report

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+#include <QString>
+
+#include "Page.h"
+
+class QPrinter;
+
+namespace report {
+
+// Keeps every page (the screen preview and tests).
+class PageCollector : public PageSink {
+public:
+    void addPage(Page&& page) override { pages.push_back(std::move(page)); }
+    std::vector<Page> pages;
+};
+
+// Writes each page into a PDF file as soon as it is complete (fonts embedded, text extractable).
+// The file is written beside its target and renamed into place only when the last page is in.
+class PdfFileSink : public PageSink {
+public:
+    PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title);
+    ~PdfFileSink() override;
+    void addPage(Page&& page) override;
+    // Completes the file; throws std::runtime_error when it cannot be written.
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Prints each page on a printer as soon as it is complete.
+class PrinterSink : public PageSink {
+public:
+    explicit PrinterSink(QPrinter& printer);
+    ~PrinterSink() override;
+    void addPage(Page&& page) override;
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace report

@@ -1,0 +1,301 @@
+#include "LayoutEngine.h"
+
+#include "DisplayFormat.h"
+#include "Fonts.h"
+#include "platform/app/ModuleFormats.h"
+
+namespace report {
+
+namespace {
+constexpr std::size_t kNever = std::size_t(-1);
+constexpr double kEpsilon = 1e-6;
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a == b;
+}
+}  // namespace
+
+// --- what events see -------------------------------------------------------------------------
+
+QVariant BandContext::field(const QString& name) const { return row_ >= 0 ? engine_.data_.value(row_, name) : QVariant(); }
+
+double BandContext::calc(const QString& componentName) const {
+    for (const auto& [component, acc] : engine_.accumulators_) {
+        if (component->name != componentName) continue;
+        switch (component->calc) {
+            case CalcKind::Sum:
+                return acc.sum;
+            case CalcKind::Average:
+                return acc.count ? acc.sum / acc.count : 0.0;
+            case CalcKind::Count:
+                return acc.count;
+        }
+    }
+    return 0.0;
+}
+
+void BandContext::setText(const QString& name, const QString& text) { engine_.state_[name].text = text; }
+void BandContext::setValue(const QString& name, const QVariant& value) { engine_.state_[name].value = value; }
+void BandContext::setImage(const QString& name, const QImage& image) { engine_.state_[name].image = image; }
+void BandContext::setChecked(const QString& name, bool checked) { engine_.state_[name].checked = checked; }
+void BandContext::setVisible(const QString& name, bool visible) { engine_.state_[name].visible = visible; }
+
+// --- the layout pass -------------------------------------------------------------------------
+
+LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events)
+    : model_(model), data_(data), events_(events) {
+    auto collect = [this](const Band& band, std::size_t group) {
+        for (const Component& c : band.components)
+            if (c.kind == ComponentKind::Calc) {
+                accumulators_[&c] = {};
+                calcGroup_[&c] = group;
+            }
+    };
+    for (std::size_t g = 0; g < model_.groups.size(); ++g) {
+        collect(model_.groups[g].header, g);
+        collect(model_.groups[g].footer, g);
+    }
+    collect(model_.summary, kNever);
+    collect(model_.detail, kNever);
+}
+
+bool LayoutEngine::breaks(std::size_t group, int row) const {
+    if (row == 0) return true;
+    for (std::size_t g = 0; g <= group; ++g) {
+        const QString& f = model_.groups[g].breakField;
+        if (!sameValue(data_.value(row, f), data_.value(row - 1, f))) return true;
+    }
+    return false;
+}
+
+int LayoutEngine::groupEnd(std::size_t group, int firstRow) const {
+    int r = firstRow + 1;
+    while (r < data_.rowCount() && !breaks(group, r)) ++r;
+    return r;
+}
+
+double LayoutEngine::bandHeight(const Band& band, int row) const {
+    double h = band.heightMm;
+    for (const Component& c : band.components) {
+        if (c.kind != ComponentKind::Memo || !c.stretch) continue;
+        QString text = c.text;
+        if (!c.field.isEmpty() && row >= 0) text = data_.value(row, c.field).toString();
+        h = std::max(h, c.topMm + wrappedHeightMm(text, c.font, c.widthMm));
+    }
+    return h;
+}
+
+double LayoutEngine::groupHeight(std::size_t group, int firstRow) const {
+    const int end = groupEnd(group, firstRow);
+    double h = bandHeight(model_.groups[group].header, firstRow);
+    for (int r = firstRow; r < end; ++r) {
+        for (std::size_t g = group + 1; g < model_.groups.size(); ++g)
+            if (r == firstRow || breaks(g, r)) h += bandHeight(model_.groups[g].header, r);
+        h += bandHeight(model_.detail, r);
+        for (std::size_t g = model_.groups.size(); g-- > group + 1;)
+            if (r + 1 == end || breaks(g, r + 1)) h += bandHeight(model_.groups[g].footer, r);
+    }
+    return h + bandHeight(model_.groups[group].footer, end - 1);
+}
+
+void LayoutEngine::run(PageSink& sink, const QDateTime& printTime) {
+    sink_ = &sink;
+    printTime_ = printTime;
+    groupOpen_.assign(model_.groups.size(), false);
+    const int rows = data_.rowCount();
+    if (!model_.beforePrint.isEmpty()) {
+        if (auto e = events_.find(model_.beforePrint); e != events_.end()) {
+            BandContext ctx(*this, rows > 0 ? 0 : -1);
+            e->second(ctx);
+        }
+    }
+    newPage(rows > 0 ? 0 : -1);
+    const std::size_t groups = model_.groups.size();
+    for (int r = 0; r < rows; ++r) {
+        std::size_t first = groups;
+        for (std::size_t g = 0; g < groups; ++g)
+            if (breaks(g, r)) {
+                first = g;
+                break;
+            }
+        if (r > 0)
+            for (std::size_t g = groups; g-- > first;) {
+                printBandChecked(model_.groups[g].footer, r - 1);
+                groupOpen_[g] = false;
+            }
+        for (std::size_t g = first; g < groups; ++g) printGroupHeader(g, r);
+        accumulate(r);
+        printBandChecked(model_.detail, r);
+    }
+    for (std::size_t g = groups; g-- > 0;) {
+        if (rows > 0) printBandChecked(model_.groups[g].footer, rows - 1);
+        groupOpen_[g] = false;
+    }
+    printBandChecked(model_.summary, rows - 1);
+    finishPage();
+    sink_ = nullptr;
+}
+
+void LayoutEngine::printGroupHeader(std::size_t group, int row) {
+    const Group& g = model_.groups[group];
+    if (g.keepTogether) {
+        const double needed = groupHeight(group, row);
+        const bool fitsAFreshPage = needed <= bodyBottom_ - contentTop_ + kEpsilon;
+        if (y_ + needed > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon && fitsAFreshPage) newPage(row);
+    }
+    resetGroup(group);
+    groupOpen_[group] = true;
+    printBandChecked(g.header, row);
+}
+
+void LayoutEngine::printBandChecked(const Band& band, int row) {
+    if (band.heightMm <= 0 && band.components.empty()) return;
+    if (y_ + bandHeight(band, row) > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon) newPage(row);
+    printBand(band, row);
+}
+
+void LayoutEngine::newPage(int row) {
+    const int number = page_ ? page_->number + 1 : (lastPageNumber_ + 1);
+    if (page_) finishPage();
+    page_.emplace();
+    page_->number = number;
+    lastPageNumber_ = number;
+    page_->widthMm = model_.pageWidth();
+    page_->heightMm = model_.pageHeight();
+    bodyBottom_ = model_.pageHeight() - model_.marginBottomMm - model_.pageFooter.heightMm;
+    y_ = model_.marginTopMm;
+    lastPrinted_.clear();  // repeated values show again at the top of a page
+    printBand(model_.pageHeader, row);
+    contentTop_ = y_;
+    for (std::size_t g = 0; g < model_.groups.size(); ++g)
+        if (groupOpen_[g] && model_.groups[g].reprintHeaderOnNewPage) printBand(model_.groups[g].header, row);
+    currentRow_ = row;
+}
+
+void LayoutEngine::finishPage() {
+    if (!page_) return;
+    y_ = bodyBottom_;
+    printBand(model_.pageFooter, currentRow_);
+    sink_->addPage(std::move(*page_));
+    page_.reset();
+}
+
+void LayoutEngine::printBand(const Band& band, int row) {
+    if (band.heightMm <= 0 && band.components.empty()) return;
+    currentRow_ = row;
+    if (!band.beforePrint.isEmpty()) {
+        if (auto e = events_.find(band.beforePrint); e != events_.end()) {
+            BandContext ctx(*this, row);
+            e->second(ctx);
+        }
+    }
+    const double h = bandHeight(band, row);
+    for (const Component& c : band.components) emitComponent(c, y_, h, row);
+    y_ += h;
+}
+
+void LayoutEngine::accumulate(int row) {
+    for (auto& [component, acc] : accumulators_) {
+        if (component->kind != ComponentKind::Calc) continue;
+        if (component->calc == CalcKind::Count) {
+            ++acc.count;
+            continue;
+        }
+        const QVariant v = data_.value(row, component->field);
+        if (v.isNull()) continue;
+        acc.sum += v.toDouble();
+        ++acc.count;
+    }
+}
+
+void LayoutEngine::resetGroup(std::size_t group) {
+    for (auto& [component, acc] : accumulators_)
+        if (calcGroup_[component] == group) acc = {};
+    const QString& name = model_.groups[group].name;
+    std::erase_if(lastPrinted_, [&](const auto& entry) { return entry.first->suppressUntilGroup == name; });
+}
+
+QString LayoutEngine::dataText(const Component& c, int row) {
+    if (row < 0) return {};
+    return formatValue(data_.value(row, c.field), c.format, c.blankWhenZero);
+}
+
+void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+    const auto st = state_.find(c.name);
+    const ComponentState* s = st != state_.end() ? &st->second : nullptr;
+    if (!(s && s->visible ? *s->visible : c.visible)) return;
+
+    PageItem item;
+    item.rectMm = QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm, c.widthMm, c.heightMm);
+    item.font = c.font;
+    item.align = c.align;
+    item.color = c.color;
+    item.fill = c.fill;
+    auto text = [&](const QString& t) {
+        item.kind = PageItem::Kind::Text;
+        item.text = t;
+        page_->items.push_back(item);
+    };
+    switch (c.kind) {
+        case ComponentKind::Label:
+            return text(s && s->text ? *s->text : c.text);
+        case ComponentKind::DataText: {
+            const QString t = dataText(c, row);
+            if (c.suppressRepeated) {
+                const auto last = lastPrinted_.find(&c);
+                if (last != lastPrinted_.end() && last->second == t) return;
+                lastPrinted_[&c] = t;
+            }
+            return text(t);
+        }
+        case ComponentKind::Calc: {
+            BandContext ctx(*this, row);
+            return text(formatValue(ctx.calc(c.name), c.format, c.blankWhenZero));
+        }
+        case ComponentKind::Variable: {
+            const QVariant v = s ? s->value : QVariant();
+            if (c.variableType == VariableType::Currency)
+                return text(formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
+                                        c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format, c.blankWhenZero));
+            return text(formatValue(v, QString()));
+        }
+        case ComponentKind::Memo: {
+            QString t = s && s->text ? *s->text : c.text;
+            if (!c.field.isEmpty() && row >= 0) t = data_.value(row, c.field).toString();
+            if (c.stretch) item.rectMm.setHeight(bandHeightMm - c.topMm);
+            item.wrap = true;
+            return text(t);
+        }
+        case ComponentKind::PageNumber:
+            return text(formatValue(page_->number, c.format));
+        case ComponentKind::PrintDateTime:
+            return text(formatValue(printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format));
+        case ComponentKind::Image:
+            if (!s || s->image.isNull()) return;
+            item.kind = PageItem::Kind::Image;
+            item.image = s->image;
+            item.keepAspect = c.keepAspect;
+            page_->items.push_back(item);
+            return;
+        case ComponentKind::Line:
+            item.kind = PageItem::Kind::Line;
+            item.lineWidthMm = c.lineWidthMm;
+            page_->items.push_back(item);
+            return;
+        case ComponentKind::Shape:
+            item.kind = PageItem::Kind::Rect;
+            item.outline = c.outline;
+            item.lineWidthMm = c.lineWidthMm;
+            page_->items.push_back(item);
+            return;
+        case ComponentKind::CheckBox:
+            item.kind = PageItem::Kind::CheckBox;
+            item.checked = s && s->checked;
+            item.text = c.text;
+            page_->items.push_back(item);
+            return;
+    }
+}
+
+}  // namespace report

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <QDateTime>
+
+#include "BandContext.h"
+#include "DataPipeline.h"
+#include "Page.h"
+#include "ReportModel.h"
+
+namespace report {
+
+// Turns a report model and its rows into pages. Pages go to the sink one by one, so memory does
+// not grow with their number. Band events run once for each band printed; a group that
+// keep-together moves to the next page is measured before anything of it is printed, so no
+// event runs twice for it and no total counts a row twice.
+class LayoutEngine {
+public:
+    LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events);
+
+    // Generates every page. With no rows the report prints one page: page header, summary and
+    // page footer.
+    void run(PageSink& sink, const QDateTime& printTime = QDateTime::currentDateTime());
+
+private:
+    friend class BandContext;
+
+    struct ComponentState {
+        std::optional<QString> text;
+        QVariant value;
+        QImage image;
+        bool checked = false;
+        std::optional<bool> visible;
+    };
+    struct Accumulator {
+        double sum = 0;
+        int count = 0;
+    };
+
+    double bandHeight(const Band& band, int row) const;
+    double groupHeight(std::size_t group, int firstRow) const;
+    int groupEnd(std::size_t group, int firstRow) const;
+    bool breaks(std::size_t group, int row) const;
+
+    void newPage(int row);
+    void finishPage();
+    // Prints a band in the body, on a new page when it does not fit the rest of this one.
+    void printBandChecked(const Band& band, int row);
+    void printBand(const Band& band, int row);
+    void printGroupHeader(std::size_t group, int row);
+    void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
+    void accumulate(int row);
+    void resetGroup(std::size_t group);
+    QString dataText(const Component& c, int row);
+
+    const ReportModel& model_;
+    const DataPipeline& data_;
+    const ReportEvents& events_;
+    PageSink* sink_ = nullptr;
+    QDateTime printTime_;
+    std::optional<Page> page_;
+    double y_ = 0;
+    double contentTop_ = 0;
+    double bodyBottom_ = 0;
+    int currentRow_ = -1;
+    int lastPageNumber_ = 0;
+    std::map<QString, ComponentState> state_;
+    std::map<const Component*, Accumulator> accumulators_;
+    std::map<const Component*, std::size_t> calcGroup_;  // group index a calc restarts at; npos: never
+    std::map<const Component*, QString> lastPrinted_;    // suppressed repeated values
+    std::vector<bool> groupOpen_;
+};
+
+}  // namespace report

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include "ReportModel.h"
+
+namespace report {
+
+// What a page shows, in millimetres from the page's top left: the one model the preview, the
+// printer and the PDF file all draw from.
+struct PageItem {
+    enum class Kind { Text, Line, Rect, Image, CheckBox };
+    Kind kind = Kind::Text;
+    QRectF rectMm;
+    QString text;
+    FontSpec font;
+    Align align = Align::Left;
+    bool wrap = false;
+    QColor color = Qt::black;
+    QColor fill = Qt::transparent;
+    bool outline = false;
+    double lineWidthMm = 0.2;
+    QImage image;
+    bool keepAspect = false;
+    bool checked = false;
+};
+
+struct Page {
+    int number = 0;
+    double widthMm = 0, heightMm = 0;
+    std::vector<PageItem> items;
+
+    // Every text of the page in reading order (for tests and text search).
+    QStringList texts() const;
+};
+
+// Receives each page as soon as it is complete.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void addPage(Page&& page) = 0;
+};
+
+}  // namespace report

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <vector>
+#include <QColor>
+#include <QPageLayout>
+#include <QString>
+
+namespace report {
+
+// A report is a plain description: page, bands, groups and components. Positions and sizes are
+// in millimetres from the top left of their band; the layout pass turns it into pages.
+
+struct FontSpec {
+    QString family = QStringLiteral("Arial");
+    double pointSize = 8;
+    bool bold = false;
+    bool italic = false;
+};
+
+enum class Align { Left, Right, Center };
+
+enum class ComponentKind {
+    Label,      // fixed text; an event may change it
+    DataText,   // a field of the current row, with a display format
+    Calc,       // sum, average or count of a field over the band's group
+    Variable,   // a value an event sets (text or currency)
+    Image,      // a picture an event sets
+    Line,       // a rule (horizontal unless taller than wide)
+    Shape,      // a rectangle, filled and/or outlined
+    CheckBox,   // a ticked or empty box; an event sets it
+    Memo,       // text (fixed or from a field) wrapped in its width; may stretch the band
+    PageNumber, // system variable: the page number
+    PrintDateTime,  // system variable: the date and time the report started
+};
+
+enum class CalcKind { Sum, Average, Count };
+enum class VariableType { Text, Currency };
+
+struct Component {
+    ComponentKind kind = ComponentKind::Label;
+    QString name;
+    double leftMm = 0, topMm = 0, widthMm = 0, heightMm = 0;
+    FontSpec font;
+    Align align = Align::Left;
+    QString text;             // Label and Memo: the text; CheckBox: the caption
+    QString field;            // DataText, Calc, Memo: the field
+    QString format;           // display format
+    bool blankWhenZero = false;
+    bool suppressRepeated = false;  // DataText: print a value again only when it changes...
+    QString suppressUntilGroup;     // ...or when this group breaks (and at the top of a page)
+    CalcKind calc = CalcKind::Sum;
+    VariableType variableType = VariableType::Text;
+    bool stretch = false;           // Memo: the band grows to show all of it
+    bool keepAspect = false;        // Image
+    QColor color = Qt::black;       // text, line and outline colour
+    QColor fill = Qt::transparent;  // Shape background (also behind texts when set)
+    bool outline = true;            // Shape
+    double lineWidthMm = 0.2;
+    bool visible = true;
+};
+
+enum class BandKind { PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+
+struct Band {
+    BandKind kind = BandKind::Detail;
+    double heightMm = 0;
+    std::vector<Component> components;
+    QString beforePrint;  // name of the report object's event, or empty
+};
+
+struct Group {
+    QString name;
+    QString breakField;
+    bool keepTogether = false;
+    bool reprintHeaderOnNewPage = false;
+    Band header;
+    Band footer;
+};
+
+struct ReportModel {
+    QString name;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double pageWidthMm = 210, pageHeightMm = 297;  // A4
+    double marginTopMm = 6.35, marginBottomMm = 6.35, marginLeftMm = 6.35, marginRightMm = 6.35;
+    bool printDialogBeforePrinting = false;
+    QString beforePrint;  // report event at the start of generation
+    Band pageHeader{BandKind::PageHeader};
+    Band detail{BandKind::Detail};
+    Band summary{BandKind::Summary};
+    Band pageFooter{BandKind::PageFooter};
+    std::vector<Group> groups;  // outermost first
+
+    double pageWidth() const { return orientation == QPageLayout::Landscape ? pageHeightMm : pageWidthMm; }
+    double pageHeight() const { return orientation == QPageLayout::Landscape ? pageWidthMm : pageHeightMm; }
+};
+
+}  // namespace report

@@ -1,0 +1,312 @@
+// The banded report engine on small fixtures: pages, groups, totals, keep-together, reprinted
+// headers, suppressed values, stretching memos, display formats and the PDF device.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/app/ModuleFormats.h"
+#include "report/DisplayFormat.h"
+#include "report/Devices.h"
+#include "report/LayoutEngine.h"
+#include "report/LayoutLoader.h"
+
+using namespace report;
+
+namespace {
+
+class RowsPipeline : public DataPipeline {
+public:
+    std::vector<QVariantMap> rows;
+    int rowCount() const override { return int(rows.size()); }
+    QVariant value(int row, const QString& field) const override { return rows.at(row).value(field); }
+};
+
+// A4 portrait, margins 10 mm, page header 20 mm and footer 10 mm: the body runs from 30 to 277 mm,
+// 247 mm, so 24 detail lines of 10 mm fit a page.
+QByteArray layout(const QString& groups, const QString& detail = R"({"height": 10, "components": [
+    {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 30, "height": 5}]})",
+                  const QString& summary = R"({"height": 0})", const QString& orientation = "portrait") {
+    return QStringLiteral(R"({
+      "name": "fixture", "orientation": "%1", "margins": [10, 10, 10, 10],
+      "pageHeader": {"height": 20, "beforePrint": "header", "components": [
+        {"kind": "label", "name": "Title", "text": "RELATORIO DE TESTE", "left": 0, "top": 0, "width": 100, "height": 6},
+        {"kind": "label", "name": "Filter", "text": "-", "left": 0, "top": 8, "width": 100, "height": 5}]},
+      "groups": %2,
+      "detail": %3,
+      "summary": %4,
+      "pageFooter": {"height": 10, "components": [
+        {"kind": "label", "name": "PagCaption", "text": "Pag.:", "left": 150, "top": 2, "width": 15, "height": 5},
+        {"kind": "pageNumber", "name": "Pag", "left": 166, "top": 2, "width": 10, "height": 5, "align": "right"},
+        {"kind": "printDateTime", "name": "Emissao", "format": "dd/mm/yyyy h:nn", "left": 60, "top": 2, "width": 40, "height": 5}]}
+    })")
+        .arg(orientation, groups, detail, summary)
+        .toUtf8();
+}
+
+std::vector<Page> generate(const QByteArray& json, const RowsPipeline& data, const ReportEvents& events = {}) {
+    const ReportModel model = loadLayout(json);
+    PageCollector pages;
+    LayoutEngine(model, data, events).run(pages, QDateTime(QDate(2024, 9, 25), QTime(9, 7)));
+    return std::move(pages.pages);
+}
+
+RowsPipeline numbered(int count, std::function<QVariantMap(int)> extra = {}) {
+    RowsPipeline p;
+    for (int i = 1; i <= count; ++i) {
+        QVariantMap row{{"n", QString("L%1").arg(i)}};
+        if (extra) row.insert(extra(i));
+        p.rows.push_back(row);
+    }
+    return p;
+}
+
+const PageItem* findText(const Page& page, const QString& text) {
+    for (const PageItem& i : page.items)
+        if (i.text == text) return &i;
+    return nullptr;
+}
+
+const QString kGroupFooterTotals = R"({"height": 10, "beforePrint": "footer", "components": [
+    {"kind": "label", "name": "GroupCaption", "text": "Total", "left": 0, "top": 0, "width": 20, "height": 5},
+    {"kind": "calc", "name": "SumV", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5},
+    {"kind": "calc", "name": "AvgV", "field": "v", "calc": "average", "format": "#,0.0", "left": 70, "top": 0, "width": 20, "height": 5},
+    {"kind": "calc", "name": "CountV", "calc": "count", "left": 100, "top": 0, "width": 20, "height": 5},
+    {"kind": "variable", "name": "Share", "left": 130, "top": 0, "width": 20, "height": 5}]})";
+
+}  // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::ModuleFormats::instance().setNumberSeparators(u',', u'.'); }
+
+    void headerAndFooterOnEveryPage() {
+        int headers = 0;
+        const ReportEvents events{{"header", [&](BandContext& c) { c.setText("Filter", QString("chamada %1").arg(++headers)); }}};
+        const auto pages = generate(layout("[]"), numbered(60), events);
+        QCOMPARE(pages.size(), std::size_t(3));
+        QCOMPARE(headers, 3);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const QStringList t = pages[p].texts();
+            QCOMPARE(t.first(), QString("RELATORIO DE TESTE"));
+            QCOMPARE(t.at(1), QString("chamada %1").arg(p + 1));
+            QVERIFY(t.contains("25/09/2024 9:07"));
+            QCOMPARE(t.last(), QString::number(p + 1));
+            QCOMPARE(findText(pages[p], QString::number(p + 1))->rectMm.top(), 297.0 - 10 - 10 + 2);
+        }
+        QCOMPARE(pages[0].texts().filter(QRegularExpression("^L\\d+$")).size(), 24);
+        QCOMPARE(pages[2].texts().filter(QRegularExpression("^L\\d+$")).size(), 12);
+    }
+
+    void groupTotalsRestartAtTheirGroup() {
+        RowsPipeline data;
+        for (auto [g, v] : std::vector<std::pair<int, double>>{{1, 1}, {1, 2}, {1, 3.5}, {2, 10}, {2, 20}})
+            data.rows.push_back({{"n", "x"}, {"g", g}, {"v", v}});
+        std::vector<double> seen;
+        const ReportEvents events{{"footer", [&](BandContext& c) {
+                                       seen.push_back(c.calc("SumV"));
+                                       c.setValue("Share", c.calc("SumV") / c.calc("CountV"));
+                                   }}};
+        const QString groups = QString(R"([{"name": "G", "breakField": "g", "header": {"height": 10, "components": [
+            {"kind": "data", "name": "GH", "field": "g", "format": "Grupo 0", "left": 0, "top": 0, "width": 30, "height": 5}]},
+            "footer": %1}])").arg(kGroupFooterTotals);
+        const QString summary = R"({"height": 10, "components": [
+            {"kind": "calc", "name": "All", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5}]})";
+        const auto pages = generate(layout(groups, R"({"height": 10})", summary), data, events);
+        QCOMPARE(pages.size(), std::size_t(1));
+        const QStringList t = pages[0].texts();
+        QCOMPARE(seen, (std::vector<double>{6.5, 30}));
+        // A text variable prints its number in the shortest general form.
+        QVERIFY2(t.join('|').contains("Total|6,50|2,2|3|2,16666666666667"), qPrintable(t.join('|')));
+        QVERIFY2(t.join('|').contains("Total|30,00|15,0|2|15"), qPrintable(t.join('|')));
+        QVERIFY(t.contains("36,50"));
+    }
+
+    void groupHeaderPrintedAgainOnContinuationPages() {
+        const QString groups = R"([{"name": "G", "breakField": "g", "reprintHeader": true,
+            "header": {"height": 10, "components": [{"kind": "label", "name": "GH", "text": "Espécie BOI", "left": 0, "top": 0, "width": 30, "height": 5}]},
+            "footer": {"height": 0}}])";
+        const auto pages = generate(layout(groups), numbered(30, [](int) { return QVariantMap{{"g", 1}}; }));
+        QCOMPARE(pages.size(), std::size_t(2));
+        QCOMPARE(pages[0].texts().at(2), QString("Espécie BOI"));
+        QCOMPARE(pages[1].texts().at(2), QString("Espécie BOI"));
+        QCOMPARE(pages[0].texts().filter(QRegularExpression("^L\\d+$")).size(), 23);
+        QCOMPARE(pages[1].texts().at(3), QString("L24"));
+    }
+
+    void keepTogether_data() {
+        QTest::addColumn<bool>("keepTogether");
+        QTest::addColumn<int>("pageOfSecondGroup");
+        QTest::newRow("moved to the next page") << true << 2;
+        QTest::newRow("without keep-together it starts on the same page") << false << 1;
+    }
+
+    void keepTogether() {
+        QFETCH(bool, keepTogether);
+        QFETCH(int, pageOfSecondGroup);
+        // Group A: 20 lines (220 mm with header and footer); group B: 5 lines (70 mm) does not fit
+        // the 27 mm left; group C: 40 lines, longer than any page.
+        RowsPipeline data = numbered(65, [](int i) { return QVariantMap{{"g", i <= 20 ? "A" : i <= 25 ? "B" : "C"}, {"v", 1}}; });
+        int footerEvents = 0;
+        std::vector<double> footerSums;
+        const ReportEvents events{{"footer", [&](BandContext& c) {
+                                       ++footerEvents;
+                                       footerSums.push_back(c.calc("SumV"));
+                                   }}};
+        const QString groups = QString(R"([{"name": "G", "breakField": "g", "keepTogether": %1,
+            "header": {"height": 10, "components": [{"kind": "data", "name": "GH", "field": "g", "left": 0, "top": 0, "width": 30, "height": 5}]},
+            "footer": %2}])").arg(keepTogether ? "true" : "false", kGroupFooterTotals);
+        const auto pages = generate(layout(groups), data, events);
+        int pageOfB = 0;
+        QStringList all;
+        for (const Page& p : pages) {
+            if (p.texts().contains("B") && !pageOfB) pageOfB = p.number;
+            all += p.texts().filter(QRegularExpression("^L\\d+$"));
+        }
+        QCOMPARE(pageOfB, pageOfSecondGroup);
+        QCOMPARE(footerEvents, 3);
+        QCOMPARE(footerSums, (std::vector<double>{20, 5, 40}));
+        QCOMPARE(all.size(), 65);  // every line once, the long group whole
+        for (int i = 0; i < 65; ++i) QCOMPARE(all[i], QString("L%1").arg(i + 1));
+    }
+
+    void suppressedValueShowsAgainWhenItsGroupBreaks() {
+        RowsPipeline data;
+        for (auto [g, d] : std::vector<std::pair<int, QString>>{{1, "x"}, {1, "x"}, {2, "x"}, {2, "y"}, {2, "y"}})
+            data.rows.push_back({{"g", g}, {"d", d}});
+        const QString groups = R"([{"name": "Ordem", "breakField": "g", "header": {"height": 0}, "footer": {"height": 0}}])";
+        const QString detail = R"({"height": 10, "components": [
+            {"kind": "data", "name": "D", "field": "d", "suppressRepeated": true, "suppressUntilGroup": "Ordem",
+             "left": 0, "top": 0, "width": 30, "height": 5}]})";
+        const auto pages = generate(layout(groups, detail), data);
+        std::vector<double> tops;
+        QStringList values;
+        for (const PageItem& i : pages[0].items)
+            if (i.text == "x" || i.text == "y") {
+                values << i.text;
+                tops.push_back(i.rectMm.top());
+            }
+        QCOMPARE(values, (QStringList{"x", "x", "y"}));
+        QCOMPARE(tops, (std::vector<double>{30, 50, 60}));
+    }
+
+    void stretchingMemoPushesWhatFollows() {
+        RowsPipeline data;
+        data.rows.push_back({{"n", "L1"}, {"m", QString("palavra ").repeated(60)}});
+        data.rows.push_back({{"n", "L2"}, {"m", "curta"}});
+        const QString detail = R"({"height": 6, "components": [
+            {"kind": "data", "name": "N", "field": "n", "left": 0, "top": 0, "width": 10, "height": 4},
+            {"kind": "memo", "name": "M", "field": "m", "stretch": true, "left": 20, "top": 1, "width": 40, "height": 4}]})";
+        const auto pages = generate(layout("[]", detail), data);
+        const double first = findText(pages[0], "L1")->rectMm.top();
+        const double second = findText(pages[0], "L2")->rectMm.top();
+        const PageItem* memo = findText(pages[0], QString("palavra ").repeated(60));
+        QVERIFY(memo->wrap);
+        QVERIFY2(second - first > 20, qPrintable(QString::number(second - first)));
+        QCOMPARE(second, memo->rectMm.bottom());
+    }
+
+    void noDataPrintsOneEmptyPage() {
+        RowsPipeline none;
+        const QString summary = R"({"height": 10, "components": [
+            {"kind": "calc", "name": "All", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5}]})";
+        const auto pages = generate(layout("[]", R"({"height": 10})", summary), none);
+        QCOMPARE(pages.size(), std::size_t(1));
+        QVERIFY(pages[0].texts().contains("RELATORIO DE TESTE"));
+        QVERIFY(pages[0].texts().contains("0,00"));
+        QCOMPARE(pages[0].texts().last(), QString("1"));
+    }
+
+    void displayFormats_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("blankWhenZero");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("#,##0.00") << QVariant(1234.5) << "#,##0.00" << false << "1.234,50";
+        QTest::newRow("#,##0.00 rounds halves away from zero") << QVariant(0.125) << "#,##0.00" << false << "0,13";
+        QTest::newRow("#,0.00;-#,0.00 negative") << QVariant(-1234.5) << "#,0.00;-#,0.00" << false << "-1.234,50";
+        QTest::newRow("#,0;-#,0") << QVariant(1234567.0) << "#,0;-#,0" << false << "1.234.567";
+        QTest::newRow("#,0.0;-#,0.0") << QVariant(12.25) << "#,0.0;-#,0.0" << false << "12,3";
+        QTest::newRow("#,0.000;-#,0.000") << QVariant(-1.0005) << "#,0.000;-#,0.000" << false << "-1,001";
+        QTest::newRow("#,0.00 below one") << QVariant(0.5) << "#,0.00;-#,0.00" << false << "0,50";
+        QTest::newRow("blank when zero") << QVariant(0.0) << "#,0.0;-#,0.0" << true << "";
+        QTest::newRow("zero shown") << QVariant(0.0) << "#,0.0;-#,0.0" << false << "0,0";
+        QTest::newRow("integer plain") << QVariant(qlonglong(1500)) << "" << false << "1500";
+        QTest::newRow("text variable 52.30") << QVariant(52.30) << "" << false << "52,3";
+        QTest::newRow("text variable zero") << QVariant(0.0) << "" << false << "0";
+        QTest::newRow("dd/mm/yy") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "dd/mm/yy" << false << "05/03/24";
+        QTest::newRow("module date") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << false << "05/03/2024";
+        QTest::newRow("date and time h:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7))) << "dd/mm/yyyy h:nn"
+                                            << false << "05/03/2024 9:07";
+        QTest::newRow("date and time hh:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7))) << "dd/mm/yyyy hh:nn"
+                                             << false << "05/03/2024 09:07";
+        QTest::newRow("null") << QVariant() << "#,0.00" << false << "";
+    }
+
+    void displayFormats() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(bool, blankWhenZero);
+        QFETCH(QString, text);
+        QCOMPARE(formatValue(value, format, blankWhenZero), text);
+    }
+
+    void pdfPagesAreExactA4AndCarryTheirText_data() {
+        QTest::addColumn<QString>("orientation");
+        QTest::addColumn<QString>("size");
+        // Qt writes page boxes in whole points: A4 is 842 x 595 (841.89 x 595.28 exactly).
+        QTest::newRow("landscape") << "landscape" << "842 x 595 pts (A4)";
+        QTest::newRow("portrait") << "portrait" << "595 x 842 pts (A4)";
+    }
+
+    void pdfPagesAreExactA4AndCarryTheirText() {
+        QFETCH(QString, orientation);
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("relatorio.pdf");
+        const ReportModel model = loadLayout(layout("[]", R"({"height": 10, "components": [
+            {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 30, "height": 5}]})",
+                                                    R"({"height": 0})", orientation));
+        const RowsPipeline data = numbered(40);
+        {
+            PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
+            LayoutEngine(model, data, {}).run(pdf);
+            pdf.finish();
+        }
+        QVERIFY(!QFile::exists(path + ".partial"));
+        QProcess info;
+        info.start("pdfinfo", {path});
+        QVERIFY(info.waitForFinished());
+        const QString infoText = info.readAllStandardOutput();
+        QVERIFY2(infoText.contains("Page size:       " + size), qPrintable(infoText));
+        QVERIFY(infoText.contains(orientation == "portrait" ? "Pages:           2" : "Pages:           3"));
+        QProcess text;
+        text.start("pdftotext", {"-layout", path, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QCOMPARE(content.count("RELATORIO DE TESTE"), orientation == "portrait" ? 2 : 3);
+        QVERIFY(content.contains("L40"));
+        QVERIFY(content.contains("Pag.:"));
+    }
+
+    void unfinishedPdfLeavesNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("never.pdf");
+        {
+            PdfFileSink pdf(path, 297, 210, "x");
+            pdf.addPage(Page{1, 297, 210, {}});
+        }  // dropped before finish(): a failure on the way
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(path + ".partial"));
+    }
+
+    void badLayoutsAreRefused() {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout("{ not json"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout(R"({"detail": {"components": [{"kind": "sparkle"}]}})"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout(R"({"groups": [{"name": "G"}]})"));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_report_engine.moc"
