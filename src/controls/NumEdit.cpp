@@ -172,6 +172,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
 void TNumEdit::focusInEvent(QFocusEvent* event) {
     setText(fixedText(Value()));
     QLineEdit::focusInEvent(event);
+    emit OnEnter(this);
     selectAll();
     selectAllOnPress_ = event->reason() == Qt::MouseFocusReason;
 }

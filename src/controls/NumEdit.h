@@ -37,6 +37,8 @@ public:
 signals:
     // The value left the range when the focus tried to leave (the focus stays).
     void OnOutOfRange(controls::TNumEdit* sender);
+    // The field took the focus (the old OnEnter).
+    void OnEnter(controls::TNumEdit* sender);
     // The focus left with the value in range (the old OnExit).
     void OnExit(controls::TNumEdit* sender);
     // Every key press, before the field handles it (the old OnKeyDown).

@@ -1,10 +1,12 @@
 #include "Print_Form5.h"
 
 #include <QPrinter>
+#include <QPointer>
 #include <QShowEvent>
 #include <QToolButton>
 
 #include "EnterKeyNavigation.h"
+#include "Preview.h"
 #include "controls/ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/SilentAbort.h"
@@ -92,6 +94,16 @@ void TF_Print_Form5::ToolButton6Click(QObject*) { close(); }
 QPrinter& TF_Print_Form5::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
+}
+
+void TF_Print_Form5::Preview(QObject*, const report::Report& report) {
+    app::ModuleApplication* application = app::ModuleApplication::instance();
+    QPointer<TF_Preview> preview = application ? application->createWindow<TF_Preview>() : new TF_Preview(this);
+    struct Release {
+        QPointer<TF_Preview>& window;
+        ~Release() { app::ModuleApplication::release(window); }
+    } release{preview};
+    preview->Execute(report);
 }
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }

@@ -9,6 +9,10 @@
 class QToolButton;
 class QPrinter;
 
+namespace report {
+class Report;
+}
+
 namespace reportframe {
 
 }  // namespace reportframe
@@ -47,6 +51,9 @@ public:
     void B_SairClick(QObject* sender);
     void ToolButton6Click(QObject* sender);
     void B_ConfiguraClick(QObject* sender);
+    // Shows the report in a preview window owned by the application; the window is released
+    // afterwards, also when showing fails.
+    void Preview(QObject* sender, const report::Report& report);
 
 protected:
     // The Imprime button runs the Visualiza handler (as the report windows bind it).

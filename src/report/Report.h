@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+
+#include "BandContext.h"
+#include "DataPipeline.h"
+#include "Page.h"
+#include "ReportModel.h"
+
+class QPrinter;
+
+namespace report {
+
+enum class Device { Screen, Printer, PdfFile };
+
+// A report ready to run: its layout, the events of the report object bound by name, and the
+// rows it prints. Generating runs the layout pass once into the chosen sink.
+class Report {
+public:
+    Report(ReportModel model, ReportEvents events);
+
+    const ReportModel& model() const { return model_; }
+    ReportEvents& events() { return events_; }
+    void setPipeline(const DataPipeline* pipeline) { pipeline_ = pipeline; }
+
+    Device device() const { return device_; }
+    void setDevice(Device d) { device_ = d; }
+    void setFileName(const QString& path) { fileName_ = path; }
+
+    void generate(PageSink& sink) const;
+    // The pages for the screen.
+    std::vector<Page> pages() const;
+    // PDF file (fileName); throws std::runtime_error when the file cannot be written.
+    void printToFile() const;
+    // The printer, after the print dialog when the layout asks for one; false when cancelled.
+    bool print(QPrinter& printer) const;
+    // The device set: Printer prints on the default printer, PdfFile writes the file.
+    void print() const;
+
+private:
+    ReportModel model_;
+    ReportEvents events_;
+    const DataPipeline* pipeline_ = nullptr;
+    Device device_ = Device::Screen;
+    QString fileName_;
+};
+
+}  // namespace report

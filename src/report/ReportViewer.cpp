@@ -1,0 +1,158 @@
+#include "ReportViewer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "PagePainter.h"
+#include "Report.h"
+
+namespace report {
+
+namespace {
+constexpr int kDeadSpace = 30;  // pixels around the page
+}
+
+ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ppViewer1"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    side_ = new QWidget(this);
+    side_->setFixedWidth(160);
+    auto* sideLayout = new QVBoxLayout(side_);
+    sideLayout->setContentsMargins(2, 2, 2, 2);
+    search_ = new QLineEdit(side_);
+    search_->setPlaceholderText(QStringLiteral("Procurar texto"));
+    connect(search_, &QLineEdit::returnPressed, this, [this] { findText(search_->text()); });
+    outline_ = new QTreeWidget(side_);
+    outline_->setHeaderHidden(true);
+    connect(outline_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { gotoPage(item->data(0, Qt::UserRole).toInt()); });
+    thumbnails_ = new QListWidget(side_);
+    thumbnails_->setViewMode(QListView::IconMode);
+    thumbnails_->setIconSize(QSize(100, 100));
+    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) gotoPage(row + 1);
+    });
+    sideLayout->addWidget(search_);
+    sideLayout->addWidget(outline_, 1);
+    sideLayout->addWidget(thumbnails_, 2);
+    layout->addWidget(side_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    canvas_ = new QLabel;
+    canvas_->setContentsMargins(kDeadSpace, kDeadSpace, kDeadSpace, kDeadSpace);
+    scroll_->setWidget(canvas_);
+    layout->addWidget(scroll_, 1);
+    setStatus(QStringLiteral("..."));
+}
+
+void ReportViewer::setSidePanels(bool outline, bool thumbnails, bool search) {
+    outline_->setVisible(outline);
+    thumbnails_->setVisible(thumbnails);
+    search_->setVisible(search);
+    side_->setVisible(outline || thumbnails || search);
+}
+
+void ReportViewer::generate() {
+    if (!report_) return;
+    setStatus(QStringLiteral("Gerando as páginas..."));
+    pages_ = report_->pages();
+    current_ = 0;
+    outline_->clear();
+    thumbnails_->clear();
+    for (const Page& p : pages_) {
+        auto* node = new QTreeWidgetItem(outline_, {QStringLiteral("Página %1").arg(p.number)});
+        node->setData(0, Qt::UserRole, p.number);
+        if (thumbnails_->isVisible() || !side_->isVisible()) {
+            QImage thumb(int(p.widthMm * 0.4), int(p.heightMm * 0.4), QImage::Format_RGB32);
+            thumb.fill(Qt::white);
+            QPainter painter(&thumb);
+            paintPage(p, painter, 0.4);
+            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), QString::number(p.number)));
+        }
+    }
+    render();
+    emit pageChanged(absolutePageNo());
+}
+
+void ReportViewer::gotoPage(int number) {
+    if (pages_.empty()) return;
+    const int target = std::clamp(number, 1, pageCount()) - 1;
+    if (target == current_) return;
+    current_ = target;
+    render();
+    emit pageChanged(absolutePageNo());
+}
+
+double ReportViewer::pixelsPerMm() const {
+    if (pages_.empty()) return logicalDpiX() / 25.4;
+    const Page& p = pages_[current_];
+    const QSize area = scroll_->viewport()->size() - QSize(2 * kDeadSpace, 2 * kDeadSpace);
+    switch (zoomMode_) {
+        case ZoomMode::PageWidth:
+            return std::max(0.5, area.width() / p.widthMm);
+        case ZoomMode::WholePage:
+            return std::max(0.5, std::min(area.width() / p.widthMm, area.height() / p.heightMm));
+        case ZoomMode::Percent:
+            break;
+    }
+    return logicalDpiX() / 25.4 * zoomPercent_ / 100.0;
+}
+
+void ReportViewer::setZoom(ZoomMode mode, int percent) {
+    zoomMode_ = mode;
+    zoomPercent_ = mode == ZoomMode::Percent ? percent : 100;
+    render();
+}
+
+void ReportViewer::render() {
+    if (pages_.empty()) return;
+    const Page& p = pages_[current_];
+    const double ppm = pixelsPerMm();
+    QImage image(std::max(1, int(p.widthMm * ppm)), std::max(1, int(p.heightMm * ppm)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(ppm * 1000));
+    image.setDotsPerMeterY(int(ppm * 1000));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPage(p, painter, ppm);
+    painter.end();
+    canvas_->setPixmap(QPixmap::fromImage(image));
+    canvas_->adjustSize();
+    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+}
+
+bool ReportViewer::findText(const QString& text) {
+    if (text.isEmpty() || pages_.empty()) return false;
+    for (int k = 1; k <= pageCount(); ++k) {
+        const int index = (current_ + k) % pageCount();
+        for (const QString& t : pages_[index].texts())
+            if (t.contains(text, Qt::CaseInsensitive)) {
+                gotoPage(index + 1);
+                return true;
+            }
+    }
+    return false;
+}
+
+void ReportViewer::setStatus(const QString& status) {
+    if (status == status_) return;
+    status_ = status;
+    emit statusChanged(status_);
+}
+
+void ReportViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (zoomMode_ != ZoomMode::Percent) render();
+}
+
+}  // namespace report

@@ -1,0 +1,233 @@
+#include "Preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controls/NumEdit.h"
+#include "controls/ToolbarStrip.h"
+#include "platform/app/ModuleApplication.h"
+#include "report/Report.h"
+#include "report/ReportViewer.h"
+
+namespace reportframe {
+
+namespace {
+const QStringList kZoomItems = {"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
+                                "50%", "75%", "100%", "150%"};
+}
+
+TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("F_Preview"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    resize(979, 692);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setFixedHeight(55);
+    bSair_ = new QToolButton(toolbar);
+    bSair_->setObjectName(QStringLiteral("B_Sair"));
+    bSair_->setText(QStringLiteral("&Sair"));
+    bSair_->setToolTip(QStringLiteral("Fechar a janela"));
+    bSair_->setGeometry(0, 2, 65, 50);
+    bImprime_ = new QToolButton(toolbar);
+    bImprime_->setObjectName(QStringLiteral("B_Imprime"));
+    bImprime_->setText(QStringLiteral("&Imprime"));
+    bImprime_->setToolTip(QStringLiteral("Imprimir o relatório"));
+    bImprime_->setGeometry(65, 2, 65, 50);
+    for (QToolButton* b : {bSair_, bImprime_}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    }
+    auto* paging = new QLabel(QStringLiteral("Paginação"), toolbar);
+    paging->setGeometry(140, 2, 150, 14);
+    paging->setStyleSheet(QStringLiteral("color: navy;"));
+    auto pageButton = [&](const QString& name, const QString& text, const QString& hint, int x) {
+        auto* b = new QToolButton(toolbar);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(x, 20, 25, 25);
+        return b;
+    };
+    QToolButton* first = pageButton("SpeedButton3", "|<", "Primeira página", 140);
+    QToolButton* prior = pageButton("SpeedButton4", "<", "Página anterior", 166);
+    pageField_ = new controls::TNumEdit(toolbar);
+    pageField_->setObjectName(QStringLiteral("NumEdit1"));
+    pageField_->setToolTip(QStringLiteral("Ir para a página ..."));
+    pageField_->setAlignmentMode(Qt::AlignCenter);
+    pageField_->setDecimals(0);
+    pageField_->setGeometry(193, 20, 40, 24);
+    QFont bold = pageField_->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    pageField_->setFont(bold);
+    pageField_->setValue(1);
+    QToolButton* next = pageButton("SpeedButton5", ">", "Próxima página", 236);
+    QToolButton* last = pageButton("SpeedButton6", ">|", "Última página", 262);
+    auto* zoomLabel = new QLabel(QStringLiteral("Zoom"), toolbar);
+    zoomLabel->setGeometry(300, 2, 130, 14);
+    zoomLabel->setStyleSheet(QStringLiteral("color: navy;"));
+    zoom_ = new QComboBox(toolbar);
+    zoom_->setObjectName(QStringLiteral("AdrockComboBox1"));
+    zoom_->setToolTip(QStringLiteral("Zoom"));
+    zoom_->addItems(kZoomItems);
+    zoom_->setGeometry(300, 20, 124, 24);
+    layout->addWidget(toolbar);
+
+    viewer_ = new report::ReportViewer(this);
+    viewer_->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(viewer_, 1);
+    auto* statusBar = new QWidget(this);
+    statusBar->setFixedHeight(15);
+    status_ = new QLabel(QStringLiteral("..."), statusBar);
+    status_->setObjectName(QStringLiteral("L_Status"));
+    status_->setGeometry(11, 0, 600, 15);
+    status_->setStyleSheet(QStringLiteral("font-weight: bold; color: black;"));
+    layout->addWidget(statusBar);
+
+    auto run = [this](std::function<void()> fn) { return [this, fn] { app::runHandler(this, fn); }; };
+    connect(bSair_, &QToolButton::clicked, this, run([this] { close(); }));
+    connect(bImprime_, &QToolButton::clicked, this, run([this] { B_ImprimeClick(); }));
+    connect(first, &QToolButton::clicked, this, run([this] { viewer_->firstPage(); }));
+    connect(prior, &QToolButton::clicked, this, run([this] { viewer_->priorPage(); }));
+    connect(next, &QToolButton::clicked, this, run([this] { viewer_->nextPage(); }));
+    connect(last, &QToolButton::clicked, this, run([this] { viewer_->lastPage(); }));
+    connect(zoom_, &QComboBox::currentIndexChanged, this, run([this] { AdrockComboBox1Change(); }));
+    connect(viewer_, &report::ReportViewer::pageChanged, this, [this](int page) { pageField_->setValue(page); });
+    connect(viewer_, &report::ReportViewer::statusChanged, status_, &QLabel::setText);
+    connect(pageField_, &controls::TNumEdit::OnEnter, this, run([this] { NumEdit1Enter(); }));
+    connect(pageField_, &controls::TNumEdit::OnExit, this, run([this] { NumEdit1Exit(); }));
+    connect(pageField_, &controls::TNumEdit::OnKeyDown, this, [this](QKeyEvent* e) { NumEdit1KeyDown(e); });
+
+    auto action = [&](const QString& caption, const QKeySequence& key, std::function<void()> fn) {
+        auto* a = new QAction(caption, this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, run(std::move(fn)));
+        addAction(a);
+    };
+    action(QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { bImprime_->click(); });
+    action(QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { pageField_->setFocus(); });
+    action(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { zoom_->setFocus(); });
+    action(QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { bSair_->click(); });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setTabOrder(pageField_, zoom_);
+}
+
+void TF_Preview::Execute(const report::Report& report) {
+    report_ = &report;
+    viewer_->setReport(&report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TF_Preview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    executed_ = false;
+    {
+        const QSignalBlocker quiet(zoom_);  // the viewer already starts at page width
+        zoom_->setCurrentIndex(0);
+    }
+    pageField_->setFocus();
+    if (pageField_->hasFocus()) NumEdit1Enter();  // the field had the focus already
+}
+
+void TF_Preview::NumEdit1Enter() {
+    if (executed_) return;
+    executed_ = true;
+    viewer_->generate();
+}
+
+void TF_Preview::NumEdit1Exit() {
+    viewer_->gotoPage(QString::number(pageField_->Value(), 'f', 0).toInt());
+}
+
+void TF_Preview::NumEdit1KeyDown(QKeyEvent* e) {
+    QScrollBar* v = viewer_->scrollBox()->verticalScrollBar();
+    QScrollBar* h = viewer_->scrollBox()->horizontalScrollBar();
+    const int inc = std::max(1, v->singleStep());
+    const int bottom = v->maximum();  // range less the visible height
+    const bool exactlyCtrl = e->modifiers() == Qt::ControlModifier;
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            app::runHandler(this, [this] { NumEdit1Exit(); });
+            break;
+        case Qt::Key_Down:
+            v->setValue(v->value() + inc);
+            break;
+        case Qt::Key_Up:
+            v->setValue(v->value() - inc);
+            break;
+        case Qt::Key_Right:
+            h->setValue(h->value() + inc);
+            break;
+        case Qt::Key_Left:
+            h->setValue(h->value() - inc);
+            break;
+        case Qt::Key_PageDown:
+            if (v->value() >= bottom) {
+                viewer_->nextPage();
+                v->setValue(0);
+            } else {
+                v->setValue(v->value() + 10 * inc);
+            }
+            break;
+        case Qt::Key_PageUp:
+            if (v->value() <= 0) {
+                viewer_->priorPage();
+                v->setValue(v->maximum());
+            } else {
+                v->setValue(v->value() - 10 * inc);
+            }
+            break;
+        case Qt::Key_Home:
+            if (exactlyCtrl)
+                viewer_->firstPage();
+            else
+                v->setValue(0);
+            break;
+        case Qt::Key_End:
+            if (exactlyCtrl)
+                viewer_->lastPage();
+            else
+                v->setValue(v->maximum());
+            break;
+        default:
+            break;
+    }
+}
+
+void TF_Preview::AdrockComboBox1Change() {
+    using Zoom = report::ReportViewer::ZoomMode;
+    const QString item = zoom_->currentText();
+    if (item == u"Largura da Página")
+        viewer_->setZoom(Zoom::PageWidth);
+    else if (item == u"Página Inteira")
+        viewer_->setZoom(Zoom::WholePage);
+    else if (item == u"Tamanho Normal")
+        viewer_->setZoom(Zoom::Percent, 100);
+    else
+        viewer_->setZoom(Zoom::Percent, QString(item).remove(u'%').toInt());
+    pageField_->setFocus();
+}
+
+void TF_Preview::B_ImprimeClick() {
+    if (!report_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    report_->print(printer);
+}
+
+}  // namespace reportframe
