@@ -1,0 +1,148 @@
+#include "PurchaseStatementV4.h"
+
+#include <cfenv>
+#include <cmath>
+#include <QFile>
+
+#include "platform/db/Query.h"
+#include "report/LayoutLoader.h"
+#include "session/ServerLookups.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initReportResources() { Q_INIT_RESOURCE(reports); }
+
+namespace reports {
+
+namespace {
+
+report::ReportModel loadV4Layout() {
+    initReportResources();
+    QFile file(QStringLiteral(":/reports/layouts/demonstrativo_compra_v4.json"));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("report layout of version 4 is missing");
+    return report::loadLayout(file.readAll());
+}
+
+}  // namespace
+
+QStringList PurchaseStatementV4::reportStatement() {
+    // One row per lot and species; the outer level derives yield, net value and costs.
+    static const QString gross =
+        "sum(lp.valor_unitario * case when po.unidade_compra = 'KG' then lp.peso_liquido else lp.peso_liquido / 15 end)";
+    return {
+        "select t.*,",
+        "       case when t.peso_vivo > 0 and t.peso_carcaca > 0",
+        "            then round(t.peso_carcaca / t.peso_vivo * 100, 2) else 0 end rendimento,",
+        "       t.valor_bruto - t.valor_funrural - t.valor_fundesa valor_liquido,",
+        "       t.valor_bruto + t.valor_comissao + t.valor_frete custo_total,",
+        "       round((t.valor_bruto + t.valor_comissao + t.valor_frete) / t.peso_carcaca, 2) custo_kg",
+        "  from (select l.data data_abate,",
+        "               o.id_ordem_compra_gado,",
+        "               e.id_especie_gado id_especie_gado_nota,",
+        "               e.descricao descricao_especie,",
+        "               l.sequencia lote,",
+        "               ep.codigo_entidade codigo_fornecedor,",
+        "               ep.nome nome_fornecedor,",
+        "               ea.codigo_entidade codigo_assessor,",
+        "               ea.nome nome_assessor,",
+        "               sum(lp.quantidade) quantidade_cabeca,",
+        "               korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, e.sexo) peso_vivo,",
+        "               sum(lp.peso_liquido) peso_carcaca,",
+        "               " + gross + " valor_bruto,",
+        "               round(" + gross + " * korva_pec.pkg_parametros.aliquta_funrural_pecuarista(o.id_ordem_compra_gado) / 100, 2) valor_funrural,",
+        "               nvl(sum(lp.quantidade) * korva_pec.pkg_parametros.valor_fundesa_cabeca(o.id_ordem_compra_gado, e.id_especie_gado), 0) valor_fundesa,",
+        "               nvl(sum(lp.quantidade) * korva_ven.pkg_conta_corrente_entidade.valor_comissao_cabeca(o.id_ordem_compra_gado,e.id_especie_gado), 0) valor_comissao,",
+        "               nvl(sum(lp.quantidade) * korva_ven.pkg_conta_corrente_entidade.valor_frete_cabeca(o.id_ordem_compra_gado), 0) valor_frete",
+        "          from korva_pec.lote_abate l",
+        "          join korva_pec.lote_abate_preco lp on lp.id_lote_abate = l.id_lote_abate",
+        "          join korva_pec.classificacao_pesagem clp on lp.id_classificacao_pesagem = clp.id_classificacao_pesagem",
+        "          join korva_pec.tipificacao_gado tg on lp.id_tipificacao_gado = tg.id_tipificacao_gado",
+        "          join korva_pec.especie_gado e on clp.id_especie_gado = e.id_especie_gado",
+        "          join korva_pec.ordem_compra_gado o on l.id_ordem_compra_gado = o.id_ordem_compra_gado",
+        "          join korva_ven.entidade ep on o.id_entidade_proprietario = ep.id_entidade",
+        "          left join korva_ven.entidade ea on o.id_entidade_acessor = ea.id_entidade",
+        "          join korva_fis.empresa emp on o.codigo_empresa = emp.codigo_empresa",
+        "          join korva_pec.parametros p on emp.codigo_empresa = p.codigo_empresa",
+        "          join korva_pec.parametro_ordem_compra_gado po on emp.codigo_empresa = po.codigo_empresa",
+        "         where l.data between :data_abate_inicial and :data_abate_final",
+        "           and o.id_linha_producao = :id_linha_producao",
+        "           and ep.codigo_entidade = decode(:codigo_fornecedor,0,ep.codigo_entidade,:codigo_fornecedor)",
+        "           and e.id_especie_gado = decode(:id_especie_gado,0,e.id_especie_gado,:id_especie_gado)",
+        "           and o.tipo_abate = 'P'",
+        "           and lp.peso > 0",
+        "           and lp.tipo_peso = decode(o.peso_morto,1,'M','V')",
+        "           and l.data_liberacao_fat is not null",
+        "         group by l.data, o.id_ordem_compra_gado, lp.id_especie_gado_nota, e.descricao, l.id_lote_abate,",
+        "                  l.sequencia, ep.codigo_entidade, ep.nome, ea.codigo_entidade, ea.nome, e.id_especie_gado, e.sexo) t",
+        " order by data_abate, id_especie_gado_nota, lote",
+    };
+}
+
+QStringList PurchaseStatementV4::productionLineStatement() {
+    return {
+        "select l.id_linha_producao, l.codigo_empresa, e.razao_social, l.descricao,",
+        "       decode(l.codigo_empresa, KORVA.PKG_KORVA.Get_Empresa, 1, 2) campo_ordem",
+        "  from korva_pcp.linha_producao l",
+        "  join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa",
+        " where l.Ativa=1",
+        "   and l.tipo_processo = 'M'",
+        "   and KORVA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1",
+        " order by campo_ordem, l.descricao",
+    };
+}
+
+void PurchaseStatementV4::bind(db::Query& query, const PurchaseStatementV4Filter& f) {
+    query.setParamDate(QStringLiteral("data_abate_inicial"), f.from);
+    query.setParamDate(QStringLiteral("data_abate_final"), f.to);
+    query.setParamFloat(QStringLiteral("id_linha_producao"), f.line);
+    query.setParamFloat(QStringLiteral("codigo_fornecedor"), f.supplier);
+    query.setParamFloat(QStringLiteral("id_especie_gado"), f.species);
+}
+
+double PurchaseStatementV4::round2(double x) {
+    // Cents with halves to the even neighbour (the default rounding mode).
+    const long double cents = static_cast<long double>(x) * 100.0L;
+    return double(std::nearbyintl(cents) * 0.01L);
+}
+
+PurchaseStatementV4::PurchaseStatementV4()
+    : report_(std::make_unique<report::Report>(loadV4Layout(), report::ReportEvents{})),
+      logoSource_(&session::GetLogotipoEmpresa) {
+    bindEvents();
+}
+
+void PurchaseStatementV4::totals(report::BandContext& c, const QString& suffix) {
+    const double live = c.calc("ppDBCalcPesoVivo" + suffix);
+    const double carcass = c.calc("ppDBCalcPesoCarcaca" + suffix);
+    const double cost = c.calc("ppDBCalcCustoTotal" + suffix);
+    const double yield = live > 0 && carcass > 0 ? round2(carcass / live * 100) : 0.0;
+    // Without carcass weight there is no cost per kilogram to show: 0.
+    const double perKg = carcass != 0 ? round2(cost / carcass) : 0.0;
+    c.setValue("ppVariableRendimento" + suffix, yield);
+    c.setValue("ppVariableCustoQuilo" + suffix, perKg);
+}
+
+void PurchaseStatementV4::bindEvents() {
+    report::ReportEvents& e = report_->events();
+    e["ppReportBeforePrint"] = [this](report::BandContext& c) {
+        std::optional<QImage> logo;
+        try {
+            if (logoSource_) logo = logoSource_();
+        } catch (...) {  // the header prints without a logo
+        }
+        c.setImage("ppImage1", logo.value_or(QImage()));
+    };
+    e["ppHeaderBandBeforePrint"] = [this](report::BandContext& c) {
+        const PurchaseStatementV4Header h = headerSource_ ? headerSource_() : header_;
+        c.setText("ppLabel35", h.species);
+        c.setText("ppLabel34", h.period);
+        c.setText("ppLabel31", h.line);
+        c.setText("ppLabel41", h.company);
+        c.setText("ppLabelFornecedor", h.supplier);
+        c.setText("ppNomeUsuario", h.user);
+    };
+    e["ppGroupFooterBand1BeforePrint"] = [this](report::BandContext& c) { totals(c, "DataAbate"); };
+    e["ppGroupFooterBand2BeforePrint"] = [this](report::BandContext& c) { totals(c, "Especie"); };
+    e["ppSummaryBand2BeforePrint"] = [this](report::BandContext& c) { totals(c, "Geral"); };
+}
+
+}  // namespace reports
