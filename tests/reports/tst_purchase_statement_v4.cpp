@@ -136,6 +136,22 @@ private slots:
         QCOMPARE(pages[0].texts().count("10/03/2024"), 1);
     }
 
+    void logoInTheHeaderAndNoneWhenItFails() {
+        for (const bool fails : {false, true}) {
+            PurchaseStatementV4 statement;
+            QImage logo(40, 10, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            statement.setLogoSource([&]() -> std::optional<QImage> {
+                if (fails) throw std::runtime_error("no logo");
+                return logo;
+            });
+            const std::vector<report::Page> pages = statement.report().pages();
+            int images = 0;
+            for (const report::PageItem& i : pages.at(0).items) images += i.kind == report::PageItem::Kind::Image;
+            QCOMPARE(images, fails ? 0 : 1);
+        }
+    }
+
     void round2HalvesToEven_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("rounded");

@@ -1,0 +1,182 @@
+// demonstrativo: the purchase statement from the command line.
+//   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
+//                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "platform/app/ModuleFormats.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/settings/DeploymentSettings.h"
+#include "report/Devices.h"
+#include "reports/PurchaseStatementV4.h"
+#include "session/ServerLookups.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
+    "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
+    "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QString option(QStringList& args, const QString& name, bool required) {
+    const qsizetype i = args.indexOf(name);
+    if (i < 0) {
+        if (required) throw UsageError(("missing " + name).toStdString());
+        return {};
+    }
+    if (i + 1 >= args.size()) throw UsageError((name + " needs a value").toStdString());
+    const QString v = args.at(i + 1);
+    args.remove(i, 2);
+    return v;
+}
+
+QDate date(const QString& text, const char* what) {
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) throw UsageError(std::string(what) + " is not a date in DD/MM/YYYY: " + text.toStdString());
+    return d;
+}
+
+double code(const QString& text, const char* what) {
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < 0) throw UsageError(std::string(what) + " is not a code: " + text.toStdString());
+    return double(v);
+}
+
+QString csvCell(const QVariant& v) {
+    if (v.isNull()) return {};
+    QString s;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            s = QString::number(v.toDouble(), 'g', 15);
+            break;
+        case QMetaType::QDateTime:
+            s = v.toDateTime().date().toString(Qt::ISODate);
+            break;
+        default:
+            s = v.toString();
+    }
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n')) s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return s;
+}
+
+void writeCsv(const db::Query& q, const QString& path) {
+    QSaveFile file(path);  // appears whole or not at all
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
+    QTextStream out(&file);
+    QStringList header;
+    for (int c = 0; c < q.fieldCount(); ++c) header << q.column(c).name;
+    out << header.join(u',') << '\n';
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < q.fieldCount(); ++c) cells << csvCell(q.valueAt(r, c));
+        out << cells.join(u',') << '\n';
+    }
+    out.flush();
+    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+}
+
+int reportV4(QStringList args) {
+    const QString dbFile = option(args, "--db", true);
+    const QString lineText = option(args, "--line", true);
+    const QDate from = date(option(args, "--from", true), "--from");
+    const QDate to = date(option(args, "--to", true), "--to");
+    const double supplier = code(option(args, "--supplier", false), "--supplier");
+    const double species = code(option(args, "--species", false), "--species");
+    const QString pdf = option(args, "--pdf", false);
+    const QString csv = option(args, "--csv", false);
+    if (!args.isEmpty()) throw UsageError(("unknown argument " + args.first()).toStdString());
+    if (pdf.isEmpty() && csv.isEmpty()) throw UsageError("give --pdf FILE, --csv FILE or both");
+    const double line = code(lineText, "--line");
+    if (to < from) throw std::runtime_error("the end date is before the start date");
+    if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
+    for (const QString& out : {pdf, csv})
+        if (!out.isEmpty() && !QFileInfo(QFileInfo(out).absolutePath()).isWritable())
+            throw std::runtime_error(("cannot write " + out).toStdString());
+
+    db::Database database(QStringLiteral("Data_Base"));
+    QString user, password;
+    const QString settingsPath = settings::DeploymentSettings::defaultPath();
+    if (QFileInfo::exists(settingsPath)) {
+        const auto s = settings::DeploymentSettings::load(settingsPath);
+        user = s.userName;
+        password = s.password;
+    }
+    database.openWith(QFileInfo(dbFile).absoluteFilePath(), user, password);
+
+    db::Query lineQuery;
+    lineQuery.sql() << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
+                    << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
+                    << "where l.id_linha_producao = :linha";
+    lineQuery.setParamFloat("linha", line);
+    lineQuery.open();
+    if (lineQuery.isEmpty()) throw std::runtime_error(("unknown production line " + lineText).toStdString());
+    {
+        db::Query company;
+        company.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+        company.setParamFloat("empresa", lineQuery.fieldByName("codigo_empresa").asFloat());
+        company.execSql();
+    }
+
+    db::Query q;
+    q.setSql(reports::PurchaseStatementV4::reportStatement());
+    reports::PurchaseStatementV4::bind(q, {from, to, line, supplier, species});
+    q.open();
+
+    if (!csv.isEmpty()) writeCsv(q, csv);
+    if (!pdf.isEmpty()) {
+        auto name = [](double code, const char* table, const char* field, const char* key, const char* all) {
+            if (code == 0) return QStringLiteral("0 - ") + QString::fromUtf8(all);
+            const QVariant v = session::GetValorCampo(table, field, key, QString(), code);
+            return QString::number(qlonglong(code)) + QStringLiteral(" - ") + v.toString();
+        };
+        reports::PurchaseStatementV4 statement;
+        statement.setHeader({lineQuery.fieldByName("codigo_empresa").asString() + " - " +
+                                 lineQuery.fieldByName("razao_social").asString(),
+                             lineQuery.fieldByName("descricao").asString(),
+                             from.toString("dd/MM/yyyy") + " a " + to.toString("dd/MM/yyyy"),
+                             name(supplier, "KORVA_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "<Todos>"),
+                             name(species, "KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO", "<Todas>"),
+                             session::GetUsuarioBanco()});
+        report::QueryPipeline rows(q);
+        statement.report().setPipeline(&rows);
+        statement.report().setDevice(report::Device::PdfFile);
+        statement.report().setFileName(pdf);
+        statement.report().printToFile();
+    }
+    QTextStream(stdout) << q.recordCount() << " row(s)" << (pdf.isEmpty() ? "" : ", PDF " + pdf)
+                        << (csv.isEmpty() ? "" : ", CSV " + csv) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app::ModuleFormats::instance().useSystemNumberSeparators();
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    try {
+        if (args.size() < 2 || args[0] != "report" || args[1] != "v4") throw UsageError("unknown command");
+        return reportV4(args.mid(2));
+    } catch (const UsageError& e) {
+        err << "demonstrativo: " << e.what() << "\n" << kUsage;
+        return 2;
+    } catch (const db::DatabaseError& e) {
+        err << "demonstrativo: " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "demonstrativo: " << e.what() << "\n";
+        return 1;
+    }
+}
