@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include "ModuleLifecycle.h"
+#include "ReportOpening.h"
+#include "reports/RDemonstrativoCompraV4.h"
 
 #define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -28,6 +30,8 @@ MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) { not
 
 MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t) { notAvailable("versão 3"); }
 
-MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t) { notAvailable("versão 4"); }
+MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t modal) {
+    module::openReport(reports::F_RDemonstrativo_CompraV4, modal != 0);
+}
 
 MODULE_EXPORT void LibExit() { module::LibExit(); }

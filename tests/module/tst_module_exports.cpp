@@ -100,8 +100,18 @@ private slots:
     }
 
     void reportExportsBeforeTheirWindowsExistSaySo() {
+        auto v1 = reinterpret_cast<ExportFn>(dlsym(library_, "Ex_F_RDemonstrativo_Compra"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, v1(0, 1));
+    }
+
+    void versionFourOpensNonModal() {
         auto v4 = reinterpret_cast<ExportFn>(dlsym(library_, "Ex_F_RDemonstrativo_CompraV4"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, v4(0, 1));
+        v4(0, 0);
+        v4(0, 0);
+        int windows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows += w->objectName() == "F_RDemonstrativo_CompraV4" && w->isVisible();
+        QCOMPARE(windows, 2);
     }
 
     void libExitFreesInOrderAndLeavesTheHandleOpen() {

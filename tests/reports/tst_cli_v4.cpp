@@ -1,0 +1,106 @@
+// The command line on the hand-made plant: the PDF carries the whole statement, the CSV every
+// column in plain numbers, and bad input is refused without leaving a file behind.
+#include <QProcess>
+#include <QtTest>
+
+#include "PurchaseFixture.h"
+
+class TestCliV4 : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int exitCode;
+        QString out, err;
+    };
+
+    Result run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DEMONSTRATIVO_SETTINGS", settingsPath_);
+        env.insert("LC_ALL", "pt_BR.UTF-8");  // the module follows the system's number format
+        p.setProcessEnvironment(env);
+        p.start(DEMONSTRATIVO_CLI, QStringList{"report", "v4", "--db", fixture_.path()} + args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+private slots:
+    void initTestCase() {
+        settingsPath_ = dir_.filePath("settings.ini");
+        fixture_.secrets().save(settingsPath_);
+    }
+
+    void pdfCarriesTheStatement() {
+        const QString pdf = dir_.filePath("v4.pdf");
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", pdf});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished();
+        QVERIFY(QString(info.readAllStandardOutput()).contains("842 x 595 pts (A4)"));
+        QProcess text;
+        text.start("pdftotext", {"-raw", pdf, "-"});
+        text.waitForFinished();
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected :
+             {"Demonstrativo de Compra de Matéria-Prima", "Empresa:", "1 - Frigorífico Bom Boi", "Linha de Produção:",
+              "ABATE BOVINOS", "Periodo:", "10/03/2024 a 12/03/2024", "Fornecedor:", "0 - <Todos>", "Espécie:",
+              "0 - <Todas>", "ABT042", "Data Abate", "Lote.", "O.C.", "Assessor Pecuário", "Cabeças", "Peso Vivo",
+              "Peso Carcaça", "Rendimento", "Valor Total", "Fundesa", "Funrural", "Valor Líquido", "Comissão", "Frete",
+              "Custo Total", "Custo (Kg)", "Total Espécie", "Total Data Abate", "Total Geral", "QUIVANTA Software",
+              "Emissão:", "Pag.:", "57,5", "12,13", "12,12"})
+            QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    void csvHasEveryColumnInPlainNumbers() {
+        const QString csv = dir_.filePath("v4.csv");
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--csv", csv});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0].split(',').size(), 21);
+        QVERIFY(lines[0].startsWith("DATA_ABATE,ID_ORDEM_COMPRA_GADO,ID_ESPECIE_GADO_NOTA"));
+        QCOMPARE(lines[4], QString("2024-03-11,5,1,BOI,1,1001,Pecuarista Um,,,1,16,8,97,1.46,0.92,0,0,50,94.62,97,12.13"));
+    }
+
+    void badInputIsRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown line") << QStringList{"--line", "42", "--from", "10/03/2024", "--to", "12/03/2024"}
+                                      << "unknown production line 42";
+        QTest::newRow("date that does not parse") << QStringList{"--line", "1", "--from", "31/02/2024", "--to", "12/03/2024"}
+                                                  << "--from is not a date";
+        QTest::newRow("end before start") << QStringList{"--line", "1", "--from", "12/03/2024", "--to", "10/03/2024"}
+                                          << "end date is before the start date";
+        QTest::newRow("code that is not a number") << QStringList{"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024",
+                                                                  "--supplier", "abc"}
+                                                   << "--supplier is not a code";
+    }
+
+    void badInputIsRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString pdf = dir_.filePath("refused.pdf");
+        const Result r = run(args + QStringList{"--pdf", pdf});
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(pdf + ".partial"));
+    }
+
+    void unwritableFileIsRefused() {
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", "/proc/no/such/dir/x.pdf"});
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains("cannot write"), qPrintable(r.err));
+    }
+
+private:
+    testing::PurchaseFixture fixture_;
+    QTemporaryDir dir_;
+    QString settingsPath_;
+};
+
+QTEST_GUILESS_MAIN(TestCliV4)
+#include "tst_cli_v4.moc"

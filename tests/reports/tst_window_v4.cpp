@@ -1,0 +1,214 @@
+// The version-4 window on the hand-made plant: defaults, the code fields and their searches, the
+// header's filter lines, the date check, and the two toolbar buttons.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include "PurchaseFixture.h"
+#include "controls/NumEdit.h"
+#include "controls/PesquisaGlobal5.h"
+#include "module/ModuleLifecycle.h"
+#include "platform/app/ModuleApplication.h"
+#include "platform/app/ModuleFormats.h"
+#include "report/ReportViewer.h"
+#include "reportframe/Preview.h"
+#include "reports/RDemonstrativoCompraV4.h"
+#include "session/DataModuleLibrary.h"
+#include "support/RecordingUi.h"
+
+using reports::TF_RDemonstrativo_CompraV4;
+
+namespace {
+
+// Runs `whileOpen` on the modal window of type W once it is up, then closes it.
+template <class W>
+void whileModal(std::function<void(W&)> whileOpen) {
+    QTimer::singleShot(0, [whileOpen] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) return whileModal<W>(whileOpen);
+        whileOpen(*w);
+        if (QApplication::activeModalWidget() == w) w->close();
+    });
+}
+
+}  // namespace
+
+class TestWindowV4 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
+        module::loadModule();
+        const settings::DeploymentSettings s = fixture_.secrets();
+        session::DataModule_Library->setSettingsSource([s] { return s; });
+        session::DataModule_Library->Database1().setParams({"SERVER NAME=" + fixture_.path(), "DEFAULT COMPANY=1"});
+    }
+
+    void cleanupTestCase() {
+        module::LibExit();
+        module::unloadModule();
+    }
+
+    void init() {
+        ui_ = std::make_unique<testing::RecordingUi>();
+        window_ = app::ModuleApplication::instance()->createWindow<TF_RDemonstrativo_CompraV4>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+    }
+
+    void cleanup() {
+        delete window_.data();
+        ui_.reset();
+    }
+
+    void showingFillsTheDefaults() {
+        QCOMPARE(window_->DBLookupComboBox1()->count(), 2);  // active slaughter lines only
+        QCOMPARE(window_->DBLookupComboBox1()->currentText(), QString("ABATE BOVINOS"));
+        QCOMPARE(window_->DBLookupComboBox1()->currentData().toInt(), 1);
+        QCOMPARE(window_->cxDateEdit1()->date(), QDate::currentDate());
+        QCOMPARE(window_->cxDateEdit2()->date(), QDate::currentDate());
+        QCOMPARE(window_->NumEditFornecedor()->text(), QString("0"));
+        QCOMPARE(window_->lbpessoa()->text(), QString("< Todas >"));
+        QCOMPARE(window_->Label8()->text(), QString("< Todas >"));
+    }
+
+    void leavingACodeFieldLooksTheNameUp_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a supplier") << "1002" << "Pecuarista Dois";
+        QTest::newRow("all") << "0" << "<Todos>";
+        QTest::newRow("no such supplier") << "9999" << "";
+    }
+
+    void leavingACodeFieldLooksTheNameUp() {
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        controls::TNumEdit* field = window_->NumEditFornecedor();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        window_->NumEditEspecie()->setFocus();
+        QTRY_COMPARE(window_->lbpessoa()->text(), label);
+        QCOMPARE(field->Value(), typed.toDouble());
+    }
+
+    void headerSupplierLineBeforeAndAfterTheFieldIsLeft() {
+        setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
+        QCOMPARE(previewedText(), QString("0 - < Todas >"));
+        window_->NumEditFornecedor()->setFocus();
+        QTRY_VERIFY(window_->NumEditFornecedor()->hasFocus());
+        window_->NumEditEspecie()->setFocus();
+        QTRY_COMPARE(window_->lbpessoa()->text(), QString("<Todos>"));
+        QCOMPARE(previewedText(), QString("0 - <Todos>"));
+    }
+
+    void emptyFieldBecomesZeroWhenTheReportIsMade() {
+        setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
+        window_->NumEditFornecedor()->setText("  ");
+        previewedText();
+        QCOMPARE(window_->NumEditFornecedor()->text(), QString("0"));
+        QCOMPARE(window_->Q_Relatorio().recordCount(), 4);
+    }
+
+    void searches() {
+        // Cancelled: nothing changes.
+        window_->NumEditFornecedor()->setValue(1001);
+        window_->lbpessoa()->setText("Pecuarista Um");
+        whileModal<controls::TF_PesquisaGlobal5>([](controls::TF_PesquisaGlobal5& d) { d.B_Cancela()->click(); });
+        window_->b_Pessoa()->click();
+        QCOMPARE(window_->NumEditFornecedor()->Value(), 1001.0);
+        QCOMPARE(window_->lbpessoa()->text(), QString("Pecuarista Um"));
+        // Choosing "<Todos>" writes 0 and its label.
+        whileModal<controls::TF_PesquisaGlobal5>([](controls::TF_PesquisaGlobal5& d) {
+            d.Word_Search()->setText("<tod");
+            d.B_Localiza()->click();
+        });
+        window_->b_Pessoa()->click();
+        QCOMPARE(window_->NumEditFornecedor()->Value(), 0.0);
+        QCOMPARE(window_->lbpessoa()->text(), QString("<Todos>"));
+        reactivate();
+        // F3 with a modifier searches the species; one match chooses it.
+        whileModal<controls::TF_PesquisaGlobal5>([](controls::TF_PesquisaGlobal5& d) {
+            d.Word_Search()->setText("vac");
+            d.B_Localiza()->click();
+        });
+        window_->NumEditEspecie()->setFocus();
+        QTRY_VERIFY(window_->NumEditEspecie()->hasFocus());
+        QTest::keyClick(window_->NumEditEspecie(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(window_->NumEditEspecie()->Value(), 2.0);
+        QCOMPARE(window_->Label8()->text(), QString("VACA"));
+    }
+
+    void startAfterEndWarnsAfterTheQueryAndShowsNothing() {
+        setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 10));
+        QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
+        bool previewShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+        });
+        watch.start(1);
+        window_->B_Visualiza()->click();
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(window_->Q_Relatorio().active());
+        QCOMPARE(ui_->messages, QStringList{TF_RDemonstrativo_CompraV4::kDateOrder});
+        QCOMPARE(ui_->icons.first(), ui::Icon::Warning);
+        QVERIFY(!previewShown);
+    }
+
+    void bothButtonsRunTheQueryAndPrintingNeverPreviews() {
+        setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
+        QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
+        previewedText();
+        QCOMPARE(opened.count(), 1);
+        bool previewShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+        });
+        watch.start(1);
+        window_->B_Imprime()->click();  // no printer here: the failure is swallowed
+        QCOMPARE(opened.count(), 2);
+        QVERIFY(!previewShown);
+        QVERIFY(ui_->messages.isEmpty());
+        QVERIFY(!window_->BotaoClicado());
+    }
+
+private:
+    void setPeriod(const QDate& from, const QDate& to) {
+        window_->cxDateEdit1()->setDate(from);
+        window_->cxDateEdit2()->setDate(to);
+    }
+
+    // Previews the report and returns the header's supplier line of its first page.
+    QString previewedText() {
+        QString supplier;
+        whileModal<reportframe::TF_Preview>([&](reportframe::TF_Preview& p) {
+            QTRY_VERIFY(p.ppViewer1()->pageCount() > 0);
+            const QStringList texts = p.ppViewer1()->currentPage()->texts();
+            supplier = texts.at(texts.indexOf("Fornecedor:") + 1);
+        });
+        window_->B_Visualiza()->click();
+        reactivate();
+        return supplier;
+    }
+
+    // A modal window took the activation away; the user comes back to the report window.
+    void reactivate() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+    }
+
+    testing::PurchaseFixture fixture_;
+    std::unique_ptr<testing::RecordingUi> ui_;
+    QPointer<TF_RDemonstrativo_CompraV4> window_;
+};
+
+QTEST_MAIN(TestWindowV4)
+#include "tst_window_v4.moc"
