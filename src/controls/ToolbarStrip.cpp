@@ -1,6 +1,8 @@
 #include "ToolbarStrip.h"
 
+#include <QEvent>
 #include <QFrame>
+#include <QLayout>
 #include <QToolButton>
 
 namespace controls {
@@ -24,6 +26,13 @@ ToolbarStrip::ToolbarStrip(QWidget* window) : QWidget(window) {
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(0, 34, 2000, 3);
+    window->installEventFilter(this);  // the strip spans the window at any width
+}
+
+bool ToolbarStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == parent() && !parentWidget()->layout())
+        setGeometry(0, 0, parentWidget()->width(), 37);
+    return QWidget::eventFilter(watched, event);
 }
 
 QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& caption, const QString& hint, int x,

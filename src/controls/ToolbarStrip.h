@@ -20,6 +20,9 @@ public:
     void addDivider(const QString& objectName, int x, int width = 8);
     QWidget* toolBar() const { return toolBar_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* toolBar_;
 };

@@ -33,7 +33,7 @@ const QString kPlaceholder = QStringLiteral("< Todas >");
 
 QLabel* fieldLabel(QWidget* parent, const QString& text, int top) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(29, top + 3, 75, 16);
+    l->setGeometry(4, top + 3, 100, 16);  // right-aligned, ending where the fields begin
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
