@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchSupport.h"
 #include "platform/app/ModuleFormats.h"
 #include "report/Devices.h"
 #include "report/Fonts.h"
@@ -61,13 +62,6 @@ QByteArray layout() {
         .toUtf8();
 }
 
-long peakKb() {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 int measure(const QString& mode, int lines, const QString& pdf) {
     app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
@@ -112,7 +106,7 @@ int measure(const QString& mode, int lines, const QString& pdf) {
         QTextStream(stdout) << "floor-draw-seconds " << s << "\n";
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    QTextStream(stdout) << "pages " << pages << "\nseconds " << seconds << "\npeak-kb " << peakKb() << "\n";
+    QTextStream(stdout) << "pages " << pages << "\nseconds " << seconds << "\npeak-kb " << bench::peakKb() << "\n";
     return 0;
 }
 

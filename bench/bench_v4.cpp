@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "hostdb/ErpDatabase.h"
+#include "BenchSupport.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -19,13 +20,6 @@
 namespace {
 double since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-long peakKb() {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 struct Discard : report::PageSink {
     int pages = 0;
@@ -85,6 +79,6 @@ int main(int argc, char** argv) {
     out << "layout pass alone: " << layout << " s" << Qt::endl;
     out << "layout and PDF file: " << pdf << " s (" << QFileInfo(dir.filePath("v4.pdf")).size() / 1024 << " KiB)" << Qt::endl;
     out << "query open to PDF written: " << query + pdf << " s" << Qt::endl;
-    out << "peak memory: " << peakKb() / 1024 << " MiB" << Qt::endl;
+    out << "peak memory: " << bench::peakKb() / 1024 << " MiB" << Qt::endl;
     return 0;
 }
