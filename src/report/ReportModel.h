@@ -62,7 +62,9 @@ struct Component {
 enum class BandKind { PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
 struct Band {
-    BandKind kind = BandKind::Detail;
+    explicit Band(BandKind k = BandKind::Detail) : kind(k) {}
+
+    BandKind kind;
     double heightMm = 0;
     std::vector<Component> components;
     QString beforePrint;  // name of the report object's event, or empty

@@ -48,7 +48,6 @@ private:
     QTimer timer_;
 };
 
-QStringList filterLines(const db::Query& q) { return q.sql().filter(QRegularExpression("^WHERE ")); }
 
 }  // namespace
 
