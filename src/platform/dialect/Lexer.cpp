@@ -21,6 +21,26 @@ const QSet<QString>& reservedWords() {
     return words;
 }
 
+// Reads a text in `quote` marks starting at `i` (a doubled mark inside stands for one) and moves
+// `i` past it.
+QString readQuoted(const QString& sql, int& i, QChar quote, const QString& unterminated) {
+    const int start = i++;
+    QString text;
+    for (;;) {
+        if (i >= sql.size()) throw UnsupportedSql(unterminated, start);
+        if (sql[i] == quote) {
+            if (i + 1 < sql.size() && sql[i + 1] == quote) {
+                text += quote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        text += sql[i++];
+    }
+}
+
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
@@ -47,39 +67,10 @@ std::vector<Token> tokenize(const QString& sql) {
             if (close < 0) throw UnsupportedSql(QStringLiteral("unterminated comment"), start);
             i = close + 2;
         } else if (c == u'\'') {
-            QString text;
-            ++i;
-            for (;;) {
-                if (i >= n) throw UnsupportedSql(QStringLiteral("unterminated string"), start);
-                if (sql[i] == u'\'') {
-                    if (i + 1 < n && sql[i + 1] == u'\'') {
-                        text += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += sql[i++];
-            }
-            push(TokenKind::String, text, start);
-        } else if (c == u'"') {  // a doubled quote inside stands for one
-            QString name;
-            ++i;
-            for (;;) {
-                if (i >= n) throw UnsupportedSql(QStringLiteral("unterminated quoted name"), start);
-                if (sql[i] == u'"') {
-                    if (i + 1 < n && sql[i + 1] == u'"') {
-                        name += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                name += sql[i++];
-            }
-            push(TokenKind::QuotedIdentifier, name, start);
+            push(TokenKind::String, readQuoted(sql, i, u'\'', QStringLiteral("unterminated string")), start);
+        } else if (c == u'"') {
+            push(TokenKind::QuotedIdentifier, readQuoted(sql, i, u'"', QStringLiteral("unterminated quoted name")),
+                 start);
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
             while (i < n && (sql[i].isDigit() || sql[i] == u'.')) ++i;
             if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
