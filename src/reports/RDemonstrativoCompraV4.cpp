@@ -154,6 +154,7 @@ void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     linhas_->first();
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
+    databaseUser_ = session::GetUsuarioBanco();
 }
 
 PurchaseStatementV4Header TF_RDemonstrativo_CompraV4::headerTexts() const {
@@ -165,7 +166,7 @@ PurchaseStatementV4Header TF_RDemonstrativo_CompraV4::headerTexts() const {
     h.period = from_->text() + " a " + to_->text();
     h.supplier = supplier_->text() + " - " + lbpessoa_->text();
     h.species = species_->text() + " - " + label8_->text();
-    h.user = session::GetUsuarioBanco();
+    h.user = databaseUser_;
     return h;
 }
 

@@ -65,6 +65,7 @@ private:
     db::Query* relatorio_;
     db::Query* linhas_;
     PurchaseStatementV4 statement_;
+    QString databaseUser_;  // read once per showing, for the page footer
     std::unique_ptr<report::QueryPipeline> pipeline_;
 };
 

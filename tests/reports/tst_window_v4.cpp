@@ -77,6 +77,18 @@ private slots:
         QCOMPARE(window_->Label8()->text(), QString("< Todas >"));
     }
 
+    void pageFooterNamesTheDatabaseUser() {
+        setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
+        QStringList texts;
+        whileModal<reportframe::TF_Preview>([&](reportframe::TF_Preview& p) {
+            QTRY_VERIFY(p.ppViewer1()->pageCount() > 0);
+            texts = p.ppViewer1()->currentPage()->texts();
+        });
+        window_->B_Visualiza()->click();
+        QVERIFY(texts.contains("QUIVANTA Software"));
+        QVERIFY(texts.contains(fixture_.secrets().userName));
+    }
+
     void leavingACodeFieldLooksTheNameUp_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
