@@ -271,7 +271,9 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
             std::vector<int> species;
             const int firstSpecies = rnd.chance(4) ? 5 : rnd.between(1, 4);
             species.push_back(firstSpecies);
-            if (firstSpecies != 5 && rnd.chance(45)) species.push_back(firstSpecies % 4 + 1);
+            // A second species of the other sex, so that each sex's live weight is one species'.
+            static constexpr int kOtherSex[] = {0, 2, 1, 4, 3};  // BOI-VACA, NOVILHA-TOURO
+            if (firstSpecies != 5 && rnd.chance(45)) species.push_back(kOtherSex[firstSpecies]);
             for (int s : species) {
                 const auto& classes = classesOf[s];
                 for (int c = 0, n = rnd.between(1, std::min(2, int(classes.size()))); c < n; ++c) {
