@@ -9,6 +9,9 @@
 #include "report/Devices.h"
 #include "report/LayoutEngine.h"
 #include "report/LayoutLoader.h"
+#include "report/Report.h"
+#include "support/RecordingUi.h"
+#include <QPrinter>
 
 using namespace report;
 
@@ -299,6 +302,35 @@ private slots:
         }  // dropped before finish(): a failure on the way
         QVERIFY(!QFile::exists(path));
         QVERIFY(!QFile::exists(path + ".partial"));
+    }
+
+    void printerDeviceAsksForTheDialogWhenTheLayoutDoes_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("dialog accepted: printed") << true;
+        QTest::newRow("dialog cancelled: nothing printed") << false;
+    }
+
+    void printerDeviceAsksForTheDialogWhenTheLayoutDoes() {
+        QFETCH(bool, accept);
+        testing::RecordingUi ui;
+        ui.acceptPrintDialog = accept;
+        QByteArray json = layout("[]");
+        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
+        report::Report r(loadLayout(json), {});
+        const RowsPipeline data = numbered(30);
+        r.setPipeline(&data);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);  // the printer this machine has
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        QCOMPARE(r.print(printer), accept);
+        QCOMPARE(ui.printSetups, 1);
+        QCOMPARE(QFile::exists(dir.filePath("printed.pdf")), accept);
+        if (!accept) return;
+        QProcess info;
+        info.start("pdfinfo", {dir.filePath("printed.pdf")});
+        QVERIFY(info.waitForFinished());
+        QVERIFY(QString(info.readAllStandardOutput()).contains("Pages:           2"));
     }
 
     void badLayoutsAreRefused() {

@@ -20,7 +20,7 @@ public:
     void setBusyCursor(bool busy) override { busyDepth += busy ? 1 : -1; }
     bool printSetup(QPrinter&, QWidget*) override {
         ++printSetups;
-        return true;
+        return acceptPrintDialog;
     }
 
     QList<ui::Icon> icons;
@@ -28,6 +28,7 @@ public:
     QString clipboard;
     int busyDepth = 0;
     int printSetups = 0;
+    bool acceptPrintDialog = true;
 
 private:
     ui::ScopedUiServices guard_;
