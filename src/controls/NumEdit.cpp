@@ -75,10 +75,7 @@ QString TNumEdit::formattedText() const {
     QString fixed = QString::number(std::fabs(v), 'f', decimals_);
     QString intPart = fixed.section(u'.', 0, 0);
     const QString frac = fixed.contains(u'.') ? fixed.section(u'.', 1) : QString();
-    if (showSeparator_) {
-        const QChar group = app::ModuleFormats::instance().thousandsSeparator();
-        for (int i = int(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, group);
-    }
+    if (showSeparator_) intPart = app::ModuleFormats::instance().groupThousands(intPart);
     QString out = (v < 0 ? QStringLiteral("-") : QString()) + intPart;
     if (!frac.isEmpty()) out += separator() + frac;
     return out;

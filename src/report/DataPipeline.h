@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -24,7 +25,10 @@ public:
     QVariant value(int row, const QString& field) const override;
 
 private:
+    int columnOf(const QString& field) const;
+
     const db::Query& query_;
+    mutable QHash<QString, int> columns_;  // field name -> column, checked on every use
 };
 
 }  // namespace report

@@ -70,8 +70,7 @@ QString formatNumberSection(double value, const QString& section) {
     QString intDigits = digits.section(u'.', 0, 0);
     const QString frac = decimals > 0 ? digits.section(u'.', 1) : QString();
     if (!leadingZero && intDigits == u"0" && decimals > 0) intDigits.clear();
-    if (grouping)
-        for (int i = int(intDigits.size()) - 3; i > 0; i -= 3) intDigits.insert(i, f.thousandsSeparator());
+    if (grouping) intDigits = f.groupThousands(intDigits);
     QString out = prefix + intDigits;
     if (decimals > 0) out += f.decimalSeparator() + frac;
     return out;

@@ -21,17 +21,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 QVariant BandContext::field(const QString& name) const { return row_ >= 0 ? engine_.data_.value(row_, name) : QVariant(); }
 
 double BandContext::calc(const QString& componentName) const {
-    for (const auto& [component, acc] : engine_.accumulators_) {
-        if (component->name != componentName) continue;
-        switch (component->calc) {
-            case CalcKind::Sum:
-                return acc.sum;
-            case CalcKind::Average:
-                return acc.count ? acc.sum / acc.count : 0.0;
-            case CalcKind::Count:
-                return acc.count;
-        }
-    }
+    for (const auto& entry : engine_.accumulators_)
+        if (entry.first->name == componentName) return engine_.calcValue(*entry.first);
     return 0.0;
 }
 
@@ -195,9 +186,23 @@ void LayoutEngine::printBand(const Band& band, int row) {
     y_ += h;
 }
 
+double LayoutEngine::calcValue(const Component& calc) const {
+    const auto it = accumulators_.find(&calc);
+    if (it == accumulators_.end()) return 0.0;
+    const Accumulator& acc = it->second;
+    switch (calc.calc) {
+        case CalcKind::Sum:
+            return acc.sum;
+        case CalcKind::Average:
+            return acc.count ? acc.sum / acc.count : 0.0;
+        case CalcKind::Count:
+            return acc.count;
+    }
+    return 0.0;
+}
+
 void LayoutEngine::accumulate(int row) {
     for (auto& [component, acc] : accumulators_) {
-        if (component->kind != ComponentKind::Calc) continue;
         if (component->calc == CalcKind::Count) {
             ++acc.count;
             continue;
@@ -249,10 +254,8 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
             }
             return text(t);
         }
-        case ComponentKind::Calc: {
-            BandContext ctx(*this, row);
-            return text(formatValue(ctx.calc(c.name), c.format, c.blankWhenZero));
-        }
+        case ComponentKind::Calc:
+            return text(formatValue(calcValue(c), c.format, c.blankWhenZero));
         case ComponentKind::Variable: {
             const QVariant v = s ? s->value : QVariant();
             if (c.variableType == VariableType::Currency)

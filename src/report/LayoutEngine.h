@@ -50,6 +50,7 @@ private:
     void printBand(const Band& band, int row);
     void printGroupHeader(std::size_t group, int row);
     void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
+    double calcValue(const Component& calc) const;
     void accumulate(int row);
     void resetGroup(std::size_t group);
     QString dataText(const Component& c, int row);

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -15,8 +15,43 @@
 namespace report {
 
 namespace {
+
 constexpr int kDeadSpace = 30;  // pixels around the page
-}
+
+// Page thumbnails drawn only when the list shows them, once each: a long report opens at once.
+class ThumbnailModel : public QAbstractListModel {
+public:
+    ThumbnailModel(const std::vector<Page>& pages, QObject* parent) : QAbstractListModel(parent), pages_(pages) {}
+
+    void reset() {
+        beginResetModel();
+        cache_.clear();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(pages_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(pages_.size())) return {};
+        const Page& p = pages_[index.row()];
+        if (role == Qt::DisplayRole) return QString::number(p.number);
+        if (role != Qt::DecorationRole) return {};
+        auto cached = cache_.constFind(index.row());
+        if (cached == cache_.constEnd()) {
+            QImage thumb(int(p.widthMm * 0.4), int(p.heightMm * 0.4), QImage::Format_RGB32);
+            thumb.fill(Qt::white);
+            QPainter painter(&thumb);
+            paintPage(p, painter, 0.4);
+            painter.end();
+            cached = cache_.insert(index.row(), QPixmap::fromImage(thumb));
+        }
+        return *cached;
+    }
+
+private:
+    const std::vector<Page>& pages_;
+    mutable QHash<int, QPixmap> cache_;
+};
+
+}  // namespace
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ppViewer1"));
@@ -33,12 +68,15 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     outline_->setHeaderHidden(true);
     connect(outline_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { gotoPage(item->data(0, Qt::UserRole).toInt()); });
-    thumbnails_ = new QListWidget(side_);
+    thumbnails_ = new QListView(side_);
     thumbnails_->setViewMode(QListView::IconMode);
     thumbnails_->setIconSize(QSize(100, 100));
-    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) gotoPage(row + 1);
-    });
+    thumbnailModel_ = new ThumbnailModel(pages_, this);
+    thumbnails_->setModel(thumbnailModel_);
+    connect(thumbnails_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) gotoPage(current.row() + 1);
+            });
     sideLayout->addWidget(search_);
     sideLayout->addWidget(outline_, 1);
     sideLayout->addWidget(thumbnails_, 2);
@@ -68,18 +106,11 @@ void ReportViewer::generate() {
     pages_ = report_->pages();
     current_ = 0;
     outline_->clear();
-    thumbnails_->clear();
     for (const Page& p : pages_) {
         auto* node = new QTreeWidgetItem(outline_, {QStringLiteral("Página %1").arg(p.number)});
         node->setData(0, Qt::UserRole, p.number);
-        if (thumbnails_->isVisible() || !side_->isVisible()) {
-            QImage thumb(int(p.widthMm * 0.4), int(p.heightMm * 0.4), QImage::Format_RGB32);
-            thumb.fill(Qt::white);
-            QPainter painter(&thumb);
-            paintPage(p, painter, 0.4);
-            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), QString::number(p.number)));
-        }
     }
+    static_cast<ThumbnailModel*>(thumbnailModel_)->reset();
     render();
     emit pageChanged(absolutePageNo());
 }

@@ -6,7 +6,8 @@
 #include "Page.h"
 
 class QLabel;
-class QListWidget;
+class QAbstractListModel;
+class QListView;
 class QTreeWidget;
 class QLineEdit;
 class QSplitter;
@@ -69,7 +70,8 @@ private:
     QScrollArea* scroll_;
     QLabel* canvas_;
     QTreeWidget* outline_;
-    QListWidget* thumbnails_;
+    QListView* thumbnails_;
+    QAbstractListModel* thumbnailModel_;
     QLineEdit* search_;
     QWidget* side_;
 };

@@ -133,6 +133,17 @@ void TF_Preview::Execute(const report::Report& report) {
     exec();
 }
 
+void TF_Preview::show(const report::Report& report, QWidget* owner) {
+    app::ModuleApplication* application = app::ModuleApplication::instance();
+    QPointer<TF_Preview> preview =
+        owner || !application ? new TF_Preview(owner) : application->createWindow<TF_Preview>();
+    struct Release {
+        QPointer<TF_Preview>& window;
+        ~Release() { app::ModuleApplication::release(window); }
+    } release{preview};
+    preview->Execute(report);
+}
+
 void TF_Preview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     executed_ = false;

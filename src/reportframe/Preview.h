@@ -27,6 +27,10 @@ public:
     // Attaches the report and shows the window modally; returns when it is closed.
     void Execute(const report::Report& report);
 
+    // The three steps of every preview: create the window (owned by `owner`, else by the
+    // application object), Execute, and release it afterwards, also when Execute fails.
+    static void show(const report::Report& report, QWidget* owner);
+
     report::ReportViewer* ppViewer1() const { return viewer_; }
     controls::TNumEdit* NumEdit1() const { return pageField_; }
     QComboBox* AdrockComboBox1() const { return zoom_; }

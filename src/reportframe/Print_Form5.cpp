@@ -1,7 +1,6 @@
 #include "Print_Form5.h"
 
 #include <QPrinter>
-#include <QPointer>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -96,15 +95,7 @@ QPrinter& TF_Print_Form5::printer() {
     return *printer_;
 }
 
-void TF_Print_Form5::Preview(QObject*, const report::Report& report) {
-    app::ModuleApplication* application = app::ModuleApplication::instance();
-    QPointer<TF_Preview> preview = application ? application->createWindow<TF_Preview>() : new TF_Preview(this);
-    struct Release {
-        QPointer<TF_Preview>& window;
-        ~Release() { app::ModuleApplication::release(window); }
-    } release{preview};
-    preview->Execute(report);
-}
+void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Preview::show(report, nullptr); }
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }
 

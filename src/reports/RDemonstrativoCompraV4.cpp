@@ -210,12 +210,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     report::Report& r = statement_.report();
     if (sender == B_Visualiza()) {
         r.setDevice(report::Device::Screen);
-        QPointer<reportframe::TF_Preview> preview = new reportframe::TF_Preview(this);  // owned by this window
-        struct Release {
-            QPointer<reportframe::TF_Preview>& window;
-            ~Release() { app::ModuleApplication::release(window); }
-        } release{preview};
-        preview->Execute(r);
+        reportframe::TF_Preview::show(r, this);
         return;
     }
     r.setDevice(report::Device::Printer);

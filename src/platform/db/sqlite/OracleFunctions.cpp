@@ -15,29 +15,39 @@ namespace db::sqlite {
 
 namespace {
 
-std::optional<QString> textOf(sqlite3_value* v) {
+// Appends the text of a value as Oracle converts it; works on UTF-8 bytes, as this runs per row.
+void appendText(std::string& out, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
-            return std::nullopt;
-        case SQLITE_INTEGER:
-            return QString::number(sqlite3_value_int64(v));
+            return;
+        case SQLITE_INTEGER: {
+            char buf[24];
+            const auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(v));
+            out.append(buf, res.ptr);
+            return;
+        }
         case SQLITE_FLOAT:
-            return numeric::oracleNumberText(sqlite3_value_double(v));
+            out += numeric::oracleNumberText(sqlite3_value_double(v)).toStdString();
+            return;
         default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                     sqlite3_value_bytes(v));
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
-// Oracle has no empty text: an empty result is NULL.
-void resultText(sqlite3_context* ctx, const QString& text) {
-    if (text.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+std::optional<QString> textOf(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+    std::string text;
+    appendText(text, v);
+    return QString::fromStdString(text);
 }
+
+// Oracle has no empty text: an empty result is NULL.
+void resultUtf8(sqlite3_context* ctx, const std::string& text) {
+    if (text.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) { resultUtf8(ctx, text.toStdString()); }
 
 bool numericArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     const int t = sqlite3_value_numeric_type(v);
@@ -71,30 +81,6 @@ void oraRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double x = 0;
     if (!numericArgument(ctx, argv[0], x)) return;
     sqlite3_result_double(ctx, numeric::roundHalfAwayFromZero(x, digits));
-}
-
-// Appends the text of a value as Oracle converts it; works on UTF-8 bytes, as this runs per row.
-void appendText(std::string& out, sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            return;
-        case SQLITE_INTEGER: {
-            char buf[24];
-            const auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(v));
-            out.append(buf, res.ptr);
-            return;
-        }
-        case SQLITE_FLOAT:
-            out += numeric::oracleNumberText(sqlite3_value_double(v)).toStdString();
-            return;
-        default:
-            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    }
-}
-
-void resultUtf8(sqlite3_context* ctx, const std::string& text) {
-    if (text.empty()) return sqlite3_result_null(ctx);  // Oracle has no empty text
-    sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
