@@ -1,5 +1,9 @@
 // The banded report engine on small fixtures: pages, groups, totals, keep-together, reprinted
 // headers, suppressed values, stretching memos, display formats and the PDF device.
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QPageRanges>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -302,6 +306,86 @@ private slots:
         }  // dropped before finish(): a failure on the way
         QVERIFY(!QFile::exists(path));
         QVERIFY(!QFile::exists(path + ".partial"));
+    }
+
+    void pdfThatCannotBeWrittenWholeLeavesTheOlderFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("relatorio.pdf");
+        {
+            QFile older(path);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older report");
+        }
+        const ReportModel model = loadLayout(layout("[]"));
+        const RowsPipeline data = numbered(2000);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 16 * 1024;  // the disk fills up a few pages in
+        setrlimit(RLIMIT_FSIZE, &full);
+        QString error;
+        try {
+            PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
+            LayoutEngine(model, data, {}).run(pdf);
+            pdf.finish();
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(error.startsWith("cannot write " + path), qPrintable(error));
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older report"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+    }
+
+    void printerHonoursTheDialogsChoices_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("pages");  // the page numbers printed, in order
+        QTest::newRow("all pages") << "" << 1 << true << QList<int>{1, 2, 3};
+        QTest::newRow("range 2-2") << "2-2" << 1 << true << QList<int>{2};
+        QTest::newRow("range 1,3") << "1,3" << 1 << true << QList<int>{1, 3};
+        QTest::newRow("two collated copies of 2-3") << "2-3" << 2 << true << QList<int>{2, 3, 2, 3};
+        QTest::newRow("two uncollated copies of 2-3") << "2-3" << 2 << false << QList<int>{2, 2, 3, 3};
+    }
+
+    void printerHonoursTheDialogsChoices() {
+        QFETCH(QString, range);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, pages);
+        testing::RecordingUi ui;
+        ui.choosePrinting = [&](QPrinter& printer) {
+            if (!range.isEmpty()) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setPageRanges(QPageRanges::fromString(range));
+            }
+            printer.setCopyCount(copies);
+            printer.setCollateCopies(collate);
+        };
+        QByteArray json = layout("[]");
+        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
+        report::Report r(loadLayout(json), {});
+        const RowsPipeline data = numbered(60);  // three pages
+        r.setPipeline(&data);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        QVERIFY(r.print(printer));
+        QProcess text;
+        text.start("pdftotext", {"-layout", dir.filePath("printed.pdf"), "-"});
+        QVERIFY(text.waitForFinished());
+        QList<int> printed;
+        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        static const QRegularExpression pageNumber(R"(Pag\.:\s+(\d+))");
+        for (const QString& sheet : sheets)
+            if (const auto m = pageNumber.match(sheet); m.hasMatch()) printed << m.captured(1).toInt();
+        QCOMPARE(printed, pages);
     }
 
     void printerDeviceAsksForTheDialogWhenTheLayoutDoes_data() {

@@ -3,13 +3,13 @@
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
 #include "reports/PurchaseStatementV4.h"
@@ -70,9 +70,8 @@ QString csvCell(const QVariant& v) {
 }
 
 void writeCsv(const db::Query& q, const QString& path) {
-    QSaveFile file(path);  // appears whole or not at all
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
-    QTextStream out(&file);
+    io::AtomicFile file(path);
+    QTextStream out(&file.device());
     QStringList header;
     for (int c = 0; c < q.fieldCount(); ++c) header << q.column(c).name;
     out << header.join(u',') << '\n';
@@ -82,7 +81,19 @@ void writeCsv(const db::Query& q, const QString& path) {
         out << cells.join(u',') << '\n';
     }
     out.flush();
-    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+    file.commit();  // fails on any write that did not reach the file
+}
+
+// An output may never replace what the run reads, nor the other output.
+void refuseOverwritingInputs(const QString& pdf, const QString& csv, const QStringList& inputs) {
+    for (const QString& out : {pdf, csv}) {
+        if (out.isEmpty()) continue;
+        for (const QString& in : inputs)
+            if (io::sameFile(out, in)) throw UsageError(("the output " + out + " is an input of this run: " + in).toStdString());
+        io::AtomicFile(out).discard();  // a missing folder or a read-only one fails now, before the work
+    }
+    if (!pdf.isEmpty() && !csv.isEmpty() && io::sameFile(pdf, csv))
+        throw UsageError("--pdf and --csv name the same file");
 }
 
 int reportV4(QStringList args) {
@@ -99,13 +110,11 @@ int reportV4(QStringList args) {
     const double line = code(lineText, "--line");
     if (to < from) throw std::runtime_error("the end date is before the start date");
     if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
-    for (const QString& out : {pdf, csv})
-        if (!out.isEmpty() && !QFileInfo(QFileInfo(out).absolutePath()).isWritable())
-            throw std::runtime_error(("cannot write " + out).toStdString());
+    const QString settingsPath = settings::DeploymentSettings::defaultPath();
+    refuseOverwritingInputs(pdf, csv, {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
 
     db::Database database(QStringLiteral("Data_Base"));
     QString user, password;
-    const QString settingsPath = settings::DeploymentSettings::defaultPath();
     if (QFileInfo::exists(settingsPath)) {
         const auto s = settings::DeploymentSettings::load(settingsPath);
         user = s.userName;
@@ -163,6 +172,7 @@ int reportV4(QStringList args) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    io::removeTemporaryFilesOnSignals();
     app::ModuleFormats::instance().useSystemNumberSeparators();
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
