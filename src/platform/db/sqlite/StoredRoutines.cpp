@@ -2,20 +2,21 @@
 
 #include "../DatabaseError.h"
 #include "SqliteHandles.h"
+#include "SqliteStatement.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 namespace {
 
-QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
-
 struct StoredFunction {
     QByteArray body;
-    sqlite3_stmt* prepared = nullptr;  // owned; finalized in destroy()
+    StoredBodyCache* cache = nullptr;
+    sqlite3_stmt* prepared = nullptr;  // owned until the cache releases it or the function goes
 
     static void destroy(void* p) {
         auto* self = static_cast<StoredFunction*>(p);
+        if (self->cache) self->cache->forget(self);
         sqlite3_finalize(self->prepared);
         delete self;
     }
@@ -23,11 +24,14 @@ struct StoredFunction {
     static void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         auto* self = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
         sqlite3* db = sqlite3_context_db_handle(ctx);
-        if (!self->prepared &&
-            sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()),
-                               SQLITE_PREPARE_PERSISTENT, &self->prepared, nullptr) != SQLITE_OK) {
-            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-            return;
+        if (!self->prepared) {
+            if (sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &self->prepared, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(std::exchange(self->prepared, nullptr));
+                sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+                return;
+            }
+            if (self->cache) self->cache->remember(self);
         }
         sqlite3_stmt* stmt = self->prepared;
         if (sqlite3_stmt_busy(stmt)) {  // called from inside its own body: use a fresh statement
@@ -49,37 +53,36 @@ struct StoredFunction {
 
 }  // namespace
 
+StoredBodyCache::~StoredBodyCache() {
+    for (void* f : prepared_) static_cast<StoredFunction*>(f)->cache = nullptr;
+    release();
+}
+
+void StoredBodyCache::remember(void* function) { prepared_.push_back(function); }
+
+void StoredBodyCache::forget(void* function) { std::erase(prepared_, function); }
+
+void StoredBodyCache::release() {
+    for (void* f : std::exchange(prepared_, {})) {
+        auto* function = static_cast<StoredFunction*>(f);
+        sqlite3_finalize(std::exchange(function->prepared, nullptr));
+    }
+}
+
 DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
     DatabaseCatalog c;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'",
-                           -1, &raw, nullptr) == SQLITE_OK) {
-        Statement stmt(raw);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-            c.schemas_.insert(name.section(QStringLiteral("__"), 0, 0).toUpper());
-        }
-    } else {
-        sqlite3_finalize(raw);
-    }
-    raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, kind, param_count, body FROM sys_routine", -1, &raw,
-                           nullptr) == SQLITE_OK) {
-        Statement stmt(raw);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            StoredRoutine r;
-            r.signature.oracleName =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toUpper();
-            r.signature.isFunction =
-                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)), "FUNCTION") == 0;
-            r.signature.parameterCount = sqlite3_column_int(raw, 2);
-            r.body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 3)));
-            c.schemas_.insert(r.signature.oracleName.section(u'.', 0, 0));
-            c.routines_.insert(r.signature.oracleName, r);
-        }
-    } else {
-        sqlite3_finalize(raw);
+    SqlStatement objects(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'");
+    while (objects.next())
+        c.schemas_.insert(QString::fromUtf8(objects.text(0)).section(QStringLiteral("__"), 0, 0).toUpper());
+    SqlStatement routines(db, "SELECT name, kind, param_count, body FROM sys_routine");
+    while (routines.next()) {
+        StoredRoutine r;
+        r.signature.oracleName = QString::fromUtf8(routines.text(0)).toUpper();
+        r.signature.isFunction = routines.text(1) == "FUNCTION";
+        r.signature.parameterCount = int(routines.integer(2));
+        r.body = QString::fromUtf8(routines.text(3));
+        c.schemas_.insert(r.signature.oracleName.section(u'.', 0, 0));
+        c.routines_.insert(r.signature.oracleName, r);
     }
     return c;
 }
@@ -95,15 +98,13 @@ const StoredRoutine* DatabaseCatalog::storedRoutine(const QString& upperDottedNa
     return it == routines_.constEnd() ? nullptr : &*it;
 }
 
-void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog) {
+void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog, StoredBodyCache& cache) {
     for (const StoredRoutine& r : catalog.routines()) {
         if (!r.signature.isFunction) continue;
-        auto* fn = new StoredFunction{r.body.toUtf8(), nullptr};  // owned by SQLite: destroy()
+        auto* fn = new StoredFunction{r.body.toUtf8(), &cache};  // owned by SQLite: destroy()
         const QByteArray name = dialect::sqliteObjectName(r.signature.oracleName).toUtf8();
-        if (sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8,
-                                       fn, StoredFunction::call, nullptr, nullptr,
-                                       StoredFunction::destroy) != SQLITE_OK)
-            throw DatabaseError(errorText(db));
+        check(db, sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8, fn,
+                                             StoredFunction::call, nullptr, nullptr, StoredFunction::destroy));
     }
 }
 
@@ -121,19 +122,10 @@ void runProcedure(sqlite3* db, const StoredRoutine& routine, const std::vector<Q
     const char* tail = body.constData();
     const char* end = tail + body.size();
     while (tail < end) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &tail) != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            throw DatabaseError(errorText(db));
-        }
-        if (!raw) continue;  // white space or a comment
-        Statement stmt(raw);
-        const int count = sqlite3_bind_parameter_count(raw);
-        for (int i = 1; i <= count && i <= int(args.size()); ++i) bindValue(raw, i, args[i - 1]);
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) throw DatabaseError(errorText(db));
+        SqlStatement step(db, std::string_view(tail, size_t(end - tail)), &tail);
+        if (step.isEmpty()) continue;  // white space or a comment
+        for (int i = 1; i <= step.parameterCount() && i <= int(args.size()); ++i) step.bind(i, args[i - 1]);
+        step.run();
     }
 }
 
