@@ -18,8 +18,14 @@ Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtInfoMsg)
 
 namespace {
 
-std::unique_ptr<QApplication> g_ownApplication;  // only when the host has none
 std::unique_ptr<app::ModuleApplication> g_application;
+bool g_exited = false;
+
+// Copies of this library loaded from different files share one QApplication: the first creates
+// it when the host has none, and the last to unload destroys it. The count lives on the
+// application object itself, the only thing the copies share.
+constexpr const char* kModuleCopies = "demonstrativo.moduleCopies";
+constexpr const char* kCreatedByModule = "demonstrativo.createdByModule";
 
 int g_argc = 1;
 char g_arg0[] = "demonstrativo";
@@ -34,7 +40,12 @@ void loadModule() {
     qCInfo(lcLifecycle) << "load: bank-slip field maps built";
 
     // Main block.
-    if (!QApplication::instance()) g_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+    if (!QApplication::instance()) {
+        auto* created = new QApplication(g_argc, g_argv);  // destroyed by the last copy to unload
+        created->setProperty(kCreatedByModule, true);
+    }
+    qApp->setProperty(kModuleCopies, qApp->property(kModuleCopies).toInt() + 1);
+    g_exited = false;
     g_application = std::make_unique<app::ModuleApplication>();
     qCInfo(lcLifecycle) << "load: application object created";
     controls::F_PesquisaGlobal = g_application->createWindow<controls::TF_PesquisaGlobal>();
@@ -51,7 +62,14 @@ void loadModule() {
     qCInfo(lcLifecycle) << "load: short date format dd/mm/yyyy";
 }
 
+void requireRunning(const char* exportName) {
+    if (g_exited || !session::DataModule_Library)
+        throw std::runtime_error(std::string("O módulo Demonstrativo de Compras já foi encerrado (LibExit): ") +
+                                 exportName + " não pode mais ser chamada.");
+}
+
 void DBSync(sqlite3* hostHandle) {
+    requireRunning("DBSync");
     app::ModuleApplication& application = *app::ModuleApplication::instance();
     application.applicationWindow();
     application.setExceptionHandler(
@@ -71,6 +89,7 @@ void DBSync(sqlite3* hostHandle) {
 }
 
 void LibExit() {
+    g_exited = true;
     if (app::ModuleApplication* a = app::ModuleApplication::instance()) a->setExceptionHandler({});
     delete std::exchange(controls::F_PesquisaGlobal, nullptr);
     qCInfo(lcLifecycle) << "LibExit: F_PesquisaGlobal freed";
@@ -89,7 +108,11 @@ void unloadModule() {
     qCInfo(lcLifecycle) << "unload: application object destroyed";
     json::freePlugBoletoMaps();
     qCInfo(lcLifecycle) << "unload: bank-slip field maps freed";
-    g_ownApplication.reset();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        const int copies = application->property(kModuleCopies).toInt() - 1;
+        application->setProperty(kModuleCopies, copies);
+        if (copies <= 0 && application->property(kCreatedByModule).toBool()) delete application;
+    }
 }
 
 }  // namespace module
