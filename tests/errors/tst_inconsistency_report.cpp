@@ -1,5 +1,6 @@
-// The accounting inconsistency window and report, and the error window's accounting path, on the
-// embedded ERP database with the module synchronized on the host's connection.
+// The accounting inconsistency window and report, the error window's accounting path, and the
+// embedded ERP's accounting error, with the module synchronized on the host's connection.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Query.h"
+#include "reports/RDemonstrativoCompraV4.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ErpFixture.h"
 #include "support/RecordingUi.h"
@@ -365,6 +367,34 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains("inconsistencia_contabilizacao", Qt::CaseInsensitive), qPrintable(ui.messages[0]));
         QCOMPARE(count("korva_fis.inconsistencia_pendente"), 1);
+    }
+
+    // What the demo host does: the posting left inconsistencies pending, so the ERP refuses the
+    // report window's company check with its accounting error; the window's handler fails, and
+    // the inconsistencies are shown and cleared.
+    void reportOpenedAfterAFailedPostingShowsTheInconsistencies() {
+        testing::RecordingUi ui;
+        exec("insert into korva_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, tipo_processo) "
+             "values (1, 1, 'ABATE BOVINOS', 1, 'M')");
+        exec("insert into korva.usuario_empresa (usuario, codigo_empresa) values (:u, 1)", {{"u", fixture_.secrets().userName}});
+        pending("NFE", description(400));
+        ShowingWatcher watcher;
+        QPointer<reports::TF_RDemonstrativo_CompraV4> report =
+            app::ModuleApplication::instance()->createWindow<reports::TF_RDemonstrativo_CompraV4>();
+        report->show();  // FormShow reads the production lines
+        QCOMPARE(watcher.shown, 1);
+        QCOMPARE(watcher.rowsShown, 1);
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(count("korva_fis.inconsistencia_pendente"), 0);
+        QCOMPARE(count("korva_fis.inconsistencia_contabilizacao"), 0);
+        // Cleared: the next showing reads the lines.
+        report->hide();
+        report->show();
+        QCOMPARE(report->DBLookupComboBox1()->count(), 1);
+        QCOMPARE(watcher.shown, 1);
+        delete report.data();
+        exec("delete korva.usuario_empresa");
+        exec("delete korva_pcp.linha_producao");
     }
 
 private:
