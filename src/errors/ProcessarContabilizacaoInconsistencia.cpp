@@ -71,6 +71,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
+    // One line per row in the designed 8 pt, so that a date fits its 74 pixels.
+    QFont font = grid_->font();
+    font.setPointSize(8);
+    grid_->setFont(font);
+    grid_->setWordWrap(false);
+    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->horizontalHeader()->setStretchLastSection(true);
     // The header takes its sections anew whenever the query opens: widths follow.

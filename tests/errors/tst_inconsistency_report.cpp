@@ -356,6 +356,19 @@ private slots:
         QVERIFY(!errors::F_ProcessarContabilizacaoInconsistencia);  // released
     }
 
+    void markerInLowerCaseIsAnOrdinaryError() {
+        testing::RecordingUi ui;
+        pending("NFE", "sem conta");
+        ShowingWatcher watcher;
+        closeErrorWindowWhenShown();
+        app::runHandler(nullptr, [] { throw std::runtime_error("ctb_online: minúsculas"); });
+        QCOMPARE(errors::F_Erro->sMensagemTecnica(), QString("ctb_online: minúsculas"));
+        QCOMPARE(errors::F_Erro->memoText(), QString("ctb_online: minúsculas"));  // no translation known
+        QCOMPARE(watcher.shown, 0);
+        QCOMPARE(count("korva_fis.inconsistencia_pendente"), 1);  // neither recorded nor cleared
+        QCOMPARE(count("korva_fis.inconsistencia_contabilizacao"), 0);
+    }
+
     void recordingFailureClearsNothing() {
         testing::RecordingUi ui;
         pending("NFE", "sem conta");
@@ -398,6 +411,14 @@ private slots:
     }
 
 private:
+    // Closes the error window once it runs modally (it is shown with exec()).
+    static void closeErrorWindowWhenShown() {
+        QTimer::singleShot(0, [] {
+            if (QApplication::activeModalWidget() != errors::F_Erro) return closeErrorWindowWhenShown();
+            errors::F_Erro->SpeedButton1Click();
+        });
+    }
+
     testing::ErpFixture fixture_;
     std::unique_ptr<db::sqlite::SqliteConnection> host_;
 };
