@@ -105,7 +105,8 @@ void TF_Erro::accountingPath() {
         execute(session::host::kClearInconsistencies);
     };
     try {
-        window = app::ModuleApplication::instance()->createWindow<TF_ProcessarContabilizacaoInconsistencia>();
+        window = app::ModuleApplication::instance()
+                     ->createWindow<TF_ProcessarContabilizacaoInconsistencia>();
         F_ProcessarContabilizacaoInconsistencia = window;
         db::Query& rows = window->Q_Inconsistencia();
         rows.close();

@@ -5,7 +5,9 @@
 #include "report/LayoutLoader.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void initErrorResources() { Q_INIT_RESOURCE(errors); }
+static void initErrorResources() {
+    Q_INIT_RESOURCE(errors);
+}
 
 namespace errors {
 
@@ -14,7 +16,8 @@ namespace {
 report::ReportModel loadInconsistencyLayout() {
     initErrorResources();
     QFile file(QStringLiteral(":/errors/layouts/inconsistencia_contabil.json"));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("report layout of the accounting inconsistencies is missing");
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("report layout of the accounting inconsistencies is missing");
     return report::loadLayout(file.readAll());
 }
 

@@ -25,7 +25,9 @@ public:
     static QStringList statement();
 
     // The captions are asked for when the report starts.
-    void setCaptionSource(std::function<InconsistencyCaptions()> source) { captions_ = std::move(source); }
+    void setCaptionSource(std::function<InconsistencyCaptions()> source) {
+        captions_ = std::move(source);
+    }
     report::Report& report() { return *report_; }
 
 private:

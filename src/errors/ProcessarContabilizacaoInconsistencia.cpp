@@ -30,12 +30,17 @@ struct GridColumn {
     int width;  // pixels; 0: the rest
 };
 constexpr GridColumn kColumns[] = {
-    {"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},           {"Chave", "CHAVE", 69},
-    {"Espécie", "ESPECIE", 126},       {"Documento", "DOCUMENTO", 146}, {"Descrição", "DESCRICAO", 0},
+    {"Empresa", "CODIGO_EMPRESA", 76},
+    {"Data", "DATA", 74},
+    {"Chave", "CHAVE", 69},
+    {"Espécie", "ESPECIE", 126},
+    {"Documento", "DOCUMENTO", 146},
+    {"Descrição", "DESCRICAO", 0},
 };
 
 QString serverDateText() {
-    return app::ModuleFormats::instance().dateToText(app::fromDayNumber(session::GetDataHoraServidor()).date());
+    return app::ModuleFormats::instance().dateToText(
+        app::fromDayNumber(session::GetDataHoraServidor()).date());
 }
 
 }  // namespace
@@ -44,7 +49,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     resize(885, 560);
 
     toolbar()->addDivider(QStringLiteral("ToolButton1"), 66);
@@ -65,7 +71,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     grid_->setObjectName(QStringLiteral("cxGrid1"));
     model_ = new db::QueryModel(inconsistencias_, grid_);
     QList<db::QueryModel::Column> columns;
-    for (const GridColumn& c : kColumns) columns.push_back({QString::fromUtf8(c.caption), QString::fromLatin1(c.field)});
+    for (const GridColumn& c : kColumns)
+        columns.push_back({QString::fromUtf8(c.caption), QString::fromLatin1(c.field)});
     model_->setColumns(columns);
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,15 +101,20 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     footerTotal_->setObjectName(QStringLiteral("cxGrid1DBTableView1CODIGO_EMPRESAFooter"));
     footerTotal_->setGeometry(grid_->frameWidth(), 2, kColumns[0].width, 16);
     layout->addWidget(footer);
-    connect(inconsistencias_, &db::Query::opened, this, &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
-    connect(inconsistencias_, &db::Query::closed, this, &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section == 0) footerTotal_->setFixedWidth(size);
-    });
+    connect(inconsistencias_, &db::Query::opened, this,
+            &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
+    connect(inconsistencias_, &db::Query::closed, this,
+            &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (section == 0) footerTotal_->setFixedWidth(size);
+            });
 
     pipeline_ = std::make_unique<report::QueryPipeline>(*inconsistencias_);
     report_.report().setPipeline(pipeline_.get());
-    report_.setCaptionSource([this] { return InconsistencyCaptions{sEmpresaContabil_, sPeriodoContabil_}; });
+    report_.setCaptionSource([this] {
+        return InconsistencyCaptions{sEmpresaContabil_, sPeriodoContabil_};
+    });
 
     inconsistencias_->open();  // active from creation
     FormCreate(this);
@@ -118,7 +130,9 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender) {
     sPeriodoContabil_ = from + QStringLiteral(" a ") + to;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender) { TF_Single_Form5::FormShow(sender); }
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender) {
+    TF_Single_Form5::FormShow(sender);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
     report::Report& r = report_.report();

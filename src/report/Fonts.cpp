@@ -1,8 +1,8 @@
 #include "Fonts.h"
 
-#include <cmath>
 #include <QImage>
 #include <QTextLayout>
+#include <cmath>
 
 namespace report {
 

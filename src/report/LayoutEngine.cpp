@@ -141,8 +141,9 @@ void LayoutEngine::printGroupHeader(std::size_t group, int row) {
 
 namespace {
 bool hasStretchingMemo(const Band& band) {
-    return std::any_of(band.components.begin(), band.components.end(),
-                       [](const Component& c) { return c.kind == ComponentKind::Memo && c.stretch; });
+    return std::any_of(band.components.begin(), band.components.end(), [](const Component& c) {
+        return c.kind == ComponentKind::Memo && c.stretch;
+    });
 }
 }  // namespace
 
@@ -170,11 +171,11 @@ void LayoutEngine::printSplitBand(const Band& band, int row) {
     std::vector<Flow> flows;
     for (const Component& c : band.components) {
         if (c.kind != ComponentKind::Memo || !c.stretch) {
-            emitComponent(c, y_, band.heightMm, row);  // the fixed part prints once, on the first page
+            emitComponent(c, y_, band.heightMm,
+                          row);  // the fixed part prints once, on the first page
             continue;
         }
-        const auto st = state_.find(c.name);
-        if (!(st != state_.end() && st->second.visible ? *st->second.visible : c.visible)) continue;
+        if (!visible(c)) continue;
         flows.push_back({&c, wrapLines(memoText(c, row), c.font, c.widthMm)});
     }
     double used = band.heightMm;
@@ -187,12 +188,15 @@ void LayoutEngine::printSplitBand(const Band& band, int row) {
             const double origin = f.lines[f.next].topMm;
             std::size_t end = f.next;
             while (end < f.lines.size() &&
-                   f.memo->topMm + f.lines[end].topMm - origin + f.lines[end].heightMm <= room + kEpsilon)
+                   f.memo->topMm + f.lines[end].topMm - origin + f.lines[end].heightMm <=
+                       room + kEpsilon)
                 ++end;
             if (end == f.next && continuation) ++end;  // a line taller than a page still prints
-            for (std::size_t i = f.next; i < end; ++i) emitLine(*f.memo, f.lines[i], y_ + f.memo->topMm + f.lines[i].topMm - origin);
+            for (std::size_t i = f.next; i < end; ++i)
+                emitLine(*f.memo, f.lines[i], y_ + f.memo->topMm + f.lines[i].topMm - origin);
             if (end > f.next)
-                used = std::max(used, f.memo->topMm + f.lines[end - 1].topMm - origin + f.lines[end - 1].heightMm);
+                used = std::max(used, f.memo->topMm + f.lines[end - 1].topMm - origin +
+                                          f.lines[end - 1].heightMm);
             f.next = end;
             more = more || end < f.lines.size();
         }
@@ -294,7 +298,8 @@ QString LayoutEngine::memoText(const Component& c, int row) const {
 }
 
 void LayoutEngine::emitLine(const Component& memo, const WrappedLine& line, double topMm) {
-    if (line.text.isEmpty() && memo.fill.alpha() == 0) return;  // an empty line only takes its place
+    if (line.text.isEmpty() && memo.fill.alpha() == 0)
+        return;  // an empty line only takes its place
     PageItem item;
     item.kind = PageItem::Kind::Text;
     item.rectMm = QRectF(model_.marginLeftMm + memo.leftMm, topMm, memo.widthMm, line.heightMm);
@@ -306,10 +311,15 @@ void LayoutEngine::emitLine(const Component& memo, const WrappedLine& line, doub
     page_->items.push_back(item);
 }
 
+bool LayoutEngine::visible(const Component& c) const {
+    const auto st = state_.find(c.name);
+    return st != state_.end() && st->second.visible ? *st->second.visible : c.visible;
+}
+
 void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+    if (!visible(c)) return;
     const auto st = state_.find(c.name);
     const ComponentState* s = st != state_.end() ? &st->second : nullptr;
-    if (!(s && s->visible ? *s->visible : c.visible)) return;
 
     PageItem item;
     item.rectMm = QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm, c.widthMm, c.heightMm);

@@ -60,6 +60,7 @@ private:
     void resetGroup(std::size_t group);
     QString dataText(const Component& c, int row);
     QString memoText(const Component& c, int row) const;
+    bool visible(const Component& c) const;  // as designed, unless an event said otherwise
     void emitLine(const Component& memo, const WrappedLine& line, double topMm);
 
     const ReportModel& model_;

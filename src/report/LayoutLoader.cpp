@@ -80,8 +80,10 @@ Band readBand(const QJsonValue& v, BandKind kind) {
 // "A4" (the default), "Letter", "Legal", or [width, height] in millimetres, portrait.
 QPageSize readPaper(const QJsonValue& v) {
     if (v.isUndefined() || v.isNull()) return QPageSize(QPageSize::A4);
-    if (v.isArray() && v.toArray().size() == 2 && v.toArray()[0].toDouble() > 0 && v.toArray()[1].toDouble() > 0)
-        return QPageSize(QSizeF(v.toArray()[0].toDouble(), v.toArray()[1].toDouble()), QPageSize::Millimeter);
+    if (v.isArray() && v.toArray().size() == 2 && v.toArray()[0].toDouble() > 0 &&
+        v.toArray()[1].toDouble() > 0)
+        return QPageSize(QSizeF(v.toArray()[0].toDouble(), v.toArray()[1].toDouble()),
+                         QPageSize::Millimeter);
     static const std::map<QString, QPageSize::PageSizeId> named = {
         {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
     const auto it = named.find(v.toString());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <vector>
 #include <QColor>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 namespace report {
 
@@ -96,7 +96,9 @@ struct ReportModel {
     Band pageFooter{BandKind::PageFooter};
     std::vector<Group> groups;  // outermost first
 
-    QPageLayout pageLayout() const { return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0)); }
+    QPageLayout pageLayout() const {
+        return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0));
+    }
     double pageWidth() const { return pageLayout().fullRect(QPageLayout::Millimeter).width(); }
     double pageHeight() const { return pageLayout().fullRect(QPageLayout::Millimeter).height(); }
 };

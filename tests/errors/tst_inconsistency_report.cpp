@@ -43,26 +43,34 @@ int count(const QString& table) {
 // Words of 4 to 11 letters with accents, `length` characters in all: the description of a posting
 // that failed, long enough to wrap.
 QString description(int length) {
-    static const QStringList words{"Lançamento", "contábil", "sem", "conta", "débito", "crédito", "histórico",
-                                   "não", "encontrado", "para", "nota", "fiscal", "série", "único", "período"};
+    static const QStringList words{"Lançamento", "contábil",  "sem",   "conta",      "débito",
+                                   "crédito",    "histórico", "não",   "encontrado", "para",
+                                   "nota",       "fiscal",    "série", "único",      "período"};
     QString text;
-    for (int i = 0; text.size() < length; ++i) text += (text.isEmpty() ? "" : " ") + words[i % words.size()];
+    for (int i = 0; text.size() < length; ++i)
+        text += (text.isEmpty() ? "" : " ") + words[i % words.size()];
     text.truncate(length);
     return text;
 }
 
 // One inconsistency recorded as the ERP keeps them.
-void record(int company, const QString& date, int key, const QString& kind, const QString& document, const QString& text) {
-    exec("insert into korva_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, documento, descricao_erro) "
-         "values (:e, :d, :c, :k, :doc, :t)",
-         {{"e", company}, {"d", date}, {"c", key}, {"k", kind}, {"doc", document}, {"t", text}});
+void record(int company, const QString& date, int key, const QString& kind, const QString& document,
+            const QString& text) {
+    exec(
+        "insert into korva_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+        "especie, documento, descricao_erro) "
+        "values (:e, :d, :c, :k, :doc, :t)",
+        {{"e", company}, {"d", date}, {"c", key}, {"k", kind}, {"doc", document}, {"t", text}});
 }
 
 // One inconsistency the online posting of this session found and left pending.
 void pending(const QString& kind, const QString& text) {
-    exec("insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro) "
-         "select value, 1, '2024-09-25 00:00:00', 77, :k, 'NF 1234', :t from temp.sys_session where key = 'SESSION_ID'",
-         {{"k", kind}, {"t", text}});
+    exec(
+        "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, data, chave, "
+        "especie, documento, descricao_erro) "
+        "select value, 1, '2024-09-25 00:00:00', 77, :k, 'NF 1234', :t from temp.sys_session where "
+        "key = 'SESSION_ID'",
+        {{"k", kind}, {"t", text}});
 }
 
 // The text of one page, from the PDF, with every run of white space made one blank.
@@ -79,7 +87,8 @@ int pdfPages(const QString& path) {
     QProcess p;
     p.start("pdfinfo", {path});
     p.waitForFinished();
-    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -87,8 +96,11 @@ int pdfPages(const QString& path) {
 QStringList memoLines(const report::Page& page) {
     std::vector<const report::PageItem*> lines;
     for (const report::PageItem& i : page.items)
-        if (i.kind == report::PageItem::Kind::Text && std::abs(i.rectMm.left() - (6.35 + 107.95)) < 1e-6) lines.push_back(&i);
-    std::stable_sort(lines.begin(), lines.end(), [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
+        if (i.kind == report::PageItem::Kind::Text &&
+            std::abs(i.rectMm.left() - (6.35 + 107.95)) < 1e-6)
+            lines.push_back(&i);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
     QStringList out;
     for (const report::PageItem* i : lines) out << i->text;
     out.removeAll("Descrição");  // the column caption
@@ -123,13 +135,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == "F_ProcessarContabilizacaoInconsistencia") {
+        if (event->type() == QEvent::Show &&
+            watched->objectName() == "F_ProcessarContabilizacaoInconsistencia") {
             auto* w = static_cast<TF_ProcessarContabilizacaoInconsistencia*>(watched);
             ++shown;
             rowsShown = w->cxGrid1()->model()->rowCount();
             recordedWhileShown = count("korva_fis.inconsistencia_contabilizacao");
             modal = w->isModal();
-            QMetaObject::invokeMethod(w, [w] { w->B_Sair()->click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                w, [w] { w->B_Sair()->click(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -146,7 +160,9 @@ private slots:
         host_ = fixture_.logon();
         module::loadModule();
         module::DBSync(host_->nativeHandle());
-        exec("insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, 'Frigorífico Modelo Ltda', 55)");
+        exec(
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
+            "'Frigorífico Modelo Ltda', 55)");
         session::DataModule_Library->SetEmpresa(1);
     }
 
@@ -169,7 +185,8 @@ private slots:
         const QString longText = description(300);
         record(1, "2024-09-25 00:00:00", 4711, "NFE", "NF 998877", longText);
         record(1, "2024-09-24 00:00:00", 12, "ACERTO", "AC 3", "Conta de débito inexistente");
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         QCOMPARE(w->windowTitle(), QString("Inconsistências Contábeis"));
         QCOMPARE(w->B_Imprime()->text(), QString("&Imprime"));
         QCOMPARE(w->B_Imprime()->toolTip(), QString("Imprimir o relatório"));
@@ -177,7 +194,8 @@ private slots:
         QCOMPARE(m->columnCount(), 6);
         const QStringList captions{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
         const int widths[] = {76, 74, 69, 126, 146};
-        for (int c = 0; c < 6; ++c) QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), captions[c]);
         for (int c = 0; c < 5; ++c) QCOMPARE(w->cxGrid1()->columnWidth(c), widths[c]);
         QCOMPARE(w->cxGrid1()->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
         QVERIFY(w->cxGrid1()->horizontalHeader()->stretchLastSection());
@@ -196,7 +214,8 @@ private slots:
     void printedReportShowsTheWholeDescriptionWrapped() {
         const QString longText = description(300);
         record(1, "2024-09-25 00:00:00", 4711, "NFE", "NF 998877", longText);
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         const std::vector<report::Page> pages = w->Relatorio().pages();
         QCOMPARE(pages.size(), std::size_t(1));
         QCOMPARE(QSizeF(pages[0].widthMm, pages[0].heightMm), QSizeF(210, 297));  // A4 portrait
@@ -223,15 +242,19 @@ private slots:
         QFETCH(int, company);
         QFETCH(QString, caption);
         session::DataModule_Library->SetEmpresa(company);
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         QCOMPARE(w->sEmpresaContabil(), caption);
         const QStringList header = w->Relatorio().pages().at(0).texts();
         QCOMPARE(header.at(header.indexOf("Empresa:") + 1), caption);
     }
 
     void periodCaptionIsTheServerDateTwice() {
-        exec("insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-25 23:59:59')");
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        exec(
+            "insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-25 "
+            "23:59:59')");
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         QCOMPARE(w->sPeriodoContabil(), QString("25/09/2024 a 25/09/2024"));
         const QStringList header = w->Relatorio().pages().at(0).texts();
         QCOMPARE(header.at(header.indexOf("Período:") + 1), QString("25/09/2024 a 25/09/2024"));
@@ -245,21 +268,29 @@ private slots:
         QTest::newRow("Brazil, 1234") << brazil << 1234 << "Total:1.234";
         QTest::newRow("Brazil, 999: no separator") << brazil << 999 << "Total:999";
         QTest::newRow("Brazil, none") << brazil << 0 << "Total:0";
-        QTest::newRow("United States, 1234") << QLocale(QLocale::English, QLocale::UnitedStates) << 1234 << "Total:1,234";
+        QTest::newRow("United States, 1234")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << 1234 << "Total:1,234";
     }
 
     void footerCountsTheRows() {
         QFETCH(QLocale, locale);
         QFETCH(int, rows);
         QFETCH(QString, footer);
-        app::ModuleFormats::instance().setNumberSeparators(locale.decimalPoint().at(0), locale.groupSeparator().at(0));
-        const QByteArray fill = QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                        "insert into korva_fis__inconsistencia_contabilizacao "
-                                        "select 1, '2024-09-25 00:00:00', i, 'NFE', 'NF ' || i, 'sem conta' from n")
-                                    .arg(rows)
-                                    .toUtf8();
-        if (rows > 0) QCOMPARE(sqlite3_exec(host_->nativeHandle(), fill.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        app::ModuleFormats::instance().setNumberSeparators(locale.decimalPoint().at(0),
+                                                           locale.groupSeparator().at(0));
+        const QByteArray fill =
+            QString(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into korva_fis__inconsistencia_contabilizacao "
+                "select 1, '2024-09-25 00:00:00', i, 'NFE', 'NF ' || i, 'sem conta' from n")
+                .arg(rows)
+                .toUtf8();
+        if (rows > 0)
+            QCOMPARE(
+                sqlite3_exec(host_->nativeHandle(), fill.constData(), nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         QCOMPARE(w->cxGrid1()->model()->rowCount(), rows);
         QCOMPARE(w->footerTotal()->text(), footer);
     }
@@ -278,18 +309,23 @@ private slots:
         PdfPrintingUi ui(path);
         ui.acceptPrintDialog = accept;
         for (int i = 1; i <= 40; ++i)
-            record(1, QString("2024-09-%1 00:00:00").arg(10 + i % 20, 2, 10, QChar('0')), i, i % 2 ? "NFE" : "ACERTO",
-                   QString("NF %1").arg(1000 + i), description(40 + (i * 37) % 200));
+            record(1, QString("2024-09-%1 00:00:00").arg(10 + i % 20, 2, 10, QChar('0')), i,
+                   i % 2 ? "NFE" : "ACERTO", QString("NF %1").arg(1000 + i),
+                   description(40 + (i * 37) % 200));
         const QString longest = "INICIODADESCRICAO " + description(6000) + " FIMDADESCRICAO";
         record(1, "2024-09-30 00:00:00", 999, "NFE", "NF 999", longest);  // the last row
-        exec("insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-29 10:00:00')");
-        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(new TF_ProcessarContabilizacaoInconsistencia);
+        exec(
+            "insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-29 "
+            "10:00:00')");
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> w(
+            new TF_ProcessarContabilizacaoInconsistencia);
         w->B_Imprime()->click();
         QCOMPARE(ui.printSetups, 1);
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.messages.join('\n')));
         QCOMPARE(QFile::exists(path), accept);
         if (!accept) return;
-        if (const QString keep = qEnvironmentVariable("INCONSISTENCY_REPORT_PDF"); !keep.isEmpty()) {
+        if (const QString keep = qEnvironmentVariable("INCONSISTENCY_REPORT_PDF");
+            !keep.isEmpty()) {
             QFile::remove(keep);
             QVERIFY(QFile::copy(path, keep));  // for a look at the pages
         }
@@ -305,7 +341,8 @@ private slots:
         const QString all = pdfText(path);
         QVERIFY(pdfText(path, pages).contains("FIMDADESCRICAO"));
         QVERIFY(!pdfText(path, pages).contains("INICIODADESCRICAO"));
-        QVERIFY(pdfText(path, pages - 1).contains("INICIODADESCRICAO") || pdfText(path, pages - 2).contains("INICIODADESCRICAO"));
+        QVERIFY(pdfText(path, pages - 1).contains("INICIODADESCRICAO") ||
+                pdfText(path, pages - 2).contains("INICIODADESCRICAO"));
         QCOMPARE(all.count("Relação Inconsistências Contabilização"), pages);
     }
 
@@ -318,7 +355,8 @@ private slots:
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("message");
         QTest::newRow("with rows: shown, then cleared") << 2 << 1 << false << 1 << QString();
-        QTest::newRow("only earlier rows: shown, then cleared") << 0 << 1 << false << 1 << QString();
+        QTest::newRow("only earlier rows: shown, then cleared")
+            << 0 << 1 << false << 1 << QString();
         QTest::newRow("without rows: nothing shown, cleared") << 0 << 0 << false << 0 << QString();
         QTest::newRow("the window cannot be made: cleared, the failure shown")
             << 2 << 1 << true << 0 << "Field 'Data' is not a date";
@@ -332,13 +370,17 @@ private slots:
         QFETCH(QString, message);
         testing::RecordingUi ui;
         for (int i = 0; i < pendingRows; ++i) pending(i ? "ACERTO" : "NFE", description(280 + i));
-        for (int i = 0; i < earlierRows; ++i) record(1, "2024-09-20 00:00:00", 5, "NFE", "NF 5", "antiga");
-        if (windowFails) exec("insert or replace into temp.sys_session values ('CLOCK_FIXED', 'sem relógio')");
+        for (int i = 0; i < earlierRows; ++i)
+            record(1, "2024-09-20 00:00:00", 5, "NFE", "NF 5", "antiga");
+        if (windowFails)
+            exec("insert or replace into temp.sys_session values ('CLOCK_FIXED', 'sem relógio')");
         const QString memoBefore = errors::F_Erro->memoText();
         const QString technicalBefore = errors::F_Erro->sMensagemTecnica();
         ShowingWatcher watcher;
         // As a window's handler fails: through the application object to Translate.
-        app::runHandler(nullptr, [] { throw std::runtime_error("ORA-20100: CTB_ONLINE: lançamento rejeitado"); });
+        app::runHandler(nullptr, [] {
+            throw std::runtime_error("ORA-20100: CTB_ONLINE: lançamento rejeitado");
+        });
         QCOMPARE(watcher.shown, shown);
         if (shown) {
             QCOMPARE(watcher.rowsShown, pendingRows + earlierRows);
@@ -363,7 +405,8 @@ private slots:
         closeErrorWindowWhenShown();
         app::runHandler(nullptr, [] { throw std::runtime_error("ctb_online: minúsculas"); });
         QCOMPARE(errors::F_Erro->sMensagemTecnica(), QString("ctb_online: minúsculas"));
-        QCOMPARE(errors::F_Erro->memoText(), QString("ctb_online: minúsculas"));  // no translation known
+        QCOMPARE(errors::F_Erro->memoText(),
+                 QString("ctb_online: minúsculas"));  // no translation known
         QCOMPARE(watcher.shown, 0);
         QCOMPARE(count("korva_fis.inconsistencia_pendente"), 1);  // neither recorded nor cleared
         QCOMPARE(count("korva_fis.inconsistencia_contabilizacao"), 0);
@@ -372,13 +415,18 @@ private slots:
     void recordingFailureClearsNothing() {
         testing::RecordingUi ui;
         pending("NFE", "sem conta");
-        sqlite3_exec(host_->nativeHandle(), "alter table korva_fis__inconsistencia_contabilizacao rename to fora", nullptr, nullptr, nullptr);
+        sqlite3_exec(host_->nativeHandle(),
+                     "alter table korva_fis__inconsistencia_contabilizacao rename to fora", nullptr,
+                     nullptr, nullptr);
         ShowingWatcher watcher;
         app::runHandler(nullptr, [] { throw std::runtime_error("CTB_ONLINE"); });
-        sqlite3_exec(host_->nativeHandle(), "alter table fora rename to korva_fis__inconsistencia_contabilizacao", nullptr, nullptr, nullptr);
+        sqlite3_exec(host_->nativeHandle(),
+                     "alter table fora rename to korva_fis__inconsistencia_contabilizacao", nullptr,
+                     nullptr, nullptr);
         QCOMPARE(watcher.shown, 0);
         QCOMPARE(ui.messages.size(), 1);
-        QVERIFY2(ui.messages[0].contains("inconsistencia_contabilizacao", Qt::CaseInsensitive), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains("inconsistencia_contabilizacao", Qt::CaseInsensitive),
+                 qPrintable(ui.messages[0]));
         QCOMPARE(count("korva_fis.inconsistencia_pendente"), 1);
     }
 
@@ -387,9 +435,12 @@ private slots:
     // the inconsistencies are shown and cleared.
     void reportOpenedAfterAFailedPostingShowsTheInconsistencies() {
         testing::RecordingUi ui;
-        exec("insert into korva_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, tipo_processo) "
-             "values (1, 1, 'ABATE BOVINOS', 1, 'M')");
-        exec("insert into korva.usuario_empresa (usuario, codigo_empresa) values (:u, 1)", {{"u", fixture_.secrets().userName}});
+        exec(
+            "insert into korva_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, "
+            "ativa, tipo_processo) "
+            "values (1, 1, 'ABATE BOVINOS', 1, 'M')");
+        exec("insert into korva.usuario_empresa (usuario, codigo_empresa) values (:u, 1)",
+             {{"u", fixture_.secrets().userName}});
         pending("NFE", description(400));
         ShowingWatcher watcher;
         QPointer<reports::TF_RDemonstrativo_CompraV4> report =
@@ -414,7 +465,8 @@ private:
     // Closes the error window once it runs modally (it is shown with exec()).
     static void closeErrorWindowWhenShown() {
         QTimer::singleShot(0, [] {
-            if (QApplication::activeModalWidget() != errors::F_Erro) return closeErrorWindowWhenShown();
+            if (QApplication::activeModalWidget() != errors::F_Erro)
+                return closeErrorWindowWhenShown();
             errors::F_Erro->SpeedButton1Click();
         });
     }

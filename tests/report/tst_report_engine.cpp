@@ -1,6 +1,6 @@
 // The banded report engine on small fixtures: pages, groups, totals, keep-together, reprinted
-// headers, suppressed values, stretching memos (also over page breaks), paper, display formats and the
-// PDF device.
+// headers, suppressed values, stretching memos (also over page breaks), paper, display formats and
+// the PDF device.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,10 +68,11 @@ RowsPipeline numbered(int count, std::function<QVariantMap(int)> extra = {}) {
 std::vector<const PageItem*> itemsAt(const Page& page, double leftMm, double fromMm, double toMm) {
     std::vector<const PageItem*> out;
     for (const PageItem& i : page.items)
-        if (i.kind == PageItem::Kind::Text && std::abs(i.rectMm.left() - leftMm) < 1e-6 && i.rectMm.top() >= fromMm - 1e-6 &&
-            i.rectMm.top() < toMm)
+        if (i.kind == PageItem::Kind::Text && std::abs(i.rectMm.left() - leftMm) < 1e-6 &&
+            i.rectMm.top() >= fromMm - 1e-6 && i.rectMm.top() < toMm)
             out.push_back(&i);
-    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
     return out;
 }
 
@@ -223,7 +224,8 @@ private slots:
             QVERIFY(line->rectMm.right() <= 10 + 20 + 40 + 1e-9);
             words << line->text.split(' ');
         }
-        QCOMPARE(words, QString("palavra ").repeated(60).trimmed().split(' '));  // every word, in order
+        QCOMPARE(words,
+                 QString("palavra ").repeated(60).trimmed().split(' '));  // every word, in order
         QVERIFY2(second - first > 20, qPrintable(QString::number(second - first)));
         QCOMPARE(second, lines.back()->rectMm.bottom());
     }
@@ -259,11 +261,14 @@ private slots:
         QStringList printed;
         for (std::size_t p = memoPage; p < memoPage + std::size_t(pagesOfTheMemo); ++p) {
             const double bodyTop = 10 + 20, bodyBottom = 297 - 10 - 10;
-            const std::vector<const PageItem*> lines = itemsAt(pages[p], 10 + 40, bodyTop, bodyBottom + 1);
+            const std::vector<const PageItem*> lines =
+                itemsAt(pages[p], 10 + 40, bodyTop, bodyBottom + 1);
             QVERIFY(!lines.empty());
-            QVERIFY2(lines.back()->rectMm.bottom() <= bodyBottom + 1e-6, "a line runs into the page footer");
+            QVERIFY2(lines.back()->rectMm.bottom() <= bodyBottom + 1e-6,
+                     "a line runs into the page footer");
             for (std::size_t i = 1; i < lines.size(); ++i)
-                QVERIFY2(lines[i]->rectMm.top() >= lines[i - 1]->rectMm.bottom() - 1e-6, "two lines overlap");
+                QVERIFY2(lines[i]->rectMm.top() >= lines[i - 1]->rectMm.bottom() - 1e-6,
+                         "two lines overlap");
             for (const PageItem* line : lines) printed << line->text;
             QVERIFY(pages[p].texts().contains("RELATORIO DE TESTE"));
         }
@@ -273,8 +278,11 @@ private slots:
         QCOMPARE(printed, written);
         // The empty line takes its place: linha 4 is two lines below linha 3.
         const Page& start = pages[memoPage];
-        const double step = findText(start, "linha 3")->rectMm.top() - findText(start, "linha 2")->rectMm.top();
-        QCOMPARE(findText(start, "linha 4")->rectMm.top() - findText(start, "linha 3")->rectMm.top(), 2 * step);
+        const double step =
+            findText(start, "linha 3")->rectMm.top() - findText(start, "linha 2")->rectMm.top();
+        QCOMPARE(
+            findText(start, "linha 4")->rectMm.top() - findText(start, "linha 3")->rectMm.top(),
+            2 * step);
         QVERIFY(findText(pages[memoPage + pagesOfTheMemo - 1], "DEPOIS"));
         QCOMPARE(pages.size(), memoPage + std::size_t(pagesOfTheMemo));
     }
@@ -283,9 +291,12 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QString>("orientation");
         QTest::addColumn<QSizeF>("pageMm");
-        QTest::newRow("default A4 portrait") << "" << "portrait" << QSizeF(210, 297);
-        QTest::newRow("A4 landscape") << R"("paper": "A4",)" << "landscape" << QSizeF(297, 210);
-        QTest::newRow("millimetres, landscape") << R"("paper": [100, 150],)" << "landscape" << QSizeF(150, 100);
+        QTest::newRow("default A4 portrait") << ""
+                                             << "portrait" << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << R"("paper": "A4",)"
+                                      << "landscape" << QSizeF(297, 210);
+        QTest::newRow("millimetres, landscape") << R"("paper": [100, 150],)"
+                                                << "landscape" << QSizeF(150, 100);
     }
 
     void paperComesFromTheLayout() {

@@ -58,7 +58,8 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !query_) return {};
-    if (!columns_.isEmpty()) return section >= 0 && section < columns_.size() ? columns_[section].caption : QVariant();
+    if (!columns_.isEmpty())
+        return section >= 0 && section < columns_.size() ? columns_[section].caption : QVariant();
     return query_->displayLabel(section);
 }
 

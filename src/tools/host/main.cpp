@@ -79,16 +79,22 @@ void leavePendingInconsistencies(db::sqlite::SqliteConnection& erp) {
         QString text;
     } rows[] = {
         {1201, "NFE", QStringLiteral("NF 45.210"), longDescription},
-        {877, "ACERTO", QStringLiteral("Acerto 877"), QStringLiteral("Conta de fornecedor sem vínculo contábil.")},
+        {877, "ACERTO", QStringLiteral("Acerto 877"),
+         QStringLiteral("Conta de fornecedor sem vínculo contábil.")},
         {4410, "FRETE", QStringLiteral("CT-e 9.981"), QStringLiteral("Centro de custo inativo.")},
     };
     for (const auto& r : rows)
-        (void)erp.execute(QStringLiteral("insert into korva_fis.inconsistencia_pendente "
-                                         "(sessao, codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                                         "select value, 1, :dia, :chave, :especie, :documento, :texto "
-                                         "from temp.sys_session where key = 'SESSION_ID'"),
-                          {{"dia", QDate::currentDate()}, {"chave", r.key}, {"especie", QString::fromLatin1(r.kind)},
-                           {"documento", r.document}, {"texto", r.text}});
+        (void)erp.execute(
+            QStringLiteral(
+                "insert into korva_fis.inconsistencia_pendente "
+                "(sessao, codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                "select value, 1, :dia, :chave, :especie, :documento, :texto "
+                "from temp.sys_session where key = 'SESSION_ID'"),
+            {{"dia", QDate::currentDate()},
+             {"chave", r.key},
+             {"especie", QString::fromLatin1(r.kind)},
+             {"documento", r.document},
+             {"texto", r.text}});
 }
 
 }  // namespace
@@ -154,16 +160,19 @@ int main(int argc, char** argv) {
         // The next report opening meets the accounting error and shows the inconsistencies.
         grid->addWidget(new QLabel(QStringLiteral("Contabilização on-line")), row, 0);
         auto* failPosting = new QPushButton(QStringLiteral("Simular erro contábil"));
-        failPosting->setToolTip(QStringLiteral("Deixa inconsistências pendentes e abre o Demonstrativo (V4)"));
+        failPosting->setToolTip(
+            QStringLiteral("Deixa inconsistências pendentes e abre o Demonstrativo (V4)"));
         grid->addWidget(failPosting, row, 1, 1, 2);
-        QObject::connect(failPosting, &QPushButton::clicked, &window, [&window, &module, erp = erp.get()] {
-            try {
-                leavePendingInconsistencies(*erp);
-                if (module.reports.front().open) module.reports.front().open(0, 1);
-            } catch (const std::exception& e) {
-                QMessageBox::warning(&window, QStringLiteral("Contabilização on-line"), QString::fromUtf8(e.what()));
-            }
-        });
+        QObject::connect(
+            failPosting, &QPushButton::clicked, &window, [&window, &module, erp = erp.get()] {
+                try {
+                    leavePendingInconsistencies(*erp);
+                    if (module.reports.front().open) module.reports.front().open(0, 1);
+                } catch (const std::exception& e) {
+                    QMessageBox::warning(&window, QStringLiteral("Contabilização on-line"),
+                                         QString::fromUtf8(e.what()));
+                }
+            });
         window.show();
         const int rc = app.exec();
         module.LibExit();

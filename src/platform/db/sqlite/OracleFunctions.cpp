@@ -155,7 +155,8 @@ void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
 void oraRaiseApplicationError(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const sqlite3_int64 code = sqlite3_value_int64(argv[0]);
     if (code > -20000 || code < -20999)
-        return sqlite3_result_error(ctx, "ORA-21000: error number argument to raise_application_error is out of range", -1);
+        return sqlite3_result_error(
+            ctx, "ORA-21000: error number argument to raise_application_error is out of range", -1);
     std::string message = "ORA-" + std::to_string(-code) + ": ";
     appendText(message, argv[1]);
     sqlite3_result_error(ctx, message.c_str(), int(message.size()));
