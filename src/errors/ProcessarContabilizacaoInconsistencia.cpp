@@ -86,11 +86,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    // The header takes its sections anew whenever the query opens: widths follow.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        for (int i = 0; i < int(std::size(kColumns)); ++i)
-            if (kColumns[i].width > 0) grid_->setColumnWidth(i, kColumns[i].width);
-    });
     layout->addWidget(grid_);
 
     // The footer row: the count of rows under the first column.
@@ -101,13 +96,17 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     footerTotal_->setObjectName(QStringLiteral("cxGrid1DBTableView1CODIGO_EMPRESAFooter"));
     footerTotal_->setGeometry(grid_->frameWidth(), 2, kColumns[0].width, 16);
     layout->addWidget(footer);
-    connect(inconsistencias_, &db::Query::opened, this,
-            &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
-    connect(inconsistencias_, &db::Query::closed, this,
-            &TF_ProcessarContabilizacaoInconsistencia::updateTotal);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int size) {
-                if (section == 0) footerTotal_->setFixedWidth(size);
+    // Only an opening of the query reaches the window itself: its closing also comes while the
+    // window is being destroyed (or a failed creation unwound), when this part of it is gone.
+    // The header takes its sections anew on each opening, so the widths are set again.
+    connect(inconsistencias_, &db::Query::opened, this, [this] {
+        for (int i = 0; i < int(std::size(kColumns)); ++i)
+            if (kColumns[i].width > 0) grid_->setColumnWidth(i, kColumns[i].width);
+        updateTotal();
+    });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, footerTotal_,
+            [label = footerTotal_](int section, int, int size) {
+                if (section == 0) label->setFixedWidth(size);
             });
 
     pipeline_ = std::make_unique<report::QueryPipeline>(*inconsistencias_);
@@ -142,7 +141,7 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateTotal() {
-    const int rows = inconsistencias_->active() ? inconsistencias_->recordCount() : 0;
+    const int rows = inconsistencias_->recordCount();
     footerTotal_->setText(report::formatValue(rows, QString::fromLatin1(kTotalFormat)));
 }
 
