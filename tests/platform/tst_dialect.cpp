@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/dialect/Translator.h"
 #include "platform/numeric/DecimalRounding.h"
+#include "session/HostStatements.h"
 #include "support/ErpFixture.h"
 
 using db::sqlite::SqliteConnection;
@@ -185,6 +186,57 @@ private slots:
         } catch (const db::DatabaseError& e) {
             QVERIFY(e.message().startsWith("ORA-01476"));
         }
+    }
+
+    // The ERP's accounting inconsistencies: pending per session until recorded and cleared, and
+    // while some are pending the company check fails with the accounting error.
+    void accountingInconsistenciesOfTheSession() {
+        const auto permission = [this] {
+            return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {}).rows[0][0].toInt();
+        };
+        const QString pending =
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
+            "select :sessao, 1, 9, 'sem conta' from dual";
+        (void)conn_->execute(pending, {{"sessao", "outra sessão"}});
+        QCOMPARE(permission(), 1);  // another session's are not ours
+        (void)conn_->execute(
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
+            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'", {});
+        try {
+            (void)permission();
+            QFAIL("the company check passed with inconsistencies pending");
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(e.message().startsWith("ORA-20100: CTB_ONLINE"), qPrintable(e.message()));
+        }
+        (void)conn_->execute(session::host::kRecordInconsistencies, {});
+        const db::ResultSet recorded = conn_->execute("select chave from korva_fis.inconsistencia_contabilizacao", {});
+        QCOMPARE(recorded.rows.size(), std::size_t(1));
+        QCOMPARE(recorded.rows[0][0].toInt(), 10);
+        (void)conn_->execute(session::host::kClearInconsistencies, {});
+        QCOMPARE(conn_->execute("select count(*) from korva_fis.inconsistencia_contabilizacao", {}).rows[0][0].toInt(), 0);
+        const db::ResultSet left = conn_->execute("select sessao from korva_fis.inconsistencia_pendente", {});
+        QCOMPARE(left.rows.size(), std::size_t(1));
+        QCOMPARE(left.rows[0][0].toString(), QString("outra sessão"));
+        QCOMPARE(permission(), 1);
+        (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
+    }
+
+    void applicationErrorsOfStoredRoutines_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("-20000") << -20000 << "ORA-20000: texto";
+        QTest::newRow("-20999") << -20999 << "ORA-20999: texto";
+        QTest::newRow("-19999 is out of range") << -19999 << "ORA-21000: error number argument to raise_application_error is out of range";
+        QTest::newRow("-21000 is out of range") << -21000 << "ORA-21000: error number argument to raise_application_error is out of range";
+    }
+
+    void applicationErrorsOfStoredRoutines() {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        sqlite3* db = conn_->nativeHandle();
+        const QByteArray sql = QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
+        QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
     }
 
     void deleteWithoutFromConsumesOnlyPrefixedRows() {

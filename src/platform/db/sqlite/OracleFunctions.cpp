@@ -166,6 +166,17 @@ void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
     });
 }
 
+// RAISE_APPLICATION_ERROR for the stored routines: code -20000 to -20999, "ORA-20nnn: message".
+void oraRaiseApplicationError(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const sqlite3_int64 code = sqlite3_value_int64(argv[0]);
+    if (code > -20000 || code < -20999)
+        return sqlite3_result_error(
+            ctx, "ORA-21000: error number argument to raise_application_error is out of range", -1);
+    std::string message = "ORA-" + std::to_string(-code) + ": ";
+    appendText(message, argv[1]);
+    sqlite3_result_error(ctx, message.c_str(), int(message.size()));
+}
+
 void oraMarker(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int64(ctx, reinterpret_cast<sqlite3_int64>(sqlite3_user_data(ctx)));
 }
@@ -192,6 +203,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"ora_to_char", 1, true, oraToChar},
     {"ora_sysdate", 0, false, oraSysdate},
     {"ora_user", 0, false, oraUser},
+    {"ora_raise_application_error", 2, false, oraRaiseApplicationError},
 };
 
 }  // namespace
