@@ -7,6 +7,7 @@
 #include "platform/soap/RemotableTypeRegistry.h"
 #include "platform/soap/XmlOptions.h"
 #include "services/CatalogError.h"
+#include "services/CatalogListing.h"
 #include "services/CatalogReader.h"
 #include "services/CatalogRegistration.h"
 #include "services/NamespaceTable.h"
@@ -73,7 +74,7 @@ class TestServiceCatalog : public QObject {
 private slots:
     void initTestCase() { services::registerUnits(allUnits(), invokables_, types_); }
 
-    // --- counts --------------------------------------------------------------------------------
+    // --- counts
 
     void registriesHoldExactlyTheCatalog() {
         QCOMPARE(invokables_.interfaceCount(), 15);
@@ -131,7 +132,7 @@ private slots:
         QTEST(texts, "texts");
     }
 
-    // --- the service table ---------------------------------------------------------------------
+    // --- the service table
 
     void interfaces_data() {
         QTest::addColumn<int>("order");
@@ -246,7 +247,7 @@ private slots:
         QTEST(e->soapAction(operation), "soapAction");
     }
 
-    // --- operations: first, last and odd ones of every table -----------------------------------
+    // --- operations: first, last and odd ones of every table
 
     void operations_data() {
         QTest::addColumn<QString>("interfaceName");
@@ -377,7 +378,7 @@ private slots:
             op->parameters, [](const soap::Parameter& p) { return p.type == u"WideString"; }));
     }
 
-    // --- operation metadata ----------------------------------------------------------------------
+    // --- operation metadata
 
     void methodInfos_data() {
         QTest::addColumn<QString>("interfaceName");
@@ -555,7 +556,7 @@ private slots:
         QTEST(int(std::ranges::count(infos, operation, &soap::ParamInfo::methodName)), "count");
     }
 
-    // --- classes ---------------------------------------------------------------------------------
+    // --- classes
 
     void classes_data() {
         QTest::addColumn<QString>("unit");
@@ -784,7 +785,7 @@ private slots:
         QCOMPARE(e ? e->externalName : QString(), externalName);
     }
 
-    // --- arrays, enumerations, text types ------------------------------------------------------
+    // --- arrays, enumerations, text types
 
     void infos_data() {
         QTest::addColumn<QString>("unit");
@@ -941,8 +942,54 @@ private slots:
         QTEST(infos.last(), "lastInfo");
     }
 
+    // --- listings
+
+    void interfaceListing() {
+        const QStringList lines =
+            services::CatalogListing::interfaces(invokables_).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.first().simplified(),
+                 QStringLiteral("ISDMCep WS_CEP rpc 9 urn:U_SDM-ISDMCep"));
+        QCOMPARE(lines.at(5).simplified(),
+                 QStringLiteral("ICargas WSCargas document 101 http://tempuri.org/"));
+        QCOMPARE(lines.last().simplified(),
+                 QStringLiteral("ATMWebSvrPortType U_AverbacaoSeguroATM rpc 7 urn:ATMWebSvr"));
+    }
+
+    void operationListing_data() {
+        QTest::addColumn<QString>("interfaceName");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("heading") << "ISMP" << 0
+                                 << "ISMP (unit ApisulLog, document style, 12 operations)";
+        QTest::newRow("namespace") << "ISMP" << 1 << "  namespace   http://tempuri.org/";
+        QTest::newRow("empty encoding") << "WSTransacional" << 2 << "  encoding    (none)";
+        QTest::newRow("SOAP action")
+            << "ISMP" << 3 << "  SOAP action http://tempuri.org/ISMP/%operationName%";
+        QTest::newRow("first operation")
+            << "ISMP" << 4
+            << "  InsereSMP(token: Integer, smp: SMPModeloIntegracao2): RetornoInsereSMP2";
+        QTest::newRow("in-out and out") << "ISDMCep" << 4
+                                        << "  AS_ApplyUpdates(ProviderName: WideString, Delta: "
+                                           "Variant, MaxErrors: Integer, in-out "
+                                           "OwnerData: Variant, out ErrorCount: Integer): Variant";
+        QTest::newRow("no result")
+            << "ISDMCep" << 10
+            << "  AS_Execute(ProviderName: WideString, CommandText: WideString, in-out "
+               "Params: Variant, in-out OwnerData: Variant)";
+        QTest::newRow("no parameter")
+            << "ICargas" << 23
+            << "  BuscarCargasPorTransportador(): RetornoOfArrayOfCargaVQbIXuKl2";
+    }
+    void operationListing() {
+        QFETCH(QString, interfaceName);
+        QFETCH(int, line);
+        const QStringList lines =
+            services::CatalogListing::operations(*invokables_.find(interfaceName)).split(u'\n');
+        QTEST(lines.at(line), "text");
+    }
+
     // --- attribute lists
-    // --------------------------------------------------------------------------
 
     void attributeListReadsBack() {
         const QString text =
@@ -954,7 +1001,7 @@ private slots:
         QCOMPARE(soap::AttributeList::format({}), QString());
     }
 
-    // --- unloading -------------------------------------------------------------------------------
+    // --- unloading
 
     void clearingEmptiesBothRegistries() {
         soap::InvokableRegistry invokables;
@@ -975,7 +1022,7 @@ private slots:
         QCOMPARE(invokables.interfaceCount(), 1);
     }
 
-    // --- faults of a resource --------------------------------------------------------------------
+    // --- faults of a resource
 
     void goodTinyUnitReads() {
         const auto ns = services::NamespaceTable::fromResource(services::namespaceResource());

@@ -1,6 +1,7 @@
-// demonstrativo: the purchase statement from the command line.
+// demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
+//   demonstrativo catalog [INTERFACE]
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -13,6 +14,8 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
 #include "reports/PurchaseStatementV4.h"
+#include "services/CatalogListing.h"
+#include "services/ServiceCatalog.h"
 #include "session/ServerLookups.h"
 
 namespace {
@@ -20,6 +23,7 @@ namespace {
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
+    "       demonstrativo catalog [INTERFACE]\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
 
 struct UsageError : std::runtime_error {
@@ -158,6 +162,24 @@ int reportV4(QStringList args) {
     return 0;
 }
 
+// Lists the interfaces of the web-service catalog, or the operations of one of them.
+int catalog(const QStringList& args) {
+    if (args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
+    soap::InvokableRegistry invokables;
+    soap::RemotableTypeRegistry types;
+    services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
+                            invokables, types);
+    QTextStream out(stdout);
+    if (args.isEmpty()) {
+        out << services::CatalogListing::interfaces(invokables);
+        return 0;
+    }
+    const soap::InterfaceEntry* entry = invokables.find(args.first());
+    if (!entry) throw std::runtime_error(("unknown interface " + args.first()).toStdString());
+    out << services::CatalogListing::operations(*entry);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +189,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     try {
+        if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
         if (args.size() < 2 || args[0] != "report" || args[1] != "v4") throw UsageError("unknown command");
         return reportV4(args.mid(2));
     } catch (const UsageError& e) {
