@@ -1,6 +1,7 @@
-// The catalog from the command line: the interface list, one interface's operations, and an
-// unknown interface refused.
+// The catalog from the command line: the interface list, one interface's operations, an
+// interface's WSDL document, and an unknown interface refused.
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class TestCliCatalog : public QObject {
@@ -40,6 +41,40 @@ private slots:
                  QStringLiteral("IMDFe (unit WSMDFe, document style, 11 operations)"));
         QCOMPARE(lines.at(9),
                  QStringLiteral("  EnviarArquivoXMLMDFe(arquivo: StreamBody): RetornoOfstring2"));
+    }
+
+    void writesTheWsdlOfAnInterface() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ICTe.wsdl");
+        const Result r = run({"--wsdl", "ICTe", path});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        // The root names the interface's namespace; the port type holds its 42 operations.
+        QXmlStreamReader x(&f);
+        QString targetNamespace;
+        int operations = 0;
+        bool inPortType = false;
+        const QString wsdlNs = QStringLiteral("http://schemas.xmlsoap.org/wsdl/");
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"definitions" && x.namespaceUri() == wsdlNs)
+                targetNamespace = x.attributes().value("targetNamespace").toString();
+            if (x.name() == u"portType") inPortType = x.isStartElement();
+            if (inPortType && x.isStartElement() && x.name() == u"operation") ++operations;
+        }
+        QVERIFY(!x.hasError());
+        QCOMPARE(targetNamespace, QStringLiteral("http://tempuri.org/"));
+        QCOMPARE(operations, 42);
+    }
+
+    void wsdlOfAnUnknownInterfaceWritesNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("IFrete.wsdl");
+        const Result r = run({"--wsdl", "IFrete", path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.endsWith("demonstrativo: unknown interface IFrete\n"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(path));
     }
 
     void refusesAnUnknownInterface() {

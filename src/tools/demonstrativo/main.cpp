@@ -2,6 +2,7 @@
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
 //   demonstrativo catalog [INTERFACE]
+//   demonstrativo catalog --wsdl INTERFACE FILE
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -13,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
+#include "platform/soap/WsdlWriter.h"
 #include "reports/PurchaseStatementV4.h"
 #include "services/CatalogListing.h"
 #include "services/ServiceCatalog.h"
@@ -24,6 +26,7 @@ const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
+    "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
 
 struct UsageError : std::runtime_error {
@@ -162,13 +165,31 @@ int reportV4(QStringList args) {
     return 0;
 }
 
-// Lists the interfaces of the web-service catalog, or the operations of one of them.
+// Writes the WSDL document of one interface; the file appears whole or not at all.
+int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTypeRegistry& types,
+              const QString& interfaceName, const QString& path) {
+    if (!invokables.find(interfaceName))
+        throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
+    file.write(soap::WsdlWriter(invokables, types)
+                   .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
+    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+    QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
+    return 0;
+}
+
+// Lists the interfaces of the web-service catalog, or the operations of one of them; or writes
+// the WSDL document of one interface.
 int catalog(const QStringList& args) {
-    if (args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
+    const bool wsdl = !args.isEmpty() && args.first() == "--wsdl";
+    if (wsdl && args.size() != 3) throw UsageError("--wsdl needs INTERFACE and FILE");
+    if (!wsdl && args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
     soap::InvokableRegistry invokables;
     soap::RemotableTypeRegistry types;
     services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
                             invokables, types);
+    if (wsdl) return writeWsdl(invokables, types, args.at(1), args.at(2));
     QTextStream out(stdout);
     if (args.isEmpty()) {
         out << services::CatalogListing::interfaces(invokables);
