@@ -9,6 +9,7 @@
 #include "CatalogLine.h"
 #include "platform/soap/AttributeList.h"
 #include "platform/soap/XmlOptions.h"
+#include "platform/soap/XmlSchemaTypes.h"
 
 namespace services {
 
@@ -39,17 +40,6 @@ const QHash<QString, QStringList>& recordKeys() {
         {QStringLiteral("text"), {QStringLiteral("ns"), QStringLiteral("xml")}},
     };
     return keys;
-}
-
-// The run time's own types; every other type name must be declared by the unit.
-const QSet<QString>& scalarTypes() {
-    static const QSet<QString> scalars{
-        QStringLiteral("string"),      QStringLiteral("WideString"), QStringLiteral("Integer"),
-        QStringLiteral("SmallInt"),    QStringLiteral("Int64"),      QStringLiteral("Byte"),
-        QStringLiteral("Double"),      QStringLiteral("Boolean"),    QStringLiteral("Variant"),
-        QStringLiteral("TXSDateTime"), QStringLiteral("TXSDecimal"), QStringLiteral("IXMLDocument"),
-    };
-    return scalars;
 }
 
 int xmlOptions(const CatalogLine& line) {
@@ -111,7 +101,7 @@ public:
                 m_unit.resource, 1,
                 QStringLiteral("the resource must begin with 'unit %1'").arg(m_expectedUnit));
         for (const TypeUse& use : m_typeUses)
-            if (!scalarTypes().contains(use.name) && !m_typeUris.contains(use.name))
+            if (!soap::XmlSchemaTypes::isScalar(use.name) && !m_typeUris.contains(use.name))
                 throw CatalogError(m_unit.resource, use.line,
                                    QStringLiteral("unknown type name '%1'").arg(use.name));
         for (const TypeUse& use : m_classUses)

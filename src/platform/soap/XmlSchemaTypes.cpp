@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "AttributeList.h"
-
 #include "RegistryError.h"
 
 namespace soap {
@@ -55,7 +54,7 @@ void XmlSchemaTypes::adoptItemName(const QString& typeName, const QString& attri
         m_itemNames.insert(typeName, item);
 }
 
-bool XmlSchemaTypes::isScalar(const QString& typeName) const {
+bool XmlSchemaTypes::isScalar(const QString& typeName) {
     return scalarSchemaTypes().contains(typeName);
 }
 

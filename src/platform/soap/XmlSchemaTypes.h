@@ -27,7 +27,9 @@ public:
     // Takes in the array item names given by the parameter information of an interface.
     void adoptItemNames(const InterfaceEntry& entry);
 
-    bool isScalar(const QString& typeName) const;
+    // The run time's own types (string, Integer, TXSDateTime, ...); every other type is a catalog
+    // type.
+    static bool isScalar(const QString& typeName);
     QualifiedName qualifiedName(const QString& typeName) const;
     const ClassEntry* findClass(const QString& typeName) const {
         return m_registry.findClass({m_unit, typeName});
