@@ -10,6 +10,9 @@
 #include "json/MapeamentoDadosPlugBoleto.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
+#include "platform/soap/SoapRuntime.h"
+#include "services/CatalogError.h"
+#include "services/ServiceCatalog.h"
 #include "session/DataModuleLibrary.h"
 
 namespace module {
@@ -31,13 +34,27 @@ int g_argc = 1;
 char g_arg0[] = "demonstrativo";
 char* g_argv[] = {g_arg0, nullptr};
 
+// A catalog resource that does not read is a build fault; the module still loads, without the
+// failing unit and those after it, and says where the fault is.
+void registerServiceUnits(const QStringList& units) {
+    try {
+        services::registerUnits(units, soap::invRegistry(), soap::remTypeRegistry());
+        qCInfo(lcLifecycle).noquote() << "load: service units" << units.join(QStringLiteral(", ")) << "registered";
+    } catch (const services::CatalogError& e) {
+        qCCritical(lcLifecycle).noquote() << "load: web-service catalog failed:" << e.what();
+    }
+}
+
 }  // namespace
 
 void loadModule() {
     // Unit initializations, in link order.
-    qCInfo(lcLifecycle) << "load: web-service catalog (none registered)";
+    registerServiceUnits(services::unitsBeforeFieldMaps());
     json::buildPlugBoletoMaps();
     qCInfo(lcLifecycle) << "load: bank-slip field maps built";
+    registerServiceUnits(services::unitsAfterFieldMaps());
+    qCInfo(lcLifecycle).noquote() << "load: web-service catalog:"
+                                  << services::describeRegistries(soap::invRegistry(), soap::remTypeRegistry());
 
     // Main block.
     if (!QApplication::instance()) {
@@ -108,6 +125,8 @@ void unloadModule() {
     qCInfo(lcLifecycle) << "unload: application object destroyed";
     json::freePlugBoletoMaps();
     qCInfo(lcLifecycle) << "unload: bank-slip field maps freed";
+    soap::finalizeRuntime();  // the service units leave their registrations to the run time
+    qCInfo(lcLifecycle) << "unload: SOAP run time finalized, registries emptied";
     if (QCoreApplication* application = QCoreApplication::instance()) {
         const int copies = application->property(kModuleCopies).toInt() - 1;
         application->setProperty(kModuleCopies, copies);

@@ -1,6 +1,8 @@
-// demonstrativo: the purchase statement from the command line.
+// demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
+//   demonstrativo catalog [INTERFACE]
+//   demonstrativo catalog --wsdl INTERFACE FILE
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -12,7 +14,10 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
+#include "platform/soap/WsdlWriter.h"
 #include "reports/PurchaseStatementV4.h"
+#include "services/CatalogListing.h"
+#include "services/ServiceCatalog.h"
 #include "session/ServerLookups.h"
 
 namespace {
@@ -20,6 +25,8 @@ namespace {
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
+    "       demonstrativo catalog [INTERFACE]\n"
+    "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
 
 struct UsageError : std::runtime_error {
@@ -167,6 +174,42 @@ int reportV4(QStringList args) {
     return 0;
 }
 
+// Writes the WSDL document of one interface; the file appears whole or not at all.
+int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTypeRegistry& types,
+              const QString& interfaceName, const QString& path) {
+    if (!invokables.find(interfaceName))
+        throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
+    file.write(soap::WsdlWriter(invokables, types)
+                   .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
+    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+    QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
+    return 0;
+}
+
+// Lists the interfaces of the web-service catalog, or the operations of one of them; or writes
+// the WSDL document of one interface.
+int catalog(const QStringList& args) {
+    const bool wsdl = !args.isEmpty() && args.first() == "--wsdl";
+    if (wsdl && args.size() != 3) throw UsageError("--wsdl needs INTERFACE and FILE");
+    if (!wsdl && args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
+    soap::InvokableRegistry invokables;
+    soap::RemotableTypeRegistry types;
+    services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
+                            invokables, types);
+    if (wsdl) return writeWsdl(invokables, types, args.at(1), args.at(2));
+    QTextStream out(stdout);
+    if (args.isEmpty()) {
+        out << services::CatalogListing::interfaces(invokables);
+        return 0;
+    }
+    const soap::InterfaceEntry* entry = invokables.find(args.first());
+    if (!entry) throw std::runtime_error(("unknown interface " + args.first()).toStdString());
+    out << services::CatalogListing::operations(*entry);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +220,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     try {
+        if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
         if (args.size() < 2 || args[0] != "report" || args[1] != "v4") throw UsageError("unknown command");
         return reportV4(args.mid(2));
     } catch (const UsageError& e) {
