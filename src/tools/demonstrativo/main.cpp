@@ -179,11 +179,8 @@ int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTy
               const QString& interfaceName, const QString& path) {
     if (!invokables.find(interfaceName))
         throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
-    file.write(soap::WsdlWriter(invokables, types)
-                   .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
-    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+    io::writeFileAtomically(path, soap::WsdlWriter(invokables, types)
+                                      .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
     QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
     return 0;
 }
