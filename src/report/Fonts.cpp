@@ -1,8 +1,11 @@
 #include "Fonts.h"
 
+#include <cmath>
+#include <unordered_map>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
-#include <cmath>
 
 namespace report {
 
@@ -63,6 +66,70 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& spec, do
 double wrappedHeightMm(const QString& text, const FontSpec& spec, double widthMm) {
     const std::vector<WrappedLine> lines = wrapLines(text, spec, widthMm);
     return lines.empty() ? 0.0 : lines.back().topMm + lines.back().heightMm;
+}
+
+namespace {
+
+// Metrics of one font at the reference resolution, with the advance of each character seen so far:
+// most report texts are measured by adding advances, and only the ones close to their box's width
+// are shaped in full.
+class FontMeasure {
+public:
+    explicit FontMeasure(const FontSpec& spec) : metrics_(toQFont(spec), &referenceDevice()) {}
+
+    double exactMm(const QString& text) const { return metrics_.horizontalAdvance(text) * 25.4 / kReferenceDpi; }
+
+    double estimateMm(const QString& text) {
+        double px = 0;
+        for (const QChar ch : text) {
+            auto it = advances_.constFind(ch.unicode());
+            if (it == advances_.constEnd()) it = advances_.insert(ch.unicode(), metrics_.horizontalAdvance(ch));
+            px += *it;
+        }
+        return px * 25.4 / kReferenceDpi;
+    }
+
+    QString elided(const QString& text, double widthMm) const {
+        return metrics_.elidedText(text, Qt::ElideRight, widthMm / 25.4 * kReferenceDpi);
+    }
+
+private:
+    QFontMetricsF metrics_;
+    QHash<char16_t, double> advances_;
+};
+
+FontMeasure& measureOf(const FontSpec& spec) {
+    static std::unordered_map<std::string, std::unique_ptr<FontMeasure>> cache;
+    const std::string key = spec.family.toStdString() + '/' + std::to_string(spec.pointSize) + (spec.bold ? "b" : "") +
+                            (spec.italic ? "i" : "");
+    auto& slot = cache[key];
+    if (!slot) slot = std::make_unique<FontMeasure>(spec);
+    return *slot;
+}
+
+// Room kept free in a box: printers and screens round glyph positions a little differently.
+constexpr double kFitMargin = 0.97;
+
+}  // namespace
+
+double textWidthMm(const QString& text, const FontSpec& font) { return measureOf(font).exactMm(text); }
+
+FittedText fitText(const QString& text, const FontSpec& font, double widthMm) {
+    const double room = widthMm * kFitMargin;
+    FontMeasure& measure = measureOf(font);
+    const double estimate = measure.estimateMm(text);
+    if (estimate < room * 0.9) return {text, font};  // far from the edge: kerning cannot matter
+    const double width = measure.exactMm(text);
+    if (width <= room) return {text, font};
+    const double floor = std::max(4.0, font.pointSize * 0.6);
+    FontSpec smaller = font;
+    // Text widths grow with the point size; a quarter point lower per try settles the rest.
+    smaller.pointSize = std::max(floor, std::floor(font.pointSize * room / width * 4) / 4);
+    while (smaller.pointSize > floor && measureOf(smaller).exactMm(text) > room)
+        smaller.pointSize = std::max(floor, smaller.pointSize - 0.25);
+    FontMeasure& atSize = measureOf(smaller);
+    if (atSize.exactMm(text) <= room) return {text, smaller};
+    return {atSize.elided(text, room), smaller};
 }
 
 }  // namespace report

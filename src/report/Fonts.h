@@ -25,4 +25,16 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& font, do
 // Height in millimetres that `text` needs when wrapped in `widthMm`.
 double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm);
 
+// Width in millimetres of `text` on one line.
+double textWidthMm(const QString& text, const FontSpec& font);
+
+// A one-line text as it fits its box: unchanged when it fits; else in a smaller font, down to a
+// floor (60 % of its size, never under 4 pt); beyond that at the floor and cut, ending in "…" so
+// the cut shows. It is never drawn into its neighbour.
+struct FittedText {
+    QString text;
+    FontSpec font;
+};
+FittedText fitText(const QString& text, const FontSpec& font, double widthMm);
+
 }  // namespace report

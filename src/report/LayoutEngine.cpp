@@ -329,7 +329,9 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
     item.fill = c.fill;
     auto text = [&](const QString& t) {
         item.kind = PageItem::Kind::Text;
-        item.text = t;
+        FittedText fitted = fitText(t, c.font, c.widthMm);
+        item.text = std::move(fitted.text);
+        item.font = fitted.font;
         page_->items.push_back(item);
     };
     switch (c.kind) {

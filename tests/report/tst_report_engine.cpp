@@ -414,6 +414,65 @@ private slots:
         QVERIFY(!QFile::exists(path + ".partial"));
     }
 
+    // Totals of a large plant are wider than the boxes drawn for a small one: they shrink, or are cut
+    // with a visible mark, and are never drawn into their neighbour.
+    void widerTextsNeverOverlapTheirNeighbours() {
+        const QString summary = R"({"height": 10, "components": [
+            {"kind": "label", "name": "Fits", "text": "12,50", "left": 0, "top": 0, "width": 14, "height": 5, "align": "right"},
+            {"kind": "label", "name": "Shrinks", "text": "172.467,34", "left": 14, "top": 0, "width": 14, "height": 5, "align": "right"},
+            {"kind": "label", "name": "AlsoShrinks", "text": "683.259,91", "left": 28, "top": 0, "width": 14, "height": 5, "align": "right"},
+            {"kind": "label", "name": "Cut", "text": "123.456.789.012,34", "left": 42, "top": 0, "width": 14, "height": 5, "align": "right"},
+            {"kind": "label", "name": "Next", "text": "99.999,99", "left": 56, "top": 0, "width": 14, "height": 5, "align": "right"}]})";
+        const ReportModel model = loadLayout(layout("[]", R"({"height": 10, "components": []})", summary));
+        const RowsPipeline data = numbered(1);
+        PageCollector pages;
+        LayoutEngine(model, data, {}).run(pages);
+        auto item = [&](const QString& prefix) -> const PageItem* {
+            for (const PageItem& i : pages.pages.back().items)
+                if (i.text.startsWith(prefix)) return &i;
+            return nullptr;
+        };
+        QVERIFY(item("12,50") && item("172.467,34") && item("683.259,91") && item("123.456") && item("99.999,99"));
+        QCOMPARE(item("12,50")->font.pointSize, 8.0);
+        for (const char* shrunk : {"172.467,34", "683.259,91"}) {
+            QCOMPARE(item(shrunk)->text, QString(shrunk));  // whole, in a smaller font
+            QVERIFY(item(shrunk)->font.pointSize < 8.0 && item(shrunk)->font.pointSize >= 4.8);
+        }
+        QVERIFY2(item("123.456")->text.endsWith(QChar(0x2026)), qPrintable(item("123.456")->text));
+        QCOMPARE(item("123.456")->font.pointSize, 4.8);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("totals.pdf");
+        {
+            PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
+            for (Page& page : pages.pages) pdf.addPage(std::move(page));
+            pdf.finish();
+        }
+        QProcess bbox;
+        bbox.start("pdftotext", {"-bbox", path, "-"});
+        QVERIFY(bbox.waitForFinished());
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QList<QPair<QRectF, QString>> words;
+        for (auto m = word.globalMatch(QString::fromUtf8(bbox.readAllStandardOutput())); m.hasNext();) {
+            const auto w = m.next();
+            words.append({QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                 QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())),
+                          w.captured(5)});
+        }
+        // Texts run together read as one word: each must stand on its own.
+        QStringList wordTexts;
+        for (const auto& w : words) wordTexts << w.second;
+        for (const char* alone : {"12,50", "172.467,34", "683.259,91", "99.999,99"})
+            QVERIFY2(wordTexts.contains(alone), qPrintable(wordTexts.join(" | ")));
+        for (int a = 0; a < words.size(); ++a)
+            for (int b = a + 1; b < words.size(); ++b) {
+                const QRectF common = words[a].first.intersected(words[b].first);
+                QVERIFY2(common.width() < 0.1 || common.height() < 0.1,
+                         qPrintable(words[a].second + " overlaps " + words[b].second));
+            }
+    }
+
     void pdfThatCannotBeWrittenWholeLeavesTheOlderFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("relatorio.pdf");
