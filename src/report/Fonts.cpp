@@ -89,6 +89,8 @@ public:
         return px * 25.4 / kReferenceDpi;
     }
 
+    double ascentMm() const { return metrics_.ascent() * 25.4 / kReferenceDpi; }
+
     QString elided(const QString& text, double widthMm) const {
         return metrics_.elidedText(text, Qt::ElideRight, widthMm / 25.4 * kReferenceDpi);
     }
@@ -128,8 +130,9 @@ FittedText fitText(const QString& text, const FontSpec& font, double widthMm) {
     while (smaller.pointSize > floor && measureOf(smaller).exactMm(text) > room)
         smaller.pointSize = std::max(floor, smaller.pointSize - 0.25);
     FontMeasure& atSize = measureOf(smaller);
-    if (atSize.exactMm(text) <= room) return {text, smaller};
-    return {atSize.elided(text, room), smaller};
+    const double drop = measure.ascentMm() - atSize.ascentMm();
+    if (atSize.exactMm(text) <= room) return {text, smaller, drop};
+    return {atSize.elided(text, room), smaller, drop};
 }
 
 }  // namespace report

@@ -34,6 +34,7 @@ double textWidthMm(const QString& text, const FontSpec& font);
 struct FittedText {
     QString text;
     FontSpec font;
+    double dropMm = 0;  // how far to move a smaller text down so it keeps its neighbours' baseline
 };
 FittedText fitText(const QString& text, const FontSpec& font, double widthMm);
 

@@ -332,6 +332,7 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         FittedText fitted = fitText(t, c.font, c.widthMm);
         item.text = std::move(fitted.text);
         item.font = fitted.font;
+        item.rectMm.translate(0, fitted.dropMm);
         page_->items.push_back(item);
     };
     switch (c.kind) {
