@@ -89,10 +89,10 @@ struct PrinterSink::Impl {
     void paint(const Page& page) {
         if (!started) {
             printer->setFullPage(true);
-            if (!painter.begin(printer)) throw std::runtime_error("the printer cannot be used");
+            if (!painter.begin(printer)) throw std::runtime_error("Não foi possível imprimir: a impressora escolhida não pode ser usada.");
             started = true;
         } else if (!printer->newPage()) {
-            throw std::runtime_error("the printer cannot take another page");
+            throw std::runtime_error("Não foi possível imprimir: a impressora não aceitou a página seguinte.");
         }
         paintPage(page, painter, printer->resolution() / 25.4);
     }
@@ -120,7 +120,7 @@ void PrinterSink::finish() {
     if (!impl_->collated.empty())
         for (int copy = 0; copy < impl_->copies; ++copy)
             for (const Page& page : impl_->collated) impl_->paint(page);
-    if (impl_->started && !impl_->painter.end()) throw std::runtime_error("the printer did not take the pages");
+    if (impl_->started && !impl_->painter.end()) throw std::runtime_error("Não foi possível imprimir: a impressora não concluiu o trabalho.");
 }
 
 }  // namespace report

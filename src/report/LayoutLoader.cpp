@@ -109,7 +109,7 @@ ReportModel loadLayout(const QByteArray& json) {
         m.marginLeftMm = margins[2].toDouble();
         m.marginRightMm = margins[3].toDouble();
     }
-    m.printDialogBeforePrinting = o.value("printDialog").toBool();
+    m.printDialogBeforePrinting = o.value("printDialog").toBool(true);  // the report designer's default
     m.beforePrint = o.value("beforePrint").toString();
     m.pageHeader = readBand(o.value("pageHeader"), BandKind::PageHeader);
     m.detail = readBand(o.value("detail"), BandKind::Detail);

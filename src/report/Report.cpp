@@ -39,9 +39,9 @@ void Report::printToFile() const {
     pdf.finish();
 }
 
-bool Report::print(QPrinter& printer) const {
+bool Report::print(QPrinter& printer, QWidget* dialogParent) const {
     printer.setPageLayout(model_.pageLayout());
-    if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, nullptr)) return false;
+    if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, dialogParent)) return false;
     PrinterSink sink(printer);
     generate(sink);
     sink.finish();

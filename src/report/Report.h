@@ -9,6 +9,7 @@
 #include "ReportModel.h"
 
 class QPrinter;
+class QWidget;
 
 namespace report {
 
@@ -33,8 +34,9 @@ public:
     std::vector<Page> pages() const;
     // PDF file (fileName); throws std::runtime_error when the file cannot be written.
     void printToFile() const;
-    // The printer, after the print dialog when the layout asks for one; false when cancelled.
-    bool print(QPrinter& printer) const;
+    // The printer, after the print dialog when the layout asks for one (it does unless it says
+    // otherwise); false when cancelled. Throws std::runtime_error when the printer fails.
+    bool print(QPrinter& printer, QWidget* dialogParent = nullptr) const;
     // The device set: Printer prints on the default printer, PdfFile writes the file.
     void print() const;
 

@@ -239,11 +239,11 @@ void TF_Preview::AdrockComboBox1Change() {
 void TF_Preview::B_ImprimeClick() {
     if (!report_) return;
     if (printer_) {
-        report_->print(*printer_);
+        report_->print(*printer_, this);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    report_->print(printer);
+    report_->print(printer, this);
 }
 
 }  // namespace reportframe

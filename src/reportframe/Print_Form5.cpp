@@ -10,6 +10,7 @@
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/SilentAbort.h"
 #include "platform/app/Ui.h"
+#include "report/Report.h"
 
 namespace reportframe {
 
@@ -96,6 +97,15 @@ QPrinter& TF_Print_Form5::printer() {
 }
 
 void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Preview::show(report, nullptr, &printer()); }
+
+bool TF_Print_Form5::Imprimir(const report::Report& report) {
+    try {
+        return report.print(printer(), this);
+    } catch (const std::exception& e) {
+        ui::services().message(ui::Icon::Warning, QString(), QString::fromUtf8(e.what()), this);
+        return false;
+    }
+}
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }
 

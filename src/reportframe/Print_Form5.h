@@ -54,6 +54,10 @@ public:
     // Shows the report in a preview window owned by the application; the window is released
     // afterwards, also when showing fails.
     void Preview(QObject* sender, const report::Report& report);
+    // Prints the report on this window's printer after the print dialog (printer, copies, page
+    // range, printing to a PDF file). A printer that fails is reported in the module's message
+    // box; the window stays usable. False when the dialog was cancelled or printing failed.
+    bool Imprimir(const report::Report& report);
 
 protected:
     // The Imprime button runs the Visualiza handler (as the report windows bind it).

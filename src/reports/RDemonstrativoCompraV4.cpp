@@ -214,10 +214,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
         return;
     }
     r.setDevice(report::Device::Printer);
-    try {
-        r.print(printer());
-    } catch (...) {  // a failed print says nothing; the window stays usable
-    }
+    Imprimir(r);
 }
 
 }  // namespace reports

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "PurchaseFixture.h"
@@ -174,7 +177,26 @@ private slots:
         QVERIFY(!previewShown);
     }
 
+    void bothButtonsRunTheQueryAndPrintingNeverPreviews_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("outputFile");  // where the print dialog sends the pages
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dialog cancelled: nothing printed") << false << "" << "";
+        QTest::newRow("printed to a PDF file") << true << "printed.pdf" << "";
+        QTest::newRow("printer fails: said in Portuguese") << true << "no/such/folder/printed.pdf"
+                                                           << "Não foi possível imprimir";
+    }
+
     void bothButtonsRunTheQueryAndPrintingNeverPreviews() {
+        QFETCH(bool, accept);
+        QFETCH(QString, outputFile);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        ui_->acceptPrintDialog = accept;
+        ui_->choosePrinting = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(outputFile));
+        };
         setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
         QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
         previewedText();
@@ -185,11 +207,24 @@ private slots:
             previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
         });
         watch.start(1);
-        window_->B_Imprime()->click();  // no printer here: the failure is swallowed
+        window_->B_Imprime()->click();
         QCOMPARE(opened.count(), 2);
         QVERIFY(!previewShown);
-        QVERIFY(ui_->messages.isEmpty());
+        QCOMPARE(ui_->printSetups, 1);
         QVERIFY(!window_->BotaoClicado());
+        if (message.isEmpty()) {
+            QVERIFY2(ui_->messages.isEmpty(), qPrintable(ui_->messages.join('\n')));
+        } else {
+            QCOMPARE(ui_->messages.size(), 1);
+            QVERIFY2(ui_->messages.first().startsWith(message), qPrintable(ui_->messages.first()));
+        }
+        const bool printed = accept && message.isEmpty();
+        QCOMPARE(QFile::exists(dir.filePath("printed.pdf")), printed);
+        if (!printed) return;
+        QProcess text;
+        text.start("pdftotext", {dir.filePath("printed.pdf"), "-"});
+        QVERIFY(text.waitForFinished());
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("Demonstrativo de Compra de Matéria-Prima"));
     }
 
 private:
