@@ -124,6 +124,7 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     });
 
     auto& t = siLang_F_Print_Form5();
+    t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
     t.add("lbpessoa", "text", kPlaceholder, "< Todo >", "< All >");
     t.add("Label8", "text", kPlaceholder, "< Todo >", "< All >");
     if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());

@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(window_->Label8()->text(), QString("< Todas >"));
     }
 
+    void windowKeepsItsOwnTitleInEveryLanguage() {
+        auto& dispatcher = session::DataModule_Library->siLangDispatcher_Main();
+        const int previous = dispatcher.activeLanguage();
+        QStringList titles;
+        for (int language : {1, 2, 3}) {
+            dispatcher.setActiveLanguage(language);
+            titles << window_->windowTitle();
+        }
+        const QString buttonInEnglish = window_->B_Sair()->text();
+        dispatcher.setActiveLanguage(previous);
+        QCOMPARE(titles, QStringList(3, "Demonstrativo de Compras"));
+        QCOMPARE(buttonInEnglish, QString("E&xit"));  // the rest of the window still follows the language
+    }
+
     void pageFooterNamesTheDatabaseUser() {
         setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
         QStringList texts;

@@ -24,7 +24,14 @@ public:
 
     explicit TranslationTable(QObject* window) : window_(window) {}
 
+    // A later entry for the same object and property replaces the earlier one, so a window
+    // derived from a base overrides the base's texts (its own title, say).
     void add(const QString& objectName, const char* property, const QString& pt, const QString& es, const QString& en) {
+        for (Entry& e : entries_)
+            if (e.objectName == objectName && qstrcmp(e.property, property) == 0) {
+                e.texts = {pt, es, en};
+                return;
+            }
         entries_.push_back({objectName, property, {pt, es, en}});
     }
     void apply(int language) const;
