@@ -100,6 +100,19 @@ void leavePendingInconsistencies(db::sqlite::SqliteConnection& erp) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool hasDisplay = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+                            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!hasDisplay) {
+        bool smokeOnly = false;
+        for (int i = 1; i < argc; ++i) smokeOnly |= qstrcmp(argv[i], "--smoke") == 0;
+        if (!smokeOnly) {
+            QTextStream(stderr) << "demonstrativo-host: no display. Run it in a desktop session, under Xvfb\n"
+                                   "(xvfb-run build/bin/demonstrativo-host --db demo/erp.db), or load the module once\n"
+                                   "without windows with --smoke.\n";
+            return 2;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("ERP Frigorífico (demonstração)"));
     QStringList args = app.arguments().mid(1);
@@ -126,6 +139,8 @@ int main(int argc, char** argv) {
 
         auto erp = db::sqlite::SqliteConnection::open(dbFile);
         erp->logon(secrets.userName, secrets.password);
+        // As the ERP does after its logon: the session works for the default company.
+        (void)erp->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"), {});
         writeHandOff(*erp, secrets, dbFile);
 
         ModuleLibrary module(modulePath());
