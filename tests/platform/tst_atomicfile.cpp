@@ -1,7 +1,6 @@
 // Files appear whole or not at all: a failed write leaves the older file as it was and no
 // temporary file behind, and says why.
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <QtTest>
 
 #include "platform/io/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -28,27 +28,6 @@ mode_t modeOf(const QString& path) {
 QStringList entries(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// Lowers this process's file-size limit for the life of the object: writes beyond it fail with
-// EFBIG, as writes on a full disk fail with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 }  // namespace
 
@@ -100,7 +79,7 @@ private slots:
         try {
             io::AtomicFile file(target);
             {
-                std::optional<FileSizeLimit> full;
+                std::optional<testing::FileSizeLimit> full;
                 if (limit > 0) full.emplace(rlim_t(limit));
                 file.device().write(QByteArray(1024 * 1024, 'x'));
                 file.commit();

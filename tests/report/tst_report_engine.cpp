@@ -1,9 +1,6 @@
 // The banded report engine on small fixtures: pages, groups, totals, keep-together, reprinted
 // headers, suppressed values, stretching memos (also over page breaks), paper, display formats and
 // the PDF and printer devices.
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QPageRanges>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +12,7 @@
 #include "report/LayoutEngine.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
 #include <QPrinter>
 
@@ -483,22 +481,15 @@ private slots:
         }
         const ReportModel model = loadLayout(layout("[]"));
         const RowsPipeline data = numbered(2000);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = saved;
-        full.rlim_cur = 16 * 1024;  // the disk fills up a few pages in
-        setrlimit(RLIMIT_FSIZE, &full);
         QString error;
         try {
+            const testing::FileSizeLimit full(16 * 1024);  // the disk fills up a few pages in
             PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
             LayoutEngine(model, data, {}).run(pdf);
             pdf.finish();
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
         QVERIFY2(error.startsWith("cannot write " + path), qPrintable(error));
         QFile older(path);
         QVERIFY(older.open(QIODevice::ReadOnly));
