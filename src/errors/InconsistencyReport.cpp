@@ -15,10 +15,7 @@ namespace {
 
 report::ReportModel loadInconsistencyLayout() {
     initErrorResources();
-    QFile file(QStringLiteral(":/errors/layouts/inconsistencia_contabil.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("report layout of the accounting inconsistencies is missing");
-    return report::loadLayout(file.readAll());
+    return report::loadLayoutFile(QStringLiteral(":/errors/layouts/inconsistencia_contabil.json"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Devices.h"
 #include "LayoutEngine.h"
+#include "LayoutLoader.h"
 #include "platform/app/Ui.h"
 
 namespace report {
@@ -23,6 +24,7 @@ Report::Report(ReportModel model, ReportEvents events) : model_(std::move(model)
 
 void Report::generate(PageSink& sink) const {
     static const NoRows none;
+    checkEvents(model_, events_);  // the report object binds its events after construction
     LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_).run(sink);
 }
 

@@ -82,6 +82,7 @@ struct Group {
 };
 
 struct ReportModel {
+    QString source;  // the file the layout was read from, for messages
     QString name;
     // Paper and orientation: the one source the layout pass, the printer and the PDF file take
     // the page from.

@@ -17,9 +17,7 @@ namespace {
 
 report::ReportModel loadV4Layout() {
     initReportResources();
-    QFile file(QStringLiteral(":/reports/layouts/demonstrativo_compra_v4.json"));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("report layout of version 4 is missing");
-    return report::loadLayout(file.readAll());
+    return report::loadLayoutFile(QStringLiteral(":/reports/layouts/demonstrativo_compra_v4.json"));
 }
 
 }  // namespace

@@ -525,7 +525,7 @@ private slots:
         };
         QByteArray json = layout("[]");
         json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
-        report::Report r(loadLayout(json), {});
+        report::Report r(loadLayout(json), {{"header", [](BandContext&) {}}});
         const RowsPipeline data = numbered(60);  // three pages
         r.setPipeline(&data);
         QTemporaryDir dir;
@@ -556,7 +556,7 @@ private slots:
         ui.acceptPrintDialog = accept;
         QByteArray json = layout("[]");
         json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
-        report::Report r(loadLayout(json), {});
+        report::Report r(loadLayout(json), {{"header", [](BandContext&) {}}});
         const RowsPipeline data = numbered(30);
         r.setPipeline(&data);
         QTemporaryDir dir;
@@ -571,6 +571,57 @@ private slots:
         info.start("pdfinfo", {dir.filePath("printed.pdf")});
         QVERIFY(info.waitForFinished());
         QVERIFY(QString(info.readAllStandardOutput()).contains("Pages:           2"));
+    }
+
+    // A layout that says something the engine does not know fails loudly, naming the file and the
+    // key's path, instead of printing something else.
+    void layoutTyposAreRefused_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("misspelt key") << R"("field": "n",)" << R"("field": "n", "allign": "right",)"
+                                      << "detail.components[0].allign: unknown key";
+        QTest::newRow("unknown value") << R"("field": "n",)" << R"("field": "n", "align": "rigth",)"
+                                       << R"(detail.components[0].align: unknown value "rigth")";
+        QTest::newRow("unknown colour") << R"("field": "n",)" << R"("field": "n", "color": "blu",)"
+                                        << R"(detail.components[0].color: unknown colour "blu")";
+        QTest::newRow("number given as text") << R"("width": 30,)" << R"("width": "30",)"
+                                              << "detail.components[0].width: expected a number";
+        QTest::newRow("misspelt orientation") << R"("orientation": "portrait")" << R"("orientation": "portriat")"
+                                              << R"(orientation: unknown value "portriat")";
+        QTest::newRow("misspelt band") << R"("pageFooter":)" << R"("pageFooterr":)" << "pageFooterr: unknown key";
+        QTest::newRow("misspelt font key") << R"("field": "n",)" << R"("field": "n", "font": {"sise": 9},)"
+                                           << "detail.components[0].font.sise: unknown key";
+        QTest::newRow("misspelt group key") << R"("groups": [])" << R"("groups": [{"name": "G", "breakField": "n", "keepTogheter": true}])"
+                                            << "groups[0].keepTogheter: unknown key";
+    }
+
+    void layoutTyposAreRefused() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        QByteArray json = layout("[]");
+        QVERIFY(json.contains(from.toUtf8()));
+        json.replace(from.toUtf8(), to.toUtf8());
+        try {
+            loadLayout(json, "typo.json");
+            QFAIL("the layout was read");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("report layout typo.json: " + message), e.what());
+        }
+    }
+
+    void misspeltEventIsRefusedWhenTheReportRuns() {
+        report::Report r(loadLayout(layout("[]"), "events.json"), {{"haeder", [](BandContext&) {}}});
+        const RowsPipeline data = numbered(2);
+        r.setPipeline(&data);
+        try {
+            (void)r.pages();
+            QFAIL("the report ran");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString(R"(report layout events.json: pageHeader.beforePrint: no event "header" in its report)"));
+        }
     }
 
     void badLayoutsAreRefused() {
