@@ -7,13 +7,14 @@
 #include "OracleFunctions.h"
 #include "PasswordHash.h"
 #include "SessionState.h"
+#include "SqliteErrors.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 namespace {
 
-QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString errorText(sqlite3* db) { return oracleErrorText(sqlite3_errmsg(db)); }
 
 Statement prepare(sqlite3* db, const QString& sql) {
     sqlite3_stmt* raw = nullptr;
@@ -130,7 +131,7 @@ const dialect::Translation& SqliteConnection::translated(const QString& oracleSq
         try {
             it = translations_.insert(oracleSql, translator_->translate(oracleSql));
         } catch (const dialect::UnsupportedSql& e) {
-            throw DatabaseError(QString::fromUtf8(e.what()));
+            throw DatabaseError(boundedErrorText(QString::fromUtf8(e.what())));
         }
     }
     return *it;
@@ -203,6 +204,8 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
                 QStringList exprs;
                 for (const QString& a : step.arguments) exprs << a;
                 const ResultSet values = runStatement(QStringLiteral("SELECT ") + exprs.join(u", "), params);
+                if (values.rows.size() != 1)
+                    throw DatabaseError(QStringLiteral("ORA-06550: invalid procedure arguments"));
                 args = values.rows.front();
             }
             runProcedure(db, *catalog_.storedRoutine(step.routine), args);

@@ -2,13 +2,14 @@
 
 #include "../DatabaseError.h"
 #include "SqliteHandles.h"
+#include "SqliteErrors.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 namespace {
 
-QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString errorText(sqlite3* db) { return oracleErrorText(sqlite3_errmsg(db)); }
 
 struct StoredFunction {
     QByteArray body;
@@ -59,6 +60,37 @@ DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
             const QString name = QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
             c.schemas_.insert(name.section(QStringLiteral("__"), 0, 0).toUpper());
+        }
+    } else {
+        sqlite3_finalize(raw);
+    }
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT upper(p.name), upper(p.type) FROM sqlite_master m, "
+                           "pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
+                           "AND m.name LIKE '%\\_\\_%' ESCAPE '\\'",
+                           -1, &raw, nullptr) == SQLITE_OK) {
+        Statement stmt(raw);
+        QSet<QString> mixed;
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
+            dialect::ValueType type = dialect::ValueType::Unknown;
+            if (decl.contains(u"DATE") || decl.contains(u"TIME"))
+                type = dialect::ValueType::Date;
+            else if (decl.contains(u"CHAR") || decl.contains(u"TEXT") || decl.contains(u"CLOB"))
+                type = dialect::ValueType::Text;
+            else if (decl.contains(u"INT") || decl.contains(u"REAL") || decl.contains(u"NUM") ||
+                     decl.contains(u"FLOA") || decl.contains(u"DOUB") || decl.contains(u"DEC"))
+                type = dialect::ValueType::Number;
+            const auto known = c.columnTypes_.constFind(column);
+            if (mixed.contains(column)) continue;
+            if (known != c.columnTypes_.constEnd() && *known != type) {
+                c.columnTypes_.remove(column);  // tables disagree: the statement must say
+                mixed.insert(column);
+                continue;
+            }
+            c.columnTypes_.insert(column, type);
         }
     } else {
         sqlite3_finalize(raw);
