@@ -32,6 +32,11 @@ private slots:
             "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
         };
         for (const char* r : rows) (void)conn_->execute(r, {});
+        for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",
+                              "insert into korva_ven.entidade values (2, 20, 'Dois', null)",
+                              "insert into korva_ven.entidade values (3, 30, 'Três', null)",
+                              "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
+            (void)conn_->execute(r, {});
     }
 
     void value_data() {
@@ -203,6 +208,30 @@ private slots:
         QTest::newRow("instr backwards") << "select instr('abcabc', 'b', -1) from dual" << QVariant(5);
         QTest::newRow("instr absent") << "select instr('abc', 'z') from dual" << QVariant(0);
 
+        // Outer joins written with (+): rows of the entity table always, inconsistencies when found.
+        const QString entities = "select count(*) || '/' || count(i.chave) from korva_ven.entidade e, "
+                                 "korva_fis.inconsistencia_contabilizacao i where ";
+        QTest::newRow("(+) one column") << entities + "i.chave(+) = e.id_entidade" << QVariant("4/3");
+        QTest::newRow("(+) on the left side") << entities + "e.id_entidade = i.chave(+)" << QVariant("4/3");
+        QTest::newRow("(+) with a constant") << entities + "i.chave(+) = e.id_entidade and i.especie(+) = 'A'"
+                                             << QVariant("4/1");
+        QTest::newRow("constant without (+) filters after the join")
+            << entities + "i.chave(+) = e.id_entidade and i.especie = 'A'" << QVariant("1/1");
+        QTest::newRow("(+) on two columns")
+            << entities + "i.chave(+) = e.id_entidade and i.codigo_empresa(+) = e.id_entidade" << QVariant("4/1");
+        QTest::newRow("(+) mixed with ordinary predicates")
+            << entities + "e.id_entidade > 1 and i.chave(+) = e.id_entidade and e.nome <> 'Três'" << QVariant("2/1");
+        QTest::newRow("(+) with between on the outer table")
+            << entities + "i.chave(+) = e.id_entidade and i.data(+) between '01/02/2024' and '31/03/2024'"
+            << QVariant("4/2");
+        QTest::newRow("(+) chained over three tables")
+            << "select count(*) || '/' || count(f.codigo_empresa) from korva_ven.entidade e, "
+               "korva_fis.inconsistencia_contabilizacao i, korva_fis.empresa f "
+               "where f.codigo_empresa(+) = i.codigo_empresa and i.chave(+) = e.id_entidade" << QVariant("4/3");
+        QTest::newRow("(+) in a subquery")
+            << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.inconsistencia_contabilizacao i "
+               "where i.chave(+) = e.id_entidade)" << QVariant(4);
+
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
             << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual" << QVariant(4000);
@@ -351,9 +380,19 @@ private slots:
     void rejected_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("construct");
-        QTest::newRow("outer-join marker") << "select 1 from korva_fis.empresa e, korva_ven.entidade a "
-                                              "where e.codigo_empresa = a.id_entidade(+)"
-                                           << "outer-join marker (+)";
+        const QString joined = "select 1 from korva_fis.empresa e, korva_ven.entidade a where ";
+        QTest::newRow("(+) beside OR") << joined + "e.codigo_empresa = a.id_entidade(+) or 1 = 1"
+                                       << "outer-join marker (+) in a WHERE with OR";
+        QTest::newRow("(+) with IN") << joined + "a.id_entidade(+) in (1, 2)" << "outer-join marker (+) beside IN";
+        QTest::newRow("(+) on an unqualified column") << joined + "e.codigo_empresa = id_entidade(+)"
+                                                      << "outer-join marker (+) after something other";
+        QTest::newRow("(+) beside an ANSI join")
+            << "select 1 from korva_fis.empresa e join korva_ven.entidade a on 1 = 1, korva_fis.empresa f "
+               "where f.codigo_empresa(+) = e.codigo_empresa" << "outer-join marker (+) beside an ANSI join";
+        QTest::newRow("(+) in a circle") << joined + "e.codigo_empresa(+) = a.id_entidade and a.id_entidade(+) = e.codigo_empresa"
+                                         << "outer-join marker (+) on every table";
+        QTest::newRow("(+) in the select list") << "select a.id_entidade(+) from korva_ven.entidade a where 1 = 1"
+                                                << "outer-join marker (+) outside the WHERE";
         QTest::newRow("rownum") << "select 1 from dual where rownum = 1" << "ROWNUM";
         QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1" << "CONNECT";
         QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual" << "function ADD_MONTHS";

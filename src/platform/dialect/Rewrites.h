@@ -35,6 +35,10 @@ void implicitConversions(Sequence& seq, const Catalog& catalog);
 // ORDER BY without NULLS FIRST/LAST sorts NULLs as Oracle does: last ascending, first descending.
 void nullOrdering(Sequence& seq);
 
+// Old-style outer joins: FROM a, b WHERE a.x = b.y(+) becomes FROM a LEFT JOIN b ON a.x = b.y.
+// Shapes that cannot be rewritten exactly are refused.
+void outerJoins(Sequence& seq);
+
 // DELETE table WHERE ... gets its FROM; MINUS becomes EXCEPT.
 void statementForms(Sequence& seq);
 

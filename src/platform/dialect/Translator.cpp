@@ -59,6 +59,7 @@ void checkArgument(const Sequence& arg, int position) {
 QString translateTokens(const std::vector<Token>& tokens, const QString& text,
                         const Catalog& catalog) {
     Sequence tree = parse(tokens);
+    rewrites::outerJoins(tree);
     rewrites::aliasSelectItems(tree, text);
     rewriteExpression(tree, catalog);
     rewrites::nullOrdering(tree);
