@@ -128,6 +128,21 @@ private slots:
         QTest::newRow("decode number text column")
             << "select decode(documento, 10, 'ten', 'other') from korva_fis.inconsistencia_contabilizacao where chave = 3"
             << QVariant("ten");
+        QTest::newRow("decode text column, text searches")
+            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << QVariant("cê");
+        QTest::newRow("decode null column, no null search")
+            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 4"
+            << QVariant("outro");
+        QTest::newRow("decode null column, null search")
+            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 4"
+            << QVariant("nulo");
+        QTest::newRow("decode number column, number searches")
+            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << QVariant("três");
+        QTest::newRow("nested decode") << "select decode(decode(1, 1, 2, 3), 2, 'ok', 'no') from dual" << QVariant("ok");
+        QTest::newRow("to_char of a number") << "select to_char(42) || to_char(-7) || to_char(2.50) from dual"
+                                             << QVariant("42-72.5");
         QTest::newRow("greatest typed by a number") << "select greatest(2, '10') from dual" << QVariant(10);
         QTest::newRow("greatest typed by text") << "select greatest('9', 10) from dual" << QVariant("9");
         QTest::newRow("least typed by text") << "select least('9', 10) from dual" << QVariant("10");

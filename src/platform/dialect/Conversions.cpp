@@ -351,8 +351,45 @@ void concatDates(Node& n, const Catalog& catalog) {
         if (typeOf(a, catalog) == ValueType::Date) wrapIn(a, QStringLiteral("ora_to_char"));
 }
 
+// CASE ora_decode_key(x, s1, ...) WHEN 1 THEN r1 ... becomes CASE WHEN x IS s1 THEN r1 ... when x
+// is a column or value of a known type and every search value a literal of that type: matching
+// needs no conversion then, and SQLite's own comparison is cheaper per row than a call.
+void plainDecode(Node& n, const Catalog& catalog) {
+    if (n.kind != Node::Kind::Case || n.children.empty() || n.children[0].kind != Node::Kind::Call ||
+        n.children[0].parts[0] != u"ora_decode_key")
+        return;
+    std::vector<Sequence>& keyArgs = n.children[0].args;
+    if (keyArgs[0].size() != 1) return;
+    const Node& x = keyArgs[0][0];
+    if (x.kind != Node::Kind::Name && x.kind != Node::Kind::Atom) return;
+    const ValueType type = nodeType(x, catalog);
+    const TokenKind literal = type == ValueType::Number ? TokenKind::Number : TokenKind::String;
+    if (type != ValueType::Number && type != ValueType::Text) return;
+    for (std::size_t k = 1; k < keyArgs.size(); ++k) {
+        const Sequence& a = keyArgs[k];
+        if (a.size() != 1 || a[0].kind != Node::Kind::Atom || a[0].token.kind != literal) return;
+    }
+    // The CASE holds: key call, then WHEN <k> THEN (r) for each pair, then ELSE (d).
+    Sequence out;
+    std::size_t pair = 1;
+    Sequence& c = n.children;
+    for (std::size_t i = 1; i < c.size();) {
+        if (c[i].isAtomKeyword(u"WHEN")) {
+            out.push_back(std::move(c[i]));
+            out.push_back(keyArgs[0][0]);  // one name or literal: a cheap copy
+            out.push_back(Node::atom(makeToken(TokenKind::Keyword, QStringLiteral("IS"), 0)));
+            out.push_back(std::move(keyArgs[pair++][0]));
+            i += 2;  // WHEN and its key number
+        } else {
+            out.push_back(std::move(c[i++]));
+        }
+    }
+    n.children = std::move(out);
+}
+
 void convertSequence(Sequence& s, const Catalog& catalog) {
     for (Node& n : s) {
+        plainDecode(n, catalog);
         greatestLeast(n, catalog);
         concatDates(n, catalog);
     }

@@ -453,6 +453,11 @@ void oraCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int k = 0; k < argc; ++k)
         if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {  // the common case, per row
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(argv[0]));
+        return sqlite3_result_text(ctx, buf, int(res.ptr - buf), SQLITE_TRANSIENT);
+    }
     std::optional<oradate::DateTime> date;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) date = oradate::fromStored(utf8Of(argv[0]));
     if (argc == 1) {
