@@ -34,6 +34,8 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
     forEachSequence(seq, [&](Sequence& s) {
         static const QStringList itemListEnd = {"FROM",  "UNION", "INTERSECT", "MINUS", "EXCEPT",
                                                 "ORDER", "WHERE", "GROUP",     "HAVING", "INTO"};
+        // Names to add after an item, by index; added in one pass so that long lists stay linear.
+        std::vector<std::pair<std::size_t, Node>> additions;
         for (std::size_t k = 0; k < s.size(); ++k) {
             if (!s[k].isAtomKeyword(u"SELECT")) continue;
             std::size_t first = k + 1;
@@ -55,8 +57,7 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                     start = j + 1;
                 }
             }
-            for (auto it = items.rbegin(); it != items.rend(); ++it) {
-                const auto [a, b] = *it;
+            for (const auto& [a, b] : items) {
                 Node& lastNode = s[b - 1];
                 if (b - a == 1 && lastNode.isAtomSymbol(u"*")) continue;
                 if (lastNode.kind == Node::Kind::Name && lastNode.parts.back() == u"*") continue;
@@ -72,14 +73,25 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                     name = lastNode.parts.back();
                 } else {
                     const int from = s[a].begin;
+                    static const QRegularExpression blanks(QStringLiteral("\\s"));
                     name = originalText.mid(from, lastNode.end - from).toUpper();
-                    name.remove(QRegularExpression(QStringLiteral("\\s")));
+                    name.remove(blanks);
                 }
                 const int pos = lastNode.end;
-                s.insert(s.begin() + b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
-                s.insert(s.begin() + b, keyword(QStringLiteral("AS"), pos));
+                additions.emplace_back(b, keyword(QStringLiteral("AS"), pos));
+                additions.emplace_back(b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
             }
         }
+        if (additions.empty()) return;
+        Sequence out;
+        out.reserve(s.size() + additions.size());
+        std::size_t next = 0;
+        for (std::size_t j = 0; j <= s.size(); ++j) {
+            while (next < additions.size() && additions[next].first == j)
+                out.push_back(std::move(additions[next++].second));
+            if (j < s.size()) out.push_back(std::move(s[j]));
+        }
+        s = std::move(out);
     });
 }
 
@@ -402,6 +414,7 @@ bool isWindowFrame(const Node& n) {
 
 void nullOrdering(Sequence& seq) {
     forEachSequence(seq, [](Sequence& s) {
+        std::vector<std::pair<std::size_t, bool>> additions;  // after item ending at index: desc?
         for (std::size_t k = 0; k + 1 < s.size(); ++k) {
             if (!s[k].isAtomKeyword(u"ORDER") || !s[k + 1].isAtomKeyword(u"BY")) continue;
             std::size_t i = k + 2;
@@ -413,17 +426,24 @@ void nullOrdering(Sequence& seq) {
                     hasNulls |= s[end].isAtomKeyword(u"NULLS");
                     ++end;
                 }
-                if (end > i && !hasNulls) {
-                    const bool desc = s[end - 1].isAtomKeyword(u"DESC");
-                    const int pos = s[end - 1].end;
-                    s.insert(s.begin() + end, keyword(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"), pos));
-                    s.insert(s.begin() + end, keyword(QStringLiteral("NULLS"), pos));
-                    end += 2;
-                }
+                if (end > i && !hasNulls) additions.emplace_back(end, s[end - 1].isAtomKeyword(u"DESC"));
                 if (end >= s.size() || !s[end].isAtomSymbol(u",")) break;
                 i = end + 1;
             }
         }
+        if (additions.empty()) return;
+        Sequence out;
+        out.reserve(s.size() + 2 * additions.size());
+        std::size_t next = 0;
+        for (std::size_t j = 0; j <= s.size(); ++j) {
+            while (next < additions.size() && additions[next].first == j) {
+                const int pos = out.back().end;
+                out.push_back(keyword(QStringLiteral("NULLS"), pos));
+                out.push_back(keyword(additions[next++].second ? QStringLiteral("FIRST") : QStringLiteral("LAST"), pos));
+            }
+            if (j < s.size()) out.push_back(std::move(s[j]));
+        }
+        s = std::move(out);
     });
 }
 
