@@ -278,6 +278,19 @@ private slots:
         }
     }
 
+    void insertedValuesTakeTheColumnType() {
+        (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data, chave) "
+                             "values ('s1', '15/03/2024', '7')", {});
+        const db::ResultSet rs = conn_->execute(
+            "select to_char(data, 'DD/MM/YYYY'), chave + 1 from korva_fis.inconsistencia_pendente where sessao = 's1'", {});
+        QCOMPARE(rs.rows[0][0].toString(), QString("15/03/2024"));
+        QCOMPARE(rs.rows[0][1].toInt(), 8);
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                 (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data) "
+                                                      "values ('s2', '31/04/2024')", {}));
+        (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
+    }
+
     void boundValuesConvert_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariant>("param");

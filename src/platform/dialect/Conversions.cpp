@@ -387,7 +387,28 @@ void plainDecode(Node& n, const Catalog& catalog) {
     n.children = std::move(out);
 }
 
+// INSERT INTO t (c1, c2) VALUES (v1, v2): each value takes its column's type, as Oracle converts
+// on assignment ('01/02/2024' into a DATE column is a date).
+void insertValues(Sequence& s, const Catalog& catalog) {
+    if (s.size() < 6 || !s[0].isAtomKeyword(u"INSERT") || !s[1].isAtomKeyword(u"INTO")) return;
+    if (s[3].kind != Node::Kind::Group || !s[4].isAtomKeyword(u"VALUES") || s[5].kind != Node::Kind::Group)
+        return;
+    std::vector<Sequence> columns = splitList(s[3].children);
+    std::vector<Sequence> values = splitList(s[5].children);
+    if (columns.size() == values.size()) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const ValueType column = typeOf(columns[k], catalog);
+            const ValueType value = typeOf(values[k], catalog);
+            if (column == ValueType::Date) toDate(values[k], value);
+            if (column == ValueType::Number && value != ValueType::Number) toNumber(values[k], value);
+        }
+    }
+    s[3].children = joinList(columns);
+    s[5].children = joinList(values);
+}
+
 void convertSequence(Sequence& s, const Catalog& catalog) {
+    insertValues(s, catalog);
     for (Node& n : s) {
         plainDecode(n, catalog);
         greatestLeast(n, catalog);
