@@ -146,6 +146,8 @@ private slots:
         QTest::newRow("greatest typed by a number") << "select greatest(2, '10') from dual" << QVariant(10);
         QTest::newRow("greatest typed by text") << "select greatest('9', 10) from dual" << QVariant("9");
         QTest::newRow("least typed by text") << "select least('9', 10) from dual" << QVariant("10");
+        QTest::newRow("nvl of a date with session text")
+            << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual" << QVariant("2024-01-02");
         QTest::newRow("to_number with blanks") << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
 
         // Dates: text in the session's format meeting a date becomes a date.
@@ -257,6 +259,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::newRow("text that is no number in arithmetic") << "select 'abc' + 1 from dual" << "ORA-01722";
         QTest::newRow("text that is no number compared") << "select 1 from dual where 'x' = 1" << "ORA-01722";
+        QTest::newRow("nvl of a number with text that is no number") << "select nvl(null + 1, 'x') from dual" << "ORA-01722";
         QTest::newRow("decode of text against a number") << "select decode('a', 1, 'y', 'n') from dual" << "ORA-01722";
         QTest::newRow("impossible date compared")
             << "select count(*) from korva_fis.inconsistencia_contabilizacao where data = '30/02/2024'" << "ORA-01839";

@@ -331,9 +331,10 @@ void inList(Sequence& left, Sequence& right, const Catalog& catalog) {
     children = joinList(items);
 }
 
-// GREATEST and LEAST (scalar max/min) convert every argument to the type of the first.
-void greatestLeast(Node& n, const Catalog& catalog) {
-    if (n.kind != Node::Kind::Call || n.args.size() < 2 || (n.parts[0] != u"max" && n.parts[0] != u"min"))
+// GREATEST and LEAST (scalar max/min) and NVL convert every argument to the type of the first.
+void typedByFirstArgument(Node& n, const Catalog& catalog) {
+    if (n.kind != Node::Kind::Call || n.args.size() < 2 ||
+        (n.parts[0] != u"max" && n.parts[0] != u"min" && n.parts[0] != u"ifnull"))
         return;
     const ValueType first = typeOf(n.args[0], catalog);
     for (std::size_t k = 1; k < n.args.size(); ++k) {
@@ -411,7 +412,7 @@ void convertSequence(Sequence& s, const Catalog& catalog) {
     insertValues(s, catalog);
     for (Node& n : s) {
         plainDecode(n, catalog);
-        greatestLeast(n, catalog);
+        typedByFirstArgument(n, catalog);
         concatDates(n, catalog);
     }
     std::vector<Piece> ps = pieces(s);
