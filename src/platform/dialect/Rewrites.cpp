@@ -1,6 +1,5 @@
 #include "Rewrites.h"
 
-#include <functional>
 #include <QHash>
 #include <QRegularExpression>
 
