@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ProcessarContabilizacaoInconsistencia.h"
+#include "platform/app/ModuleApplication.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
 #include "session/HostStatements.h"
@@ -15,9 +17,13 @@ namespace errors {
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-const char* kRecordInconsistencies = "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
-const char* kClearInconsistencies =
-    "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
+
+void execute(const char* statement) {
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql() << QString::fromLatin1(statement);
+    q.execSql();
+}
+
 }  // namespace
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint) {
@@ -91,17 +97,26 @@ void TF_Erro::translateOrdinary(const QString& message) {
 }
 
 void TF_Erro::accountingPath() {
-    {
-        db::Query record(QStringLiteral("Data_Base"));
-        record.sql() << QString::fromLatin1(kRecordInconsistencies);
-        record.execSql();
+    execute(session::host::kRecordInconsistencies);  // a failure here leaves with nothing cleared
+    QPointer<TF_ProcessarContabilizacaoInconsistencia> window;
+    // Whatever happens to the window, it goes and the recorded rows are cleared.
+    const auto releaseAndClear = [&window] {
+        app::ModuleApplication::release(window);
+        execute(session::host::kClearInconsistencies);
+    };
+    try {
+        window = app::ModuleApplication::instance()
+                     ->createWindow<TF_ProcessarContabilizacaoInconsistencia>();
+        F_ProcessarContabilizacaoInconsistencia = window;
+        db::Query& rows = window->Q_Inconsistencia();
+        rows.close();
+        rows.open();
+        if (!rows.isEmpty()) app::ModuleApplication::instance()->showModal(window);
+    } catch (...) {
+        releaseAndClear();
+        throw;
     }
-    // The inconsistency report window is not part of this build: the recorded rows are cleared
-    // all the same, and the failure is reported.
-    db::Query clear(QStringLiteral("Data_Base"));
-    clear.sql() << QString::fromLatin1(kClearInconsistencies);
-    clear.execSql();
-    throw std::runtime_error("Relatório de inconsistências contábeis indisponível neste módulo.");
+    releaseAndClear();
 }
 
 }  // namespace errors

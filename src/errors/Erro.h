@@ -10,8 +10,9 @@ class QMenu;
 namespace errors {
 
 // The module's error window and exception handler. Translate() turns a raw error into the
-// ERP's text for the user and shows it; errors of the online accounting posting ("CTB_ONLINE")
-// are recorded as inconsistencies and cleared instead.
+// ERP's text for the user and shows it; an error of the online accounting posting ("CTB_ONLINE")
+// has the session's inconsistencies recorded, listed in the inconsistency window when there are
+// any, and cleared, without showing this window.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "Routines.h"
 #include "Schema.h"
 #include "SqlWriter.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/db/sqlite/PasswordHash.h"
 #include "platform/db/sqlite/StoredRoutines.h"
 
@@ -23,32 +24,23 @@ const char* kErrorMessages[][2] = {
 
 void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
                const DemoOptions* demo) {
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
+    io::AtomicFile file(path, io::AtomicFile::Access::OwnerOnly);
     {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(partial.toUtf8().constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(QFile::encodeName(file.temporaryPath()).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE, nullptr);
         db::sqlite::OwnedConnection db(raw);
-        if (rc != SQLITE_OK) throw std::runtime_error("cannot create " + partial.toStdString());
-        try {
-            execSql(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
-            execSql(db.get(), "BEGIN");
-            createSchema(db.get(), secrets);
-            if (demo) generateDemoData(db.get(), *demo);
-            execSql(db.get(), "COMMIT");
-            execSql(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
-        } catch (...) {
-            db.reset();
-            QFile::remove(partial);
-            throw;
-        }
+        if (rc != SQLITE_OK) throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be created").toStdString());
+        execSql(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+        execSql(db.get(), "BEGIN");
+        createSchema(db.get(), secrets);
+        if (demo) generateDemoData(db.get(), *demo);
+        execSql(db.get(), "COMMIT");
+        execSql(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
+        if (sqlite3_close(db.release()) != SQLITE_OK)
+            throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be completed").toStdString());
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
+    file.commit();
 }
 
 }  // namespace

@@ -23,8 +23,14 @@ const char* kSetNls =
     "INSERT OR REPLACE INTO temp.sys_session VALUES('NLS_NUMERIC_CHARACTERS', ',.');"
     "INSERT OR REPLACE INTO temp.sys_session VALUES('NLS_DATE_FORMAT', 'DD/MM/YYYY')";
 
+// While the session's online posting has left inconsistencies pending, the ERP refuses company
+// work with its accounting error until they are recorded and cleared.
 const char* kPermissaoEmpresa =
-    "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva__usuario_empresa "
+    "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis__inconsistencia_pendente "
+    "WHERE SESSAO = " SESSION("SESSION_ID") ") "
+    "THEN ora_raise_application_error(-20100, "
+    "'CTB_ONLINE: a contabilização on-line encontrou inconsistências pendentes nesta sessão.') "
+    "WHEN EXISTS (SELECT 1 FROM korva__usuario_empresa "
     "WHERE USUARIO = " SESSION("USER") " AND CODIGO_EMPRESA = ?1) THEN 1 ELSE 0 END";
 
 // The longest known error code found in the message picks the text; unknown messages pass.

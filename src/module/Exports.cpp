@@ -26,11 +26,18 @@ __attribute__((destructor)) void onUnload() { module::unloadModule(); }
 // built with the same toolchain and runtime.
 MODULE_EXPORT void DBSync(std::uint32_t, sqlite3* hostHandle, std::uint32_t) { module::DBSync(hostHandle); }
 
-MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) { notAvailable("versão 1"); }
+MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) {
+    module::requireRunning("Ex_F_RDemonstrativo_Compra");
+    notAvailable("versão 1");
+}
 
-MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t) { notAvailable("versão 3"); }
+MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t) {
+    module::requireRunning("Ex_F_RDemonstrativo_CompraV3");
+    notAvailable("versão 3");
+}
 
 MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t modal) {
+    module::requireRunning("Ex_F_RDemonstrativo_CompraV4");
     module::openReport(reports::F_RDemonstrativo_CompraV4, modal != 0);
 }
 

@@ -10,6 +10,9 @@
 #include "json/MapeamentoDadosPlugBoleto.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
+#include "platform/soap/SoapRuntime.h"
+#include "services/CatalogError.h"
+#include "services/ServiceCatalog.h"
 #include "session/DataModuleLibrary.h"
 
 namespace module {
@@ -18,23 +21,48 @@ Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtInfoMsg)
 
 namespace {
 
-std::unique_ptr<QApplication> g_ownApplication;  // only when the host has none
 std::unique_ptr<app::ModuleApplication> g_application;
+bool g_exited = false;
+
+// Copies of this library loaded from different files share one QApplication: the first creates
+// it when the host has none, and the last to unload destroys it. The count lives on the
+// application object itself, the only thing the copies share.
+constexpr const char* kModuleCopies = "demonstrativo.moduleCopies";
+constexpr const char* kCreatedByModule = "demonstrativo.createdByModule";
 
 int g_argc = 1;
 char g_arg0[] = "demonstrativo";
 char* g_argv[] = {g_arg0, nullptr};
 
+// A catalog resource that does not read is a build fault; the module still loads, without the
+// failing unit and those after it, and says where the fault is.
+void registerServiceUnits(const QStringList& units) {
+    try {
+        services::registerUnits(units, soap::invRegistry(), soap::remTypeRegistry());
+        qCInfo(lcLifecycle).noquote() << "load: service units" << units.join(QStringLiteral(", ")) << "registered";
+    } catch (const services::CatalogError& e) {
+        qCCritical(lcLifecycle).noquote() << "load: web-service catalog failed:" << e.what();
+    }
+}
+
 }  // namespace
 
 void loadModule() {
     // Unit initializations, in link order.
-    qCInfo(lcLifecycle) << "load: web-service catalog (none registered)";
+    registerServiceUnits(services::unitsBeforeFieldMaps());
     json::buildPlugBoletoMaps();
     qCInfo(lcLifecycle) << "load: bank-slip field maps built";
+    registerServiceUnits(services::unitsAfterFieldMaps());
+    qCInfo(lcLifecycle).noquote() << "load: web-service catalog:"
+                                  << services::describeRegistries(soap::invRegistry(), soap::remTypeRegistry());
 
     // Main block.
-    if (!QApplication::instance()) g_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+    if (!QApplication::instance()) {
+        auto* created = new QApplication(g_argc, g_argv);  // destroyed by the last copy to unload
+        created->setProperty(kCreatedByModule, true);
+    }
+    qApp->setProperty(kModuleCopies, qApp->property(kModuleCopies).toInt() + 1);
+    g_exited = false;
     g_application = std::make_unique<app::ModuleApplication>();
     qCInfo(lcLifecycle) << "load: application object created";
     controls::F_PesquisaGlobal = g_application->createWindow<controls::TF_PesquisaGlobal>();
@@ -51,7 +79,14 @@ void loadModule() {
     qCInfo(lcLifecycle) << "load: short date format dd/mm/yyyy";
 }
 
+void requireRunning(const char* exportName) {
+    if (g_exited || !session::DataModule_Library)
+        throw std::runtime_error(std::string("O módulo Demonstrativo de Compras já foi encerrado (LibExit): ") +
+                                 exportName + " não pode mais ser chamada.");
+}
+
 void DBSync(sqlite3* hostHandle) {
+    requireRunning("DBSync");
     app::ModuleApplication& application = *app::ModuleApplication::instance();
     application.applicationWindow();
     application.setExceptionHandler(
@@ -71,6 +106,7 @@ void DBSync(sqlite3* hostHandle) {
 }
 
 void LibExit() {
+    g_exited = true;
     if (app::ModuleApplication* a = app::ModuleApplication::instance()) a->setExceptionHandler({});
     delete std::exchange(controls::F_PesquisaGlobal, nullptr);
     qCInfo(lcLifecycle) << "LibExit: F_PesquisaGlobal freed";
@@ -89,7 +125,13 @@ void unloadModule() {
     qCInfo(lcLifecycle) << "unload: application object destroyed";
     json::freePlugBoletoMaps();
     qCInfo(lcLifecycle) << "unload: bank-slip field maps freed";
-    g_ownApplication.reset();
+    soap::finalizeRuntime();  // the service units leave their registrations to the run time
+    qCInfo(lcLifecycle) << "unload: SOAP run time finalized, registries emptied";
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        const int copies = application->property(kModuleCopies).toInt() - 1;
+        application->setProperty(kModuleCopies, copies);
+        if (copies <= 0 && application->property(kCreatedByModule).toBool()) delete application;
+    }
 }
 
 }  // namespace module

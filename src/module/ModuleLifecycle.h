@@ -16,6 +16,9 @@ void loadModule();
 void DBSync(sqlite3* hostHandle);
 // Frees the global windows and the data module, in their order.
 void LibExit();
+// Every export but LibExit calls this first: after LibExit the module's windows and data module
+// are gone, so a later call fails with a message instead of reaching freed objects.
+void requireRunning(const char* exportName);
 // Unit finalizations, in the reverse order of loading; then the application object goes.
 void unloadModule();
 

@@ -1,30 +1,28 @@
 #include "Devices.h"
 
 #include <stdexcept>
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPageRanges>
 #include <QPrinter>
 
 #include "PagePainter.h"
+#include "platform/io/AtomicFile.h"
 
 namespace report {
 
 struct PdfFileSink::Impl {
-    QString path;
-    QString partial;
+    explicit Impl(const QString& path) : file(path) {}
+    io::AtomicFile file;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     bool started = false;
-    bool finished = false;
 };
 
 PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->path = path;
-    impl_->partial = path + QStringLiteral(".partial");
-    impl_->writer = std::make_unique<QPdfWriter>(impl_->partial);
+    : impl_(std::make_unique<Impl>(path)) {
+    impl_->writer = std::make_unique<QPdfWriter>(&impl_->file.device());
     impl_->writer->setTitle(title);
     impl_->writer->setCreator(QStringLiteral("Demonstrativo de Compras"));
     impl_->writer->setResolution(600);
@@ -40,18 +38,16 @@ PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHei
 }
 
 PdfFileSink::~PdfFileSink() {
-    if (!impl_->finished) {  // nothing half-written is left behind
-        impl_->painter.reset();
-        impl_->writer.reset();
-        QFile::remove(impl_->partial);
-    }
+    // The painter and writer go before the file; an unfinished file removes its temporary copy.
+    impl_->painter.reset();
+    impl_->writer.reset();
 }
 
 void PdfFileSink::addPage(Page&& page) {
     if (!impl_->started) {
         impl_->painter = std::make_unique<QPainter>();
         if (!impl_->painter->begin(impl_->writer.get()))
-            throw std::runtime_error("cannot write " + impl_->path.toStdString());
+            throw io::FileWriteError(("cannot write " + impl_->file.target() + ": the PDF cannot be started").toStdString());
         impl_->started = true;
     } else {
         impl_->writer->newPage();
@@ -63,39 +59,68 @@ void PdfFileSink::finish() {
     if (!impl_->started) {
         impl_->painter = std::make_unique<QPainter>(impl_->writer.get());  // an empty first page
     }
-    impl_->painter->end();
+    const bool ended = impl_->painter->end();
     impl_->painter.reset();
     impl_->writer.reset();
-    QFile::remove(impl_->path);
-    if (!QFile::rename(impl_->partial, impl_->path)) {
-        QFile::remove(impl_->partial);
-        throw std::runtime_error("cannot write " + impl_->path.toStdString());
+    if (!ended) {
+        impl_->file.discard();
+        throw io::FileWriteError(("cannot write " + impl_->file.target() + ": the PDF cannot be completed").toStdString());
     }
-    impl_->finished = true;
+    impl_->file.commit();  // checks every write the PDF writer made
 }
 
 struct PrinterSink::Impl {
     QPrinter* printer = nullptr;
     QPainter painter;
     bool started = false;
+    int pageNumber = 0;
+    int copies = 1;  // copies this program makes itself; a printing system that makes them says 1
+    bool collate = true;
+    std::vector<Page> collated;  // the chosen pages, when every copy is the whole set in order
+
+    bool chosen(int page) const {
+        if (printer->printRange() != QPrinter::PageRange) return true;
+        const QPageRanges ranges = printer->pageRanges();
+        if (!ranges.isEmpty()) return ranges.contains(page);
+        return (printer->fromPage() == 0 || page >= printer->fromPage()) &&
+               (printer->toPage() == 0 || page <= printer->toPage());
+    }
+
+    void paint(const Page& page) {
+        if (!started) {
+            printer->setFullPage(true);
+            if (!painter.begin(printer)) throw std::runtime_error("the printer cannot be used");
+            started = true;
+        } else if (!printer->newPage()) {
+            throw std::runtime_error("the printer cannot take another page");
+        }
+        paintPage(page, painter, printer->resolution() / 25.4);
+    }
 };
 
-PrinterSink::PrinterSink(QPrinter& printer) : impl_(std::make_unique<Impl>()) { impl_->printer = &printer; }
+PrinterSink::PrinterSink(QPrinter& printer) : impl_(std::make_unique<Impl>()) {
+    impl_->printer = &printer;
+    if (!printer.supportsMultipleCopies()) {
+        impl_->copies = std::max(1, printer.copyCount());
+        impl_->collate = printer.collateCopies();
+    }
+}
 PrinterSink::~PrinterSink() = default;
 
 void PrinterSink::addPage(Page&& page) {
-    if (!impl_->started) {
-        impl_->printer->setFullPage(true);
-        if (!impl_->painter.begin(impl_->printer)) throw std::runtime_error("the printer cannot be used");
-        impl_->started = true;
-    } else {
-        impl_->printer->newPage();
+    if (!impl_->chosen(++impl_->pageNumber)) return;
+    if (impl_->copies > 1 && impl_->collate) {
+        impl_->collated.push_back(std::move(page));
+        return;
     }
-    paintPage(page, impl_->painter, impl_->printer->resolution() / 25.4);
+    for (int copy = 0; copy < impl_->copies; ++copy) impl_->paint(page);
 }
 
 void PrinterSink::finish() {
-    if (impl_->started) impl_->painter.end();
+    if (!impl_->collated.empty())
+        for (int copy = 0; copy < impl_->copies; ++copy)
+            for (const Page& page : impl_->collated) impl_->paint(page);
+    if (impl_->started && !impl_->painter.end()) throw std::runtime_error("the printer did not take the pages");
 }
 
 }  // namespace report

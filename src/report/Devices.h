@@ -23,7 +23,7 @@ public:
     PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title);
     ~PdfFileSink() override;
     void addPage(Page&& page) override;
-    // Completes the file; throws std::runtime_error when it cannot be written.
+    // Completes the file; throws io::FileWriteError when it cannot be written (the older file stays).
     void finish();
 
 private:
@@ -31,7 +31,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Prints each page on a printer as soon as it is complete.
+// Prints each page on a printer as soon as it is complete, honouring the printer's page range and,
+// where the printing system does not make copies itself, its copy count and collation.
 class PrinterSink : public PageSink {
 public:
     explicit PrinterSink(QPrinter& printer);

@@ -1,7 +1,8 @@
 #include "Fonts.h"
 
-#include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
+#include <cmath>
 
 namespace report {
 
@@ -32,12 +33,36 @@ QFont toQFont(const FontSpec& spec) {
     return font;
 }
 
+std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& spec, double widthMm) {
+    constexpr double mmToPx = kReferenceDpi / 25.4;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // Each paragraph is laid out on its own, so an empty one still takes its line.
+    const QStringList paragraphs = normalized.split(u'\n');
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<WrappedLine> lines;
+    double y = 0;  // pixels at the reference resolution
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, toQFont(spec), &referenceDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthMm * mmToPx);
+            y = std::ceil(y + line.leading());  // whole pixels, as Qt draws wrapped text
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+            lines.push_back({part, y / mmToPx, line.height() / mmToPx});
+            y += line.height();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
 double wrappedHeightMm(const QString& text, const FontSpec& spec, double widthMm) {
-    const QFontMetricsF metrics(toQFont(spec), &referenceDevice());
-    const double mmToPx = kReferenceDpi / 25.4;
-    const QRectF bounds =
-        metrics.boundingRect(QRectF(0, 0, widthMm * mmToPx, 1e9), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return bounds.height() / mmToPx;
+    const std::vector<WrappedLine> lines = wrapLines(text, spec, widthMm);
+    return lines.empty() ? 0.0 : lines.back().topMm + lines.back().heightMm;
 }
 
 }  // namespace report

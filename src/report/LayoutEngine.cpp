@@ -1,7 +1,8 @@
 #include "LayoutEngine.h"
 
+#include <algorithm>
+
 #include "DisplayFormat.h"
-#include "Fonts.h"
 #include "platform/app/ModuleFormats.h"
 
 namespace report {
@@ -70,9 +71,7 @@ double LayoutEngine::bandHeight(const Band& band, int row) const {
     double h = band.heightMm;
     for (const Component& c : band.components) {
         if (c.kind != ComponentKind::Memo || !c.stretch) continue;
-        QString text = c.text;
-        if (!c.field.isEmpty() && row >= 0) text = data_.value(row, c.field).toString();
-        h = std::max(h, c.topMm + wrappedHeightMm(text, c.font, c.widthMm));
+        h = std::max(h, c.topMm + wrappedHeightMm(memoText(c, row), c.font, c.widthMm));
     }
     return h;
 }
@@ -140,10 +139,73 @@ void LayoutEngine::printGroupHeader(std::size_t group, int row) {
     printBandChecked(g.header, row);
 }
 
+namespace {
+bool hasStretchingMemo(const Band& band) {
+    return std::any_of(band.components.begin(), band.components.end(), [](const Component& c) {
+        return c.kind == ComponentKind::Memo && c.stretch;
+    });
+}
+}  // namespace
+
 void LayoutEngine::printBandChecked(const Band& band, int row) {
     if (band.heightMm <= 0 && band.components.empty()) return;
-    if (y_ + bandHeight(band, row) > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon) newPage(row);
-    printBand(band, row);
+    const double h = bandHeight(band, row);
+    const bool splits = hasStretchingMemo(band) && h > bodyBottom_ - contentTop_ + kEpsilon;
+    if (y_ + h > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon &&
+        (!splits || y_ + band.heightMm > bodyBottom_ + kEpsilon))
+        newPage(row);
+    if (splits && y_ + h > bodyBottom_ + kEpsilon)
+        printSplitBand(band, row);
+    else
+        printBand(band, row);
+}
+
+void LayoutEngine::printSplitBand(const Band& band, int row) {
+    currentRow_ = row;
+    runBeforePrint(band, row);
+    struct Flow {
+        const Component* memo;
+        std::vector<WrappedLine> lines;
+        std::size_t next = 0;
+    };
+    std::vector<Flow> flows;
+    for (const Component& c : band.components) {
+        if (c.kind != ComponentKind::Memo || !c.stretch) {
+            emitComponent(c, y_, band.heightMm,
+                          row);  // the fixed part prints once, on the first page
+            continue;
+        }
+        if (!visible(c)) continue;
+        flows.push_back({&c, wrapLines(memoText(c, row), c.font, c.widthMm)});
+    }
+    double used = band.heightMm;
+    bool continuation = false;
+    for (;;) {
+        const double room = bodyBottom_ - y_;
+        bool more = false;
+        for (Flow& f : flows) {
+            if (f.next >= f.lines.size()) continue;
+            const double origin = f.lines[f.next].topMm;
+            std::size_t end = f.next;
+            while (end < f.lines.size() &&
+                   f.memo->topMm + f.lines[end].topMm - origin + f.lines[end].heightMm <=
+                       room + kEpsilon)
+                ++end;
+            if (end == f.next && continuation) ++end;  // a line taller than a page still prints
+            for (std::size_t i = f.next; i < end; ++i)
+                emitLine(*f.memo, f.lines[i], y_ + f.memo->topMm + f.lines[i].topMm - origin);
+            if (end > f.next)
+                used = std::max(used, f.memo->topMm + f.lines[end - 1].topMm - origin +
+                                          f.lines[end - 1].heightMm);
+            f.next = end;
+            more = more || end < f.lines.size();
+        }
+        y_ += used;
+        if (!more) return;
+        newPage(row);
+        used = 0;
+        continuation = true;
+    }
 }
 
 void LayoutEngine::newPage(int row) {
@@ -175,15 +237,18 @@ void LayoutEngine::finishPage() {
 void LayoutEngine::printBand(const Band& band, int row) {
     if (band.heightMm <= 0 && band.components.empty()) return;
     currentRow_ = row;
-    if (!band.beforePrint.isEmpty()) {
-        if (auto e = events_.find(band.beforePrint); e != events_.end()) {
-            BandContext ctx(*this, row);
-            e->second(ctx);
-        }
-    }
+    runBeforePrint(band, row);
     const double h = bandHeight(band, row);
     for (const Component& c : band.components) emitComponent(c, y_, h, row);
     y_ += h;
+}
+
+void LayoutEngine::runBeforePrint(const Band& band, int row) {
+    if (band.beforePrint.isEmpty()) return;
+    if (auto e = events_.find(band.beforePrint); e != events_.end()) {
+        BandContext ctx(*this, row);
+        e->second(ctx);
+    }
 }
 
 double LayoutEngine::calcValue(const Component& calc) const {
@@ -226,10 +291,35 @@ QString LayoutEngine::dataText(const Component& c, int row) {
     return formatValue(data_.value(row, c.field), c.format, c.blankWhenZero);
 }
 
+QString LayoutEngine::memoText(const Component& c, int row) const {
+    if (!c.field.isEmpty() && row >= 0) return data_.value(row, c.field).toString();
+    const auto st = state_.find(c.name);
+    return st != state_.end() && st->second.text ? *st->second.text : c.text;
+}
+
+void LayoutEngine::emitLine(const Component& memo, const WrappedLine& line, double topMm) {
+    if (line.text.isEmpty() && memo.fill.alpha() == 0)
+        return;  // an empty line only takes its place
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.rectMm = QRectF(model_.marginLeftMm + memo.leftMm, topMm, memo.widthMm, line.heightMm);
+    item.text = line.text;
+    item.font = memo.font;
+    item.align = memo.align;
+    item.color = memo.color;
+    item.fill = memo.fill;
+    page_->items.push_back(item);
+}
+
+bool LayoutEngine::visible(const Component& c) const {
+    const auto st = state_.find(c.name);
+    return st != state_.end() && st->second.visible ? *st->second.visible : c.visible;
+}
+
 void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+    if (!visible(c)) return;
     const auto st = state_.find(c.name);
     const ComponentState* s = st != state_.end() ? &st->second : nullptr;
-    if (!(s && s->visible ? *s->visible : c.visible)) return;
 
     PageItem item;
     item.rectMm = QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm, c.widthMm, c.heightMm);
@@ -264,11 +354,15 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
             return text(formatValue(v, QString()));
         }
         case ComponentKind::Memo: {
-            QString t = s && s->text ? *s->text : c.text;
-            if (!c.field.isEmpty() && row >= 0) t = data_.value(row, c.field).toString();
-            if (c.stretch) item.rectMm.setHeight(bandHeightMm - c.topMm);
-            item.wrap = true;
-            return text(t);
+            // One item per line, placed here, so that every device shows the same lines; a memo
+            // that does not stretch shows the lines that fit its height.
+            const double limit = c.stretch ? bandHeightMm - c.topMm : c.heightMm;
+            const std::vector<WrappedLine> lines = wrapLines(memoText(c, row), c.font, c.widthMm);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0 && lines[i].topMm + lines[i].heightMm > limit + kEpsilon) break;
+                emitLine(c, lines[i], bandTop + c.topMm + lines[i].topMm);
+            }
+            return;
         }
         case ComponentKind::PageNumber:
             return text(formatValue(page_->number, c.format));

@@ -6,6 +6,7 @@
 
 #include "BandContext.h"
 #include "DataPipeline.h"
+#include "Fonts.h"
 #include "Page.h"
 #include "ReportModel.h"
 
@@ -14,7 +15,8 @@ namespace report {
 // Turns a report model and its rows into pages. Pages go to the sink one by one, so memory does
 // not grow with their number. Band events run once for each band printed; a group that
 // keep-together moves to the next page is measured before anything of it is printed, so no
-// event runs twice for it and no total counts a row twice.
+// event runs twice for it and no total counts a row twice. A band that is taller than a whole
+// page (a long stretching memo) starts where it is and its memos continue on the next pages.
 class LayoutEngine {
 public:
     LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events);
@@ -48,12 +50,18 @@ private:
     // Prints a band in the body, on a new page when it does not fit the rest of this one.
     void printBandChecked(const Band& band, int row);
     void printBand(const Band& band, int row);
+    // A band taller than a whole page: its stretching memos run on over as many pages as they need.
+    void printSplitBand(const Band& band, int row);
+    void runBeforePrint(const Band& band, int row);
     void printGroupHeader(std::size_t group, int row);
     void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
     double calcValue(const Component& calc) const;
     void accumulate(int row);
     void resetGroup(std::size_t group);
     QString dataText(const Component& c, int row);
+    QString memoText(const Component& c, int row) const;
+    bool visible(const Component& c) const;  // as designed, unless an event said otherwise
+    void emitLine(const Component& memo, const WrappedLine& line, double topMm);
 
     const ReportModel& model_;
     const DataPipeline& data_;

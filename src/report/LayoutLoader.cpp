@@ -77,6 +77,20 @@ Band readBand(const QJsonValue& v, BandKind kind) {
     return b;
 }
 
+// "A4" (the default), "Letter", "Legal", or [width, height] in millimetres, portrait.
+QPageSize readPaper(const QJsonValue& v) {
+    if (v.isUndefined() || v.isNull()) return QPageSize(QPageSize::A4);
+    if (v.isArray() && v.toArray().size() == 2 && v.toArray()[0].toDouble() > 0 &&
+        v.toArray()[1].toDouble() > 0)
+        return QPageSize(QSizeF(v.toArray()[0].toDouble(), v.toArray()[1].toDouble()),
+                         QPageSize::Millimeter);
+    static const std::map<QString, QPageSize::PageSizeId> named = {
+        {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    const auto it = named.find(v.toString());
+    if (it == named.end()) fail("unknown paper \"" + v.toString() + "\"");
+    return QPageSize(it->second);
+}
+
 }  // namespace
 
 ReportModel loadLayout(const QByteArray& json) {
@@ -86,6 +100,7 @@ ReportModel loadLayout(const QByteArray& json) {
     const QJsonObject o = doc.object();
     ReportModel m;
     m.name = o.value("name").toString();
+    m.pageSize = readPaper(o.value("paper"));
     m.orientation = o.value("orientation").toString() == "landscape" ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QJsonArray margins = o.value("margins").toArray();  // top, bottom, left, right
     if (margins.size() == 4) {

@@ -18,7 +18,6 @@ struct PageItem {
     QString text;
     FontSpec font;
     Align align = Align::Left;
-    bool wrap = false;
     QColor color = Qt::black;
     QColor fill = Qt::transparent;
     bool outline = false;

@@ -41,7 +41,8 @@ void paintPage(const Page& page, QPainter& painter, double dpm) {
                 if (item.fill.alpha() > 0) painter.fillRect(r, item.fill);
                 painter.setFont(toQFont(item.font));
                 painter.setPen(item.color);
-                const int flags = alignmentFlags(item.align) | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+                const int flags = alignmentFlags(item.align) |
+                                  Qt::TextSingleLine;  // lines are broken by the layout pass
                 painter.drawText(r, flags, item.text);
                 break;
             }

@@ -40,7 +40,7 @@ void Report::printToFile() const {
 }
 
 bool Report::print(QPrinter& printer) const {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), model_.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(model_.pageLayout());
     if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, nullptr)) return false;
     PrinterSink sink(printer);
     generate(sink);

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <vector>
 #include <QColor>
 #include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
 #include <QString>
+#include <vector>
 
 namespace report {
 
@@ -81,8 +83,10 @@ struct Group {
 
 struct ReportModel {
     QString name;
+    // Paper and orientation: the one source the layout pass, the printer and the PDF file take
+    // the page from.
+    QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    double pageWidthMm = 210, pageHeightMm = 297;  // A4
     double marginTopMm = 6.35, marginBottomMm = 6.35, marginLeftMm = 6.35, marginRightMm = 6.35;
     bool printDialogBeforePrinting = false;
     QString beforePrint;  // report event at the start of generation
@@ -92,8 +96,11 @@ struct ReportModel {
     Band pageFooter{BandKind::PageFooter};
     std::vector<Group> groups;  // outermost first
 
-    double pageWidth() const { return orientation == QPageLayout::Landscape ? pageHeightMm : pageWidthMm; }
-    double pageHeight() const { return orientation == QPageLayout::Landscape ? pageWidthMm : pageHeightMm; }
+    QPageLayout pageLayout() const {
+        return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0));
+    }
+    double pageWidth() const { return pageLayout().fullRect(QPageLayout::Millimeter).width(); }
+    double pageHeight() const { return pageLayout().fullRect(QPageLayout::Millimeter).height(); }
 };
 
 }  // namespace report

@@ -1,6 +1,7 @@
 #include "Global_Form5.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -37,6 +38,10 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
 
 void TF_Single_Form5::B_SairClick(QObject*) { close(); }
 void TF_Single_Form5::Sair1Click(QObject*) { bSair_->click(); }
+// User input waits: a click must not reach a handler while a window is still being made.
+void TF_Single_Form5::FormCreate(QObject*) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 void TF_Single_Form5::FormShow(QObject*) {}
 
 void TF_Single_Form5::showEvent(QShowEvent* event) {

@@ -39,6 +39,10 @@ public:
     QToolButton* B_Sair() const { return bSair_; }
     void B_SairClick(QObject* sender);
     void Sair1Click(QObject* sender);
+    // Lets the application handle the events already pending. A descendant runs its own
+    // FormCreate, which calls this first, at the end of its constructor; a failure there leaves
+    // the constructor, so no half-made window is shown.
+    virtual void FormCreate(QObject* sender);
     virtual void FormShow(QObject* sender);
 
 protected:

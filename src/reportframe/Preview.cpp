@@ -133,7 +133,7 @@ void TF_Preview::Execute(const report::Report& report) {
     exec();
 }
 
-void TF_Preview::show(const report::Report& report, QWidget* owner) {
+void TF_Preview::show(const report::Report& report, QWidget* owner, QPrinter* printer) {
     app::ModuleApplication* application = app::ModuleApplication::instance();
     QPointer<TF_Preview> preview =
         owner || !application ? new TF_Preview(owner) : application->createWindow<TF_Preview>();
@@ -141,6 +141,7 @@ void TF_Preview::show(const report::Report& report, QWidget* owner) {
         QPointer<TF_Preview>& window;
         ~Release() { app::ModuleApplication::release(window); }
     } release{preview};
+    preview->printer_ = printer;
     preview->Execute(report);
 }
 
@@ -237,6 +238,10 @@ void TF_Preview::AdrockComboBox1Change() {
 
 void TF_Preview::B_ImprimeClick() {
     if (!report_) return;
+    if (printer_) {
+        report_->print(*printer_);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     report_->print(printer);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QToolButton;
 
@@ -28,8 +29,9 @@ public:
     void Execute(const report::Report& report);
 
     // The three steps of every preview: create the window (owned by `owner`, else by the
-    // application object), Execute, and release it afterwards, also when Execute fails.
-    static void show(const report::Report& report, QWidget* owner);
+    // application object), Execute, and release it afterwards, also when Execute fails. "Imprime"
+    // prints on `printer` (the calling window's, with the user's printer set-up) when given.
+    static void show(const report::Report& report, QWidget* owner, QPrinter* printer = nullptr);
 
     report::ReportViewer* ppViewer1() const { return viewer_; }
     controls::TNumEdit* NumEdit1() const { return pageField_; }
@@ -50,6 +52,7 @@ private:
     void NumEdit1KeyDown(QKeyEvent* event);
 
     const report::Report* report_ = nullptr;
+    QPrinter* printer_ = nullptr;
     bool executed_ = false;
     report::ReportViewer* viewer_;
     controls::TNumEdit* pageField_;

@@ -95,7 +95,7 @@ QPrinter& TF_Print_Form5::printer() {
     return *printer_;
 }
 
-void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Preview::show(report, nullptr); }
+void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Preview::show(report, nullptr, &printer()); }
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }
 

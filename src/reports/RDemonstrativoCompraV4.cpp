@@ -210,13 +210,12 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     report::Report& r = statement_.report();
     if (sender == B_Visualiza()) {
         r.setDevice(report::Device::Screen);
-        reportframe::TF_Preview::show(r, this);
+        reportframe::TF_Preview::show(r, this, &printer());
         return;
     }
     r.setDevice(report::Device::Printer);
     try {
-        QPrinter printer(QPrinter::HighResolution);
-        r.print(printer);
+        r.print(printer());
     } catch (...) {  // a failed print says nothing; the window stays usable
     }
 }

@@ -24,4 +24,17 @@ inline constexpr const char* kDatabaseUser = "select user \"USER\" from dual";
 inline constexpr const char* kTranslateError =
     "select korva.pkg_erro.mensagem_erro(:1) mensagem from dual";
 
+// The accounting inconsistencies of the session: recorded into
+// KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO, then cleared (pending ones and the table). Each is one
+// text, its parts joined without separators.
+inline constexpr const char* kRecordInconsistencies =
+    "BEGIN"
+    "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"
+    "END;";
+inline constexpr const char* kClearInconsistencies =
+    "BEGIN"
+    "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+    "  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"
+    "END;";
+
 }  // namespace session::host

@@ -41,8 +41,14 @@ private slots:
             QVERIFY2(dlsym(library_, name), name);
         QVERIFY(dbSync_ && libExit_);
         QVERIFY2(!dlsym(library_, "_ZN6module10loadModuleEv"), "internal symbols must not be exported");
-        QCOMPARE(g_lifecycle, (QStringList{"load: web-service catalog (none registered)",
+        QCOMPARE(g_lifecycle, (QStringList{"load: service units WS_CEP, WSIntegracaoRavex, WSIntegracaoSafeTrace, "
+                                           "WSCargas, WSNFe, WSCTe, WSMDFe, InvoiceCareServices1, WS_MDE, "
+                                           "U_RoterizacaoVisilogWS, ApisulLog, WS_PamCard registered",
                                            "load: bank-slip field maps built",
+                                           "load: service units U_AverbacaoSeguroATM registered",
+                                           "load: web-service catalog: 15 interfaces, 281 operations, 201 method "
+                                           "infos, 432 parameter infos, 1101 classes, 223 arrays, 235 "
+                                           "enumerations, 2 text types",
                                            "load: application object created",
                                            "load: F_PesquisaGlobal created",
                                            "load: F_PesquisaGlobal2 created",
@@ -122,7 +128,8 @@ private slots:
                                            "LibExit: DataModule_Library freed"}));
         g_lifecycle.clear();
         QCOMPARE(dlclose(library_), 0);
-        QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed", "unload: bank-slip field maps freed"}));
+        QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed", "unload: bank-slip field maps freed",
+                                           "unload: SOAP run time finalized, registries emptied"}));
         // The host's connection is still its own and whole.
         QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
         QCOMPARE(scalar(*host_, "select round(2.675, 2) * 100 from dual"), 268);

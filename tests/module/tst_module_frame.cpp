@@ -12,6 +12,7 @@
 #include "platform/app/SilentAbort.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/soap/SoapRuntime.h"
 #include "session/DataModuleLibrary.h"
 #include "session/ServerLookups.h"
 #include "support/ErpFixture.h"
@@ -81,6 +82,26 @@ private slots:
         module::LibExit();
         module::unloadModule();
         QVERIFY(!json::MapeamentoTitulo());
+        // The SOAP run time's finalization at unload empties both registries.
+        QVERIFY(soap::invRegistry().isEmpty());
+        QVERIFY(soap::remTypeRegistry().isEmpty());
+    }
+
+    // --- the web-service catalog registered at load ------------------------------------------
+
+    void serviceCatalogIsRegisteredAtLoad() {
+        const soap::InvokableRegistry& invokables = soap::invRegistry();
+        const soap::RemotableTypeRegistry& types = soap::remTypeRegistry();
+        QCOMPARE(invokables.interfaceCount(), 15);
+        QCOMPARE(invokables.operationCount(), 281);
+        QCOMPARE(invokables.methodInfoCount(), 201);
+        QCOMPARE(invokables.paramInfoCount(), 432);
+        QCOMPARE(types.classCount(), 1101);
+        QCOMPARE(types.infoCount(soap::InfoKind::Array), 223);
+        QCOMPARE(types.infoCount(soap::InfoKind::Enumeration), 235);
+        QCOMPARE(types.infoCount(soap::InfoKind::Text), 2);
+        // The insurance unit registers after the bank-slip field maps, last of all.
+        QCOMPARE(invokables.interfaces().back().type.name, QStringLiteral("ATMWebSvrPortType"));
     }
 
     void cleanup() {

@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/dialect/Translator.h"
 #include "platform/numeric/DecimalRounding.h"
+#include "session/HostStatements.h"
 #include "support/ErpFixture.h"
 
 using db::sqlite::SqliteConnection;
@@ -15,20 +16,29 @@ class TestDialect : public QObject {
 private slots:
     void initTestCase() {
         fixture_ = std::make_unique<testing::ErpFixture>();
+        {
+            // Dated rows with numbers kept as text live in a table of their own, made before the
+            // connection under test reads the catalog.
+            auto setup = SqliteConnection::open(fixture_->path());
+            QCOMPARE(sqlite3_exec(setup->nativeHandle(),
+                                  "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
+                                  "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
         conn_ = fixture_->logon();
         (void)conn_->execute(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
             "values (1, 'Frigorífico Razão', 55)", {});
         (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
-        // Dated rows with numbers kept as text, for the conversion families.
         const char* rows[] = {
-            "insert into korva_fis.inconsistencia_contabilizacao values "
+            "insert into korva_fis.datas_teste values "
             "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
-            "insert into korva_fis.inconsistencia_contabilizacao values "
+            "insert into korva_fis.datas_teste values "
             "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
-            "insert into korva_fis.inconsistencia_contabilizacao values "
+            "insert into korva_fis.datas_teste values "
             "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
-            "insert into korva_fis.inconsistencia_contabilizacao values "
+            "insert into korva_fis.datas_teste values "
             "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
         };
         for (const char* r : rows) (void)conn_->execute(r, {});
@@ -115,30 +125,30 @@ private slots:
         QTest::newRow("'9' > 10 compares numbers") << "select case when '9' > 10 then 'y' else 'n' end from dual"
                                                   << QVariant("n");
         QTest::newRow("'1' + 1") << "select '1' + 1 from dual" << QVariant(2);
-        QTest::newRow("text column = number") << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+        QTest::newRow("text column = number") << "select count(*) from korva_fis.datas_teste "
                                                  "where documento = 10" << QVariant(2);
-        QTest::newRow("text column > number") << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+        QTest::newRow("text column > number") << "select count(*) from korva_fis.datas_teste "
                                                  "where documento > 9" << QVariant(2);
-        QTest::newRow("number column in text list") << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+        QTest::newRow("number column in text list") << "select count(*) from korva_fis.datas_teste "
                                                        "where chave in ('1', '2', ' 4 ')" << QVariant(3);
-        QTest::newRow("number column between texts") << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+        QTest::newRow("number column between texts") << "select count(*) from korva_fis.datas_teste "
                                                         "where chave between '2' and '3'" << QVariant(2);
         QTest::newRow("decode number against text") << "select decode(1, '1', 'y', 'n') from dual" << QVariant("y");
         QTest::newRow("decode text against number") << "select decode('01', 1, 'y', 'n') from dual" << QVariant("y");
         QTest::newRow("decode number text column")
-            << "select decode(documento, 10, 'ten', 'other') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << "select decode(documento, 10, 'ten', 'other') from korva_fis.datas_teste where chave = 3"
             << QVariant("ten");
         QTest::newRow("decode text column, text searches")
-            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.datas_teste where chave = 3"
             << QVariant("cê");
         QTest::newRow("decode null column, no null search")
-            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 4"
+            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.datas_teste where chave = 4"
             << QVariant("outro");
         QTest::newRow("decode null column, null search")
-            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.inconsistencia_contabilizacao where chave = 4"
+            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.datas_teste where chave = 4"
             << QVariant("nulo");
         QTest::newRow("decode number column, number searches")
-            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.datas_teste where chave = 3"
             << QVariant("três");
         QTest::newRow("nested decode") << "select decode(decode(1, 1, 2, 3), 2, 'ok', 'no') from dual" << QVariant("ok");
         QTest::newRow("to_char of a number") << "select to_char(42) || to_char(-7) || to_char(2.50) from dual"
@@ -152,21 +162,21 @@ private slots:
 
         // Dates: text in the session's format meeting a date becomes a date.
         QTest::newRow("date between session texts")
-            << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+            << "select count(*) from korva_fis.datas_teste "
                "where data between '01/02/2024' and '29/02/2024'" << QVariant(1);
         QTest::newRow("date between with a time")
-            << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+            << "select count(*) from korva_fis.datas_teste "
                "where data between '01/02/2024' and '29/02/2024 23:59:59'" << QVariant(2);
         QTest::newRow("date equal to a session text")
-            << "select chave from korva_fis.inconsistencia_contabilizacao where data = '01/03/2024'" << QVariant(4);
+            << "select chave from korva_fis.datas_teste where data = '01/03/2024'" << QVariant(4);
         QTest::newRow("date in a list of texts")
-            << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+            << "select count(*) from korva_fis.datas_teste "
                "where data in ('31/01/2024', '01/03/2024')" << QVariant(2);
         QTest::newRow("date after to_date")
-            << "select count(*) from korva_fis.inconsistencia_contabilizacao "
+            << "select count(*) from korva_fis.datas_teste "
                "where data > to_date('31/01/2024', 'DD/MM/YYYY')" << QVariant(3);
         QTest::newRow("to_char date and time")
-            << "select to_char(data, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << "select to_char(data, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
             << QVariant("29/02/2024 13:00:00");
         QTest::newRow("to_char MM/YYYY") << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'MM/YYYY') from dual"
                                          << QVariant("02/2024");
@@ -176,24 +186,24 @@ private slots:
             << "select to_char(to_date('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI') from dual"
             << QVariant("08:09");
         QTest::newRow("to_char of a date, session format")
-            << "select to_char(data) from korva_fis.inconsistencia_contabilizacao where chave = 3" << QVariant("29/02/2024");
-        QTest::newRow("date joined to text") << "select 'em ' || data from korva_fis.inconsistencia_contabilizacao "
+            << "select to_char(data) from korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024");
+        QTest::newRow("date joined to text") << "select 'em ' || data from korva_fis.datas_teste "
                                                 "where chave = 4" << QVariant("em 01/03/2024");
         QTest::newRow("trunc date") << "select to_char(trunc(data), 'DD/MM/YYYY HH24:MI:SS') from "
-                                       "korva_fis.inconsistencia_contabilizacao where chave = 3" << QVariant("29/02/2024 00:00:00");
+                                       "korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024 00:00:00");
         QTest::newRow("trunc date to month") << "select to_char(trunc(data, 'MM')) from "
-                                                "korva_fis.inconsistencia_contabilizacao where chave = 3" << QVariant("01/02/2024");
+                                                "korva_fis.datas_teste where chave = 3" << QVariant("01/02/2024");
         QTest::newRow("trunc date to year") << "select to_char(trunc(data, 'YYYY')) from "
-                                               "korva_fis.inconsistencia_contabilizacao where chave = 3" << QVariant("01/01/2024");
-        QTest::newRow("date + 1") << "select to_char(data + 1) from korva_fis.inconsistencia_contabilizacao where chave = 3"
+                                               "korva_fis.datas_teste where chave = 3" << QVariant("01/01/2024");
+        QTest::newRow("date + 1") << "select to_char(data + 1) from korva_fis.datas_teste where chave = 3"
                                   << QVariant("01/03/2024");
         QTest::newRow("date + fraction is time of day")
-            << "select to_char(data + 0.5, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.inconsistencia_contabilizacao where chave = 3"
+            << "select to_char(data + 0.5, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
             << QVariant("01/03/2024 01:00:00");
         QTest::newRow("date - 1 over a leap day")
-            << "select to_char(data - 1) from korva_fis.inconsistencia_contabilizacao where chave = 4" << QVariant("29/02/2024");
+            << "select to_char(data - 1) from korva_fis.datas_teste where chave = 4" << QVariant("29/02/2024");
         QTest::newRow("date - date in days")
-            << "select max(data) - min(data) from korva_fis.inconsistencia_contabilizacao" << QVariant(30);
+            << "select max(data) - min(data) from korva_fis.datas_teste" << QVariant(30);
         QTest::newRow("date - date with time")
             << "select to_date('02/01/2024 12:00:00', 'DD/MM/YYYY HH24:MI:SS') - to_date('01/01/2024', 'DD/MM/YYYY') from dual"
             << QVariant(1.5);
@@ -227,7 +237,7 @@ private slots:
 
         // Outer joins written with (+): rows of the entity table always, inconsistencies when found.
         const QString entities = "select count(*) || '/' || count(i.chave) from korva_ven.entidade e, "
-                                 "korva_fis.inconsistencia_contabilizacao i where ";
+                                 "korva_fis.datas_teste i where ";
         QTest::newRow("(+) one column") << entities + "i.chave(+) = e.id_entidade" << QVariant("4/3");
         QTest::newRow("(+) on the left side") << entities + "e.id_entidade = i.chave(+)" << QVariant("4/3");
         QTest::newRow("(+) with a constant") << entities + "i.chave(+) = e.id_entidade and i.especie(+) = 'A'"
@@ -243,10 +253,10 @@ private slots:
             << QVariant("4/2");
         QTest::newRow("(+) chained over three tables")
             << "select count(*) || '/' || count(f.codigo_empresa) from korva_ven.entidade e, "
-               "korva_fis.inconsistencia_contabilizacao i, korva_fis.empresa f "
+               "korva_fis.datas_teste i, korva_fis.empresa f "
                "where f.codigo_empresa(+) = i.codigo_empresa and i.chave(+) = e.id_entidade" << QVariant("4/3");
         QTest::newRow("(+) in a subquery")
-            << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.inconsistencia_contabilizacao i "
+            << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.datas_teste i "
                "where i.chave(+) = e.id_entidade)" << QVariant(4);
 
         // Long chains stay one flat call.
@@ -262,7 +272,7 @@ private slots:
         QTest::newRow("nvl of a number with text that is no number") << "select nvl(null + 1, 'x') from dual" << "ORA-01722";
         QTest::newRow("decode of text against a number") << "select decode('a', 1, 'y', 'n') from dual" << "ORA-01722";
         QTest::newRow("impossible date compared")
-            << "select count(*) from korva_fis.inconsistencia_contabilizacao where data = '30/02/2024'" << "ORA-01839";
+            << "select count(*) from korva_fis.datas_teste where data = '30/02/2024'" << "ORA-01839";
         QTest::newRow("day 32") << "select to_date('32/01/2024', 'DD/MM/YYYY') from dual" << "ORA-01847";
         QTest::newRow("month 13") << "select to_date('01/13/2024', 'DD/MM/YYYY') from dual" << "ORA-01843";
         QTest::newRow("hour 25") << "select to_date('01/01/2024 25:00:00', 'DD/MM/YYYY HH24:MI:SS') from dual" << "ORA-01850";
@@ -298,7 +308,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariant>("param");
         QTest::addColumn<int>("count");
-        const QString base = "select count(*) from korva_fis.inconsistencia_contabilizacao where ";
+        const QString base = "select count(*) from korva_fis.datas_teste where ";
         QTest::newRow("text bound against a number column") << base + "chave = :p" << QVariant("3") << 1;
         QTest::newRow("session text bound against a date") << base + "data >= :p" << QVariant("01/02/2024") << 3;
         QTest::newRow("date bound against a date") << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
@@ -343,7 +353,7 @@ private slots:
         QTest::newRow("4000 nested ||") << "select " + QString(4000, '(') + "'a'" + QString("||'b')").repeated(4000) + " from dual";
         QTest::newRow("long literal in a syntax error") << "select '" + literal + "' 'y' from dual";
         QTest::newRow("long literal beside an unknown column") << "select '" + literal + "' from dual where nada = 1";
-        QTest::newRow("long literal as a date") << "select 1 from korva_fis.inconsistencia_contabilizacao where data = '" + literal + "'";
+        QTest::newRow("long literal as a date") << "select 1 from korva_fis.datas_teste where data = '" + literal + "'";
         QTest::newRow("long quoted name") << "select \"" + literal + "\" from dual";
         QTest::newRow("long function name") << "select " + literal + "(1) from dual";
     }
@@ -463,6 +473,57 @@ private slots:
         } catch (const db::DatabaseError& e) {
             QVERIFY(e.message().startsWith("ORA-01476"));
         }
+    }
+
+    // The ERP's accounting inconsistencies: pending per session until recorded and cleared, and
+    // while some are pending the company check fails with the accounting error.
+    void accountingInconsistenciesOfTheSession() {
+        const auto permission = [this] {
+            return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {}).rows[0][0].toInt();
+        };
+        const QString pending =
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
+            "select :sessao, 1, 9, 'sem conta' from dual";
+        (void)conn_->execute(pending, {{"sessao", "outra sessão"}});
+        QCOMPARE(permission(), 1);  // another session's are not ours
+        (void)conn_->execute(
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
+            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'", {});
+        try {
+            (void)permission();
+            QFAIL("the company check passed with inconsistencies pending");
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(e.message().startsWith("ORA-20100: CTB_ONLINE"), qPrintable(e.message()));
+        }
+        (void)conn_->execute(session::host::kRecordInconsistencies, {});
+        const db::ResultSet recorded = conn_->execute("select chave from korva_fis.inconsistencia_contabilizacao", {});
+        QCOMPARE(recorded.rows.size(), std::size_t(1));
+        QCOMPARE(recorded.rows[0][0].toInt(), 10);
+        (void)conn_->execute(session::host::kClearInconsistencies, {});
+        QCOMPARE(conn_->execute("select count(*) from korva_fis.inconsistencia_contabilizacao", {}).rows[0][0].toInt(), 0);
+        const db::ResultSet left = conn_->execute("select sessao from korva_fis.inconsistencia_pendente", {});
+        QCOMPARE(left.rows.size(), std::size_t(1));
+        QCOMPARE(left.rows[0][0].toString(), QString("outra sessão"));
+        QCOMPARE(permission(), 1);
+        (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
+    }
+
+    void applicationErrorsOfStoredRoutines_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("-20000") << -20000 << "ORA-20000: texto";
+        QTest::newRow("-20999") << -20999 << "ORA-20999: texto";
+        QTest::newRow("-19999 is out of range") << -19999 << "ORA-21000: error number argument to raise_application_error is out of range";
+        QTest::newRow("-21000 is out of range") << -21000 << "ORA-21000: error number argument to raise_application_error is out of range";
+    }
+
+    void applicationErrorsOfStoredRoutines() {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        sqlite3* db = conn_->nativeHandle();
+        const QByteArray sql = QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
+        QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
     }
 
     void deleteWithoutFromConsumesOnlyPrefixedRows() {

@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/sqlite/PasswordHash.h"
 #include "support/ErpFixture.h"
 
 class TestQuery : public QObject {
@@ -219,6 +220,52 @@ private slots:
         QCOMPARE(model.data(model.index(2, 1)).toString(), QString("Pecuarista 3"));
         q.close();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Stored hashes, checked against values computed independently (Python's hashlib.pbkdf2_hmac).
+    void passwordHashesOfEveryStoredForm_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("matches");
+        const QByteArray legacy = "b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859";
+        const QByteArray counted = "pbkdf2-sha256$1000$2238b772a763d6cdcc4618053a17bb1c4dfe2344811dcfdd2a397de9bd3f04a4";
+        QTest::newRow("older bare form, 20000 iterations") << legacy << "Boi-Gordo-2024" << true;
+        QTest::newRow("older bare form, wrong password") << legacy << "boi-gordo-2024" << false;
+        QTest::newRow("form with its count") << counted << "Boi-Gordo-2024" << true;
+        QTest::newRow("form with its count, wrong password") << counted << "Boi-Gordo-2023" << false;
+        QTest::newRow("count changed, so the digest no longer matches")
+            << QByteArray(counted).replace("$1000$", "$1001$") << "Boi-Gordo-2024" << false;
+        QTest::newRow("unknown algorithm") << QByteArray(counted).replace("sha256", "md5") << "Boi-Gordo-2024" << false;
+        QTest::newRow("malformed count") << QByteArray("pbkdf2-sha256$many$00") << "Boi-Gordo-2024" << false;
+    }
+
+    void passwordHashesOfEveryStoredForm() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, password);
+        QFETCH(bool, matches);
+        const db::sqlite::PasswordHash hash{"000102030405060708090a0b0c0d0e0f", stored};
+        QCOMPARE(hash.matches(password), matches);
+    }
+
+    void newPasswordHashesNameTheirAlgorithmAndCount() {
+        const auto made = db::sqlite::PasswordHash::make("Boi-Gordo-2024");
+        QVERIFY(made.hash.startsWith("pbkdf2-sha256$600000$"));
+        QCOMPARE(made.iterations(), 600000);
+        QVERIFY(made.matches("Boi-Gordo-2024"));
+        QVERIFY(!made.matches("Boi-Gordo-2025"));
+        QVERIFY(made.salt != db::sqlite::PasswordHash::make("Boi-Gordo-2024").salt);
+    }
+
+    void logonAcceptsAUserStoredInTheOlderForm() {
+        testing::ErpFixture fixture;
+        {
+            auto c = fixture.logon();
+            (void)c->execute("update sys_user set salt = '000102030405060708090a0b0c0d0e0f', "
+                             "hash = 'b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859'", {});
+        }
+        auto c = db::sqlite::SqliteConnection::open(fixture.path());
+        c->logon(fixture.secrets().userName, "Boi-Gordo-2024");
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, c->logon(fixture.secrets().userName, fixture.secrets().password));
     }
 
     void wrongLogonFailsAndLeavesNoConnection() {

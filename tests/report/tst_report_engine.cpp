@@ -1,5 +1,10 @@
 // The banded report engine on small fixtures: pages, groups, totals, keep-together, reprinted
-// headers, suppressed values, stretching memos, display formats and the PDF device.
+// headers, suppressed values, stretching memos (also over page breaks), paper, display formats and
+// the PDF and printer devices.
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QPageRanges>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +66,18 @@ RowsPipeline numbered(int count, std::function<QVariantMap(int)> extra = {}) {
         p.rows.push_back(row);
     }
     return p;
+}
+
+// The texts whose left edge is at `leftMm` and top within [fromMm, toMm), top to bottom.
+std::vector<const PageItem*> itemsAt(const Page& page, double leftMm, double fromMm, double toMm) {
+    std::vector<const PageItem*> out;
+    for (const PageItem& i : page.items)
+        if (i.kind == PageItem::Kind::Text && std::abs(i.rectMm.left() - leftMm) < 1e-6 &&
+            i.rectMm.top() >= fromMm - 1e-6 && i.rectMm.top() < toMm)
+            out.push_back(&i);
+    std::stable_sort(out.begin(), out.end(),
+                     [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
+    return out;
 }
 
 const PageItem* findText(const Page& page, const QString& text) {
@@ -196,7 +213,7 @@ private slots:
 
     void stretchingMemoPushesWhatFollows() {
         RowsPipeline data;
-        data.rows.push_back({{"n", "L1"}, {"m", QString("palavra ").repeated(60)}});
+        data.rows.push_back({{"n", "L1"}, {"m", QString("palavra ").repeated(60).trimmed()}});
         data.rows.push_back({{"n", "L2"}, {"m", "curta"}});
         const QString detail = R"({"height": 6, "components": [
             {"kind": "data", "name": "N", "field": "n", "left": 0, "top": 0, "width": 10, "height": 4},
@@ -204,10 +221,103 @@ private slots:
         const auto pages = generate(layout("[]", detail), data);
         const double first = findText(pages[0], "L1")->rectMm.top();
         const double second = findText(pages[0], "L2")->rectMm.top();
-        const PageItem* memo = findText(pages[0], QString("palavra ").repeated(60));
-        QVERIFY(memo->wrap);
+        const std::vector<const PageItem*> lines = itemsAt(pages[0], 10 + 20, first, second);
+        QVERIFY2(lines.size() > 5, qPrintable(QString::number(lines.size())));
+        QStringList words;
+        for (const PageItem* line : lines) {
+            QVERIFY(line->rectMm.right() <= 10 + 20 + 40 + 1e-9);
+            words << line->text.split(' ');
+        }
+        QCOMPARE(words,
+                 QString("palavra ").repeated(60).trimmed().split(' '));  // every word, in order
         QVERIFY2(second - first > 20, qPrintable(QString::number(second - first)));
-        QCOMPARE(second, memo->rectMm.bottom());
+        QCOMPARE(second, lines.back()->rectMm.bottom());
+    }
+
+    // Page body 247 mm (see layout()), about 74 lines of Liberation Sans 8 pt; 20 rows before
+    // leave room for about 14.
+    void memoTallerThanAPageRunsOnToTheNextPages_data() {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<int>("pagesOfTheMemo");
+        QTest::newRow("half a page: moves whole to the next page") << 20 << 35 << 1;
+        QTest::newRow("longer than a page: starts where it is") << 20 << 80 << 2;
+        QTest::newRow("longer than two pages, from the top") << 0 << 160 << 3;
+    }
+
+    void memoTallerThanAPageRunsOnToTheNextPages() {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, paragraphs);
+        QFETCH(int, pagesOfTheMemo);
+        RowsPipeline data = numbered(rowsBefore);
+        QStringList text;
+        for (int i = 1; i <= paragraphs; ++i) text << QString("linha %1").arg(i);
+        text.insert(3, QString());  // an empty line is kept
+        data.rows.push_back({{"n", "LONGO"}, {"m", text.join("\r\n")}});
+        data.rows.push_back({{"n", "DEPOIS"}, {"m", "fim"}});
+        const QString detail = R"({"height": 10, "components": [
+            {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 30, "height": 5},
+            {"kind": "memo", "name": "M", "field": "m", "stretch": true, "left": 40, "top": 0, "width": 100, "height": 4}]})";
+        const auto pages = generate(layout("[]", detail), data);
+        std::size_t memoPage = 0;
+        while (!findText(pages[memoPage], "LONGO")) ++memoPage;
+        QCOMPARE(memoPage, std::size_t(rowsBefore == 20 && pagesOfTheMemo == 1 ? 1 : 0));
+        QStringList printed;
+        for (std::size_t p = memoPage; p < memoPage + std::size_t(pagesOfTheMemo); ++p) {
+            const double bodyTop = 10 + 20, bodyBottom = 297 - 10 - 10;
+            const std::vector<const PageItem*> lines =
+                itemsAt(pages[p], 10 + 40, bodyTop, bodyBottom + 1);
+            QVERIFY(!lines.empty());
+            QVERIFY2(lines.back()->rectMm.bottom() <= bodyBottom + 1e-6,
+                     "a line runs into the page footer");
+            for (std::size_t i = 1; i < lines.size(); ++i)
+                QVERIFY2(lines[i]->rectMm.top() >= lines[i - 1]->rectMm.bottom() - 1e-6,
+                         "two lines overlap");
+            for (const PageItem* line : lines) printed << line->text;
+            QVERIFY(pages[p].texts().contains("RELATORIO DE TESTE"));
+        }
+        printed.removeAll("fim");
+        QStringList written = text;
+        written.removeAll(QString());
+        QCOMPARE(printed, written);
+        // The empty line takes its place: linha 4 is two lines below linha 3.
+        const Page& start = pages[memoPage];
+        const double step =
+            findText(start, "linha 3")->rectMm.top() - findText(start, "linha 2")->rectMm.top();
+        QCOMPARE(
+            findText(start, "linha 4")->rectMm.top() - findText(start, "linha 3")->rectMm.top(),
+            2 * step);
+        QVERIFY(findText(pages[memoPage + pagesOfTheMemo - 1], "DEPOIS"));
+        QCOMPARE(pages.size(), memoPage + std::size_t(pagesOfTheMemo));
+    }
+
+    void paperComesFromTheLayout_data() {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("orientation");
+        QTest::addColumn<QSizeF>("pageMm");
+        QTest::newRow("default A4 portrait") << ""
+                                             << "portrait" << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << R"("paper": "A4",)"
+                                      << "landscape" << QSizeF(297, 210);
+        QTest::newRow("millimetres, landscape") << R"("paper": [100, 150],)"
+                                                << "landscape" << QSizeF(150, 100);
+    }
+
+    void paperComesFromTheLayout() {
+        QFETCH(QString, paper);
+        QFETCH(QString, orientation);
+        QFETCH(QSizeF, pageMm);
+        QByteArray json = layout("[]", R"({"height": 10})", R"({"height": 0})", orientation);
+        json.replace(R"("name": "fixture",)", (R"("name": "fixture", )" + paper).toUtf8());
+        const ReportModel model = loadLayout(json);
+        QCOMPARE(QSizeF(model.pageWidth(), model.pageHeight()), pageMm);
+        const auto pages = generate(json, numbered(1));
+        QCOMPARE(QSizeF(pages[0].widthMm, pages[0].heightMm), pageMm);
+        QCOMPARE(model.pageLayout().fullRect(QPageLayout::Millimeter).size(), pageMm);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(model.pageLayout());
+        QCOMPARE(printer.pageLayout().fullRect(QPageLayout::Millimeter).size(), pageMm);
     }
 
     void noDataPrintsOneEmptyPage() {
@@ -302,6 +412,86 @@ private slots:
         }  // dropped before finish(): a failure on the way
         QVERIFY(!QFile::exists(path));
         QVERIFY(!QFile::exists(path + ".partial"));
+    }
+
+    void pdfThatCannotBeWrittenWholeLeavesTheOlderFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("relatorio.pdf");
+        {
+            QFile older(path);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older report");
+        }
+        const ReportModel model = loadLayout(layout("[]"));
+        const RowsPipeline data = numbered(2000);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 16 * 1024;  // the disk fills up a few pages in
+        setrlimit(RLIMIT_FSIZE, &full);
+        QString error;
+        try {
+            PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
+            LayoutEngine(model, data, {}).run(pdf);
+            pdf.finish();
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(error.startsWith("cannot write " + path), qPrintable(error));
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older report"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+    }
+
+    void printerHonoursTheDialogsChoices_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("pages");  // the page numbers printed, in order
+        QTest::newRow("all pages") << "" << 1 << true << QList<int>{1, 2, 3};
+        QTest::newRow("range 2-2") << "2-2" << 1 << true << QList<int>{2};
+        QTest::newRow("range 1,3") << "1,3" << 1 << true << QList<int>{1, 3};
+        QTest::newRow("two collated copies of 2-3") << "2-3" << 2 << true << QList<int>{2, 3, 2, 3};
+        QTest::newRow("two uncollated copies of 2-3") << "2-3" << 2 << false << QList<int>{2, 2, 3, 3};
+    }
+
+    void printerHonoursTheDialogsChoices() {
+        QFETCH(QString, range);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, pages);
+        testing::RecordingUi ui;
+        ui.choosePrinting = [&](QPrinter& printer) {
+            if (!range.isEmpty()) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setPageRanges(QPageRanges::fromString(range));
+            }
+            printer.setCopyCount(copies);
+            printer.setCollateCopies(collate);
+        };
+        QByteArray json = layout("[]");
+        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
+        report::Report r(loadLayout(json), {});
+        const RowsPipeline data = numbered(60);  // three pages
+        r.setPipeline(&data);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        QVERIFY(r.print(printer));
+        QProcess text;
+        text.start("pdftotext", {"-layout", dir.filePath("printed.pdf"), "-"});
+        QVERIFY(text.waitForFinished());
+        QList<int> printed;
+        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        static const QRegularExpression pageNumber(R"(Pag\.:\s+(\d+))");
+        for (const QString& sheet : sheets)
+            if (const auto m = pageNumber.match(sheet); m.hasMatch()) printed << m.captured(1).toInt();
+        QCOMPARE(printed, pages);
     }
 
     void printerDeviceAsksForTheDialogWhenTheLayoutDoes_data() {

@@ -1,5 +1,7 @@
 // The command line on the hand-made plant: the PDF carries the whole statement, the CSV every
 // column in plain numbers, and bad input is refused without leaving a file behind.
+#include <sys/resource.h>
+
 #include <QProcess>
 #include <QtTest>
 
@@ -13,8 +15,15 @@ class TestCliV4 : public QObject {
         QString out, err;
     };
 
-    Result run(const QStringList& args) {
+    Result run(const QStringList& args, qint64 fileSizeLimit = 0) {
         QProcess p;
+        if (fileSizeLimit > 0)  // a disk that fills up part-way through the run
+            p.setChildProcessModifier([fileSizeLimit] {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(fileSizeLimit);
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DEMONSTRATIVO_SETTINGS", settingsPath_);
         env.insert("LC_ALL", "pt_BR.UTF-8");  // the module follows the system's number format
@@ -87,7 +96,55 @@ private slots:
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));
-        QVERIFY(!QFile::exists(pdf + ".partial"));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void fullDiskFailsAndKeepsTheOlderFiles_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pdf") << "--pdf" << "full.pdf";
+        QTest::newRow("csv") << "--csv" << "full.csv";
+    }
+
+    void fullDiskFailsAndKeepsTheOlderFiles() {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        const QString out = dir_.filePath(name);
+        {
+            QFile older(out);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older output");
+        }
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", option, out}, 300);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("cannot write " + out), qPrintable(r.err));
+        QVERIFY(!r.out.contains("row(s)"));
+        QFile older(out);
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older output"));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void outputNamingAnInputIsRefused_data() {
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("--pdf is the database") << QStringList{"--pdf", fixture_.path()};
+        QTest::newRow("--csv is the database") << QStringList{"--csv", fixture_.path()};
+        QTest::newRow("--csv is the settings file") << QStringList{"--csv", settingsPath_};
+        QTest::newRow("--pdf is the database by another name")
+            << QStringList{"--pdf", QFileInfo(fixture_.path()).absolutePath() + "/./" + QFileInfo(fixture_.path()).fileName()};
+        QTest::newRow("--pdf and --csv are one file") << QStringList{"--pdf", dir_.filePath("x.out"), "--csv", dir_.filePath("x.out")};
+    }
+
+    void outputNamingAnInputIsRefused() {
+        QFETCH(QStringList, outputs);
+        const QByteArray database = contents(fixture_.path());
+        const QByteArray settings = contents(settingsPath_);
+        const Result r = run(QStringList{"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024"} + outputs);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("same file") || r.err.contains("is an input of this run"), qPrintable(r.err));
+        QCOMPARE(contents(fixture_.path()), database);
+        QCOMPARE(contents(settingsPath_), settings);
+        QVERIFY(!QFile::exists(dir_.filePath("x.out")));
     }
 
     void unwritableFileIsRefused() {
@@ -97,6 +154,13 @@ private slots:
     }
 
 private:
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Temporary files of a write that did not complete.
+    QStringList leftovers() const { return QDir(dir_.path()).entryList({"*.partial", ".*.partial"}, QDir::Files | QDir::Hidden); }
+
     testing::PurchaseFixture fixture_;
     QTemporaryDir dir_;
     QString settingsPath_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QStringList>
 
 #include "platform/app/Ui.h"
@@ -18,8 +19,9 @@ public:
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() const override { return clipboard; }
     void setBusyCursor(bool busy) override { busyDepth += busy ? 1 : -1; }
-    bool printSetup(QPrinter&, QWidget*) override {
+    bool printSetup(QPrinter& printer, QWidget*) override {
         ++printSetups;
+        if (acceptPrintDialog && choosePrinting) choosePrinting(printer);
         return acceptPrintDialog;
     }
 
@@ -29,6 +31,7 @@ public:
     int busyDepth = 0;
     int printSetups = 0;
     bool acceptPrintDialog = true;
+    std::function<void(QPrinter&)> choosePrinting;  // what the user picks in the print dialog
 
 private:
     ui::ScopedUiServices guard_;

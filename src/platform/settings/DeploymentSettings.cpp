@@ -1,11 +1,12 @@
 #include "DeploymentSettings.h"
 
+#include "platform/io/AtomicFile.h"
+
 #include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -51,14 +52,9 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
 
 void DeploymentSettings::save(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write settings file " + path.toStdString());
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString text = QStringLiteral("[connection]\nserver_name=%1\nuser_name=%2\npassword=%3\nrole_password=%4\n")
                              .arg(serverName, userName, password, rolePassword);
-    file.write(text.toUtf8());
-    if (!file.commit()) throw std::runtime_error("cannot write settings file " + path.toStdString());
+    io::writeFileAtomically(path, text.toUtf8(), io::AtomicFile::Access::OwnerOnly);
 }
 
 DeploymentSettings DeploymentSettings::generate(const QString& serverName, const QString& userName) {

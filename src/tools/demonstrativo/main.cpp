@@ -1,18 +1,23 @@
-// demonstrativo: the purchase statement from the command line.
+// demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
+//   demonstrativo catalog [INTERFACE]
+//   demonstrativo catalog --wsdl INTERFACE FILE
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
+#include "platform/soap/WsdlWriter.h"
 #include "reports/PurchaseStatementV4.h"
+#include "services/CatalogListing.h"
+#include "services/ServiceCatalog.h"
 #include "session/ServerLookups.h"
 
 namespace {
@@ -20,6 +25,8 @@ namespace {
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
+    "       demonstrativo catalog [INTERFACE]\n"
+    "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
 
 struct UsageError : std::runtime_error {
@@ -70,9 +77,8 @@ QString csvCell(const QVariant& v) {
 }
 
 void writeCsv(const db::Query& q, const QString& path) {
-    QSaveFile file(path);  // appears whole or not at all
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + path).toStdString());
-    QTextStream out(&file);
+    io::AtomicFile file(path);
+    QTextStream out(&file.device());
     QStringList header;
     for (int c = 0; c < q.fieldCount(); ++c) header << q.column(c).name;
     out << header.join(u',') << '\n';
@@ -82,7 +88,19 @@ void writeCsv(const db::Query& q, const QString& path) {
         out << cells.join(u',') << '\n';
     }
     out.flush();
-    if (!file.commit()) throw std::runtime_error(("cannot write " + path).toStdString());
+    file.commit();  // fails on any write that did not reach the file
+}
+
+// An output may never replace what the run reads, nor the other output.
+void refuseOverwritingInputs(const QString& pdf, const QString& csv, const QStringList& inputs) {
+    for (const QString& out : {pdf, csv}) {
+        if (out.isEmpty()) continue;
+        for (const QString& in : inputs)
+            if (io::sameFile(out, in)) throw UsageError(("the output " + out + " is an input of this run: " + in).toStdString());
+        io::AtomicFile(out).discard();  // a missing folder or a read-only one fails now, before the work
+    }
+    if (!pdf.isEmpty() && !csv.isEmpty() && io::sameFile(pdf, csv))
+        throw UsageError("--pdf and --csv name the same file");
 }
 
 int reportV4(QStringList args) {
@@ -99,13 +117,11 @@ int reportV4(QStringList args) {
     const double line = code(lineText, "--line");
     if (to < from) throw std::runtime_error("the end date is before the start date");
     if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
-    for (const QString& out : {pdf, csv})
-        if (!out.isEmpty() && !QFileInfo(QFileInfo(out).absolutePath()).isWritable())
-            throw std::runtime_error(("cannot write " + out).toStdString());
+    const QString settingsPath = settings::DeploymentSettings::defaultPath();
+    refuseOverwritingInputs(pdf, csv, {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
 
     db::Database database(QStringLiteral("Data_Base"));
     QString user, password;
-    const QString settingsPath = settings::DeploymentSettings::defaultPath();
     if (QFileInfo::exists(settingsPath)) {
         const auto s = settings::DeploymentSettings::load(settingsPath);
         user = s.userName;
@@ -158,15 +174,50 @@ int reportV4(QStringList args) {
     return 0;
 }
 
+// Writes the WSDL document of one interface; the file appears whole or not at all.
+int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTypeRegistry& types,
+              const QString& interfaceName, const QString& path) {
+    if (!invokables.find(interfaceName))
+        throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
+    io::writeFileAtomically(path, soap::WsdlWriter(invokables, types)
+                                      .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
+    QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
+    return 0;
+}
+
+// Lists the interfaces of the web-service catalog, or the operations of one of them; or writes
+// the WSDL document of one interface.
+int catalog(const QStringList& args) {
+    const bool wsdl = !args.isEmpty() && args.first() == "--wsdl";
+    if (wsdl && args.size() != 3) throw UsageError("--wsdl needs INTERFACE and FILE");
+    if (!wsdl && args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
+    soap::InvokableRegistry invokables;
+    soap::RemotableTypeRegistry types;
+    services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
+                            invokables, types);
+    if (wsdl) return writeWsdl(invokables, types, args.at(1), args.at(2));
+    QTextStream out(stdout);
+    if (args.isEmpty()) {
+        out << services::CatalogListing::interfaces(invokables);
+        return 0;
+    }
+    const soap::InterfaceEntry* entry = invokables.find(args.first());
+    if (!entry) throw std::runtime_error(("unknown interface " + args.first()).toStdString());
+    out << services::CatalogListing::operations(*entry);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    io::removeTemporaryFilesOnSignals();
     app::ModuleFormats::instance().useSystemNumberSeparators();
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     try {
+        if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
         if (args.size() < 2 || args[0] != "report" || args[1] != "v4") throw UsageError("unknown command");
         return reportV4(args.mid(2));
     } catch (const UsageError& e) {

@@ -8,6 +8,7 @@
 
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/db/sqlite/OracleDates.h"
 #include "platform/db/sqlite/SqliteValues.h"
@@ -25,9 +26,17 @@ const char* kUsage =
     "Secrets come from the settings file (default $DEMONSTRATIVO_SETTINGS or\n"
     "~/.config/demonstrativo/settings.ini); create writes a new one, owner-only, when none exists.\n";
 
+// Exit codes: 0 done, 1 failure, 2 usage.
 [[noreturn]] void fail(const QString& message) {
     QTextStream(stderr) << "erpdb: " << message << '\n';
     std::exit(1);
+}
+
+[[noreturn]] void usage(const QString& message = {}) {
+    QTextStream err(stderr);
+    if (!message.isEmpty()) err << "erpdb: " << message << '\n';
+    err << kUsage;
+    std::exit(2);
 }
 
 QVariant parseValue(const QString& type, const QString& text) {
@@ -87,7 +96,7 @@ QString cellText(const QVariant& v) {
 QString takeOption(QStringList& args, const QString& name) {
     const qsizetype i = args.indexOf(name);
     if (i < 0) return {};
-    if (i + 1 >= args.size()) fail(QStringLiteral("%1 needs a value").arg(name));
+    if (i + 1 >= args.size()) usage(QStringLiteral("%1 needs a value").arg(name));
     const QString value = args.at(i + 1);
     args.remove(i, 2);
     return value;
@@ -97,15 +106,16 @@ int create(QStringList args) {
     const QString lotsText = takeOption(args, QStringLiteral("--lots"));
     const QString seedText = takeOption(args, QStringLiteral("--seed"));
     QString settingsPath = takeOption(args, QStringLiteral("--settings"));
-    if (args.size() != 1 || args[0].startsWith(u'-')) fail(QString::fromLatin1(kUsage));
+    if (args.size() != 1 || args[0].startsWith(u'-')) usage();
     bool ok = true;
     hostdb::DemoOptions demo;
     if (!lotsText.isEmpty()) demo.lots = lotsText.toInt(&ok);
-    if (!ok || demo.lots < 1) fail(QStringLiteral("--lots takes a whole number of at least 1"));
+    if (!ok || demo.lots < 1) usage(QStringLiteral("--lots takes a whole number of at least 1"));
     if (!seedText.isEmpty()) demo.seed = seedText.toULongLong(&ok);
-    if (!ok) fail(QStringLiteral("--seed takes a whole number"));
+    if (!ok) usage(QStringLiteral("--seed takes a whole number"));
     const QString file = QFileInfo(args[0]).absoluteFilePath();
     if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
+    if (io::sameFile(file, settingsPath)) usage(QStringLiteral("the database file and the settings file are the same file"));
 
     settings::DeploymentSettings secrets;
     if (QFileInfo::exists(settingsPath)) {
@@ -124,14 +134,14 @@ int create(QStringList args) {
 
 int query(QStringList args) {
     QString settingsPath = takeOption(args, QStringLiteral("--settings"));
-    if (args.size() < 2) fail(QString::fromLatin1(kUsage));
+    if (args.size() < 2) usage();
     const QString file = args.takeFirst();
     const QString statement = args.takeFirst();
     db::ParamValues params;
     static const QRegularExpression assignment(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?::([sifd]))?=(.*)$"));
     for (const QString& a : args) {
         const auto m = assignment.match(a);
-        if (!m.hasMatch()) fail(QStringLiteral("parameters are NAME=VALUE: %1").arg(a));
+        if (!m.hasMatch()) usage(QStringLiteral("parameters are NAME=VALUE: %1").arg(a));
         params.emplace_back(m.captured(1).toLower(), parseValue(m.captured(2), m.captured(3)));
     }
     auto conn = db::sqlite::SqliteConnection::open(file);
@@ -162,8 +172,9 @@ int query(QStringList args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    io::removeTemporaryFilesOnSignals();
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) fail(QString::fromLatin1(kUsage));
+    if (args.isEmpty()) usage();
     const QString command = args.takeFirst();
     try {
         if (command == u"create") return create(args);
@@ -173,5 +184,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
-    fail(QString::fromLatin1(kUsage));
+    usage();
 }

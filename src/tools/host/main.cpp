@@ -1,6 +1,6 @@
 // demonstrativo-host: a small stand-in for the ERP. It opens the ERP database, logs its user
 // in, leaves the session hand-off rows, loads the module, hands it its connection and offers the
-// module's reports, modal and non-modal.
+// module's reports, modal and non-modal, and can make the online accounting posting fail.
 //   demonstrativo-host [--db FILE] [--smoke]
 #include <dlfcn.h>
 #include <cstdint>
@@ -60,6 +60,41 @@ void writeHandOff(db::sqlite::SqliteConnection& erp, const settings::DeploymentS
     for (const auto& [name, value] : rows)
         (void)erp.execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)"),
                           {{"n", QStringLiteral("*BDE*") + QString::fromLatin1(name)}, {"v", value}, {"o", ++order}});
+}
+
+// What the ERP's online posting leaves behind when it fails: inconsistencies pending in this
+// session. The ERP then refuses company work with its accounting error (CTB_ONLINE) until they
+// are recorded and cleared, which the module's error window does.
+void leavePendingInconsistencies(db::sqlite::SqliteConnection& erp) {
+    const QString longDescription = QStringLiteral(
+        "Não foi possível contabilizar a nota fiscal de entrada: a conta contábil de débito do "
+        "produto \"BOVINO MACHO INTEIRO\" não está cadastrada para a empresa, e o histórico padrão "
+        "do lançamento exige o centro de custo do abate, que não foi informado na ordem de compra. "
+        "Verifique o cadastro do plano de contas, o centro de custo da linha de produção e os "
+        "parâmetros de integração contábil antes de contabilizar novamente.");
+    const struct {
+        int key;
+        const char* kind;
+        QString document;
+        QString text;
+    } rows[] = {
+        {1201, "NFE", QStringLiteral("NF 45.210"), longDescription},
+        {877, "ACERTO", QStringLiteral("Acerto 877"),
+         QStringLiteral("Conta de fornecedor sem vínculo contábil.")},
+        {4410, "FRETE", QStringLiteral("CT-e 9.981"), QStringLiteral("Centro de custo inativo.")},
+    };
+    for (const auto& r : rows)
+        (void)erp.execute(
+            QStringLiteral(
+                "insert into korva_fis.inconsistencia_pendente "
+                "(sessao, codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                "select value, 1, :dia, :chave, :especie, :documento, :texto "
+                "from temp.sys_session where key = 'SESSION_ID'"),
+            {{"dia", QDate::currentDate()},
+             {"chave", r.key},
+             {"especie", QString::fromLatin1(r.kind)},
+             {"documento", r.document},
+             {"texto", r.text}});
 }
 
 }  // namespace
@@ -122,6 +157,22 @@ int main(int argc, char** argv) {
             }
             ++row;
         }
+        // The next report opening meets the accounting error and shows the inconsistencies.
+        grid->addWidget(new QLabel(QStringLiteral("Contabilização on-line")), row, 0);
+        auto* failPosting = new QPushButton(QStringLiteral("Simular erro contábil"));
+        failPosting->setToolTip(
+            QStringLiteral("Deixa inconsistências pendentes e abre o Demonstrativo (V4)"));
+        grid->addWidget(failPosting, row, 1, 1, 2);
+        QObject::connect(
+            failPosting, &QPushButton::clicked, &window, [&window, &module, erp = erp.get()] {
+                try {
+                    leavePendingInconsistencies(*erp);
+                    if (module.reports.front().open) module.reports.front().open(0, 1);
+                } catch (const std::exception& e) {
+                    QMessageBox::warning(&window, QStringLiteral("Contabilização on-line"),
+                                         QString::fromUtf8(e.what()));
+                }
+            });
         window.show();
         const int rc = app.exec();
         module.LibExit();

@@ -11,6 +11,7 @@
 #include "../../numeric/DecimalRounding.h"
 #include "OracleDates.h"
 #include "SessionState.h"
+#include "SqliteStatement.h"
 #include "SqliteHandles.h"
 #include "SqliteValues.h"
 
@@ -477,20 +478,45 @@ void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultUtf8(ctx, oradate::format(*date, model));
 }
 
+// No exception may cross SQLite: a failure becomes the function's error.
+template <typename Body>
+void reportingErrors(sqlite3_context* ctx, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    const QVariant fixed = session_state::read(db, session_state::kClockFixed);
-    if (fixed.isValid() && !fixed.isNull()) return resultText(ctx, fixed.toString());
-    const QVariant offset = session_state::read(db, session_state::kClockOffset);
-    QDateTime now = QDateTime::currentDateTime();
-    if (offset.isValid()) now = now.addSecs(offset.toLongLong());
-    resultText(ctx, canonicalDateText(now));
+    reportingErrors(ctx, [ctx] {
+        sqlite3* db = sqlite3_context_db_handle(ctx);
+        const QVariant fixed = session_state::read(db, session_state::kClockFixed);
+        if (fixed.isValid() && !fixed.isNull()) return resultText(ctx, fixed.toString());
+        const QVariant offset = session_state::read(db, session_state::kClockOffset);
+        QDateTime now = QDateTime::currentDateTime();
+        if (offset.isValid()) now = now.addSecs(offset.toLongLong());
+        resultText(ctx, canonicalDateText(now));
+    });
 }
 
 void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
-    const QVariant user = session_state::read(sqlite3_context_db_handle(ctx), session_state::kUser);
-    if (!user.isValid() || user.isNull()) return sqlite3_result_null(ctx);
-    resultText(ctx, user.toString());
+    reportingErrors(ctx, [ctx] {
+        const QVariant user = session_state::read(sqlite3_context_db_handle(ctx), session_state::kUser);
+        if (!user.isValid() || user.isNull()) return sqlite3_result_null(ctx);
+        resultText(ctx, user.toString());
+    });
+}
+
+// RAISE_APPLICATION_ERROR for the stored routines: code -20000 to -20999, "ORA-20nnn: message".
+void oraRaiseApplicationError(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const sqlite3_int64 code = sqlite3_value_int64(argv[0]);
+    if (code > -20000 || code < -20999)
+        return sqlite3_result_error(
+            ctx, "ORA-21000: error number argument to raise_application_error is out of range", -1);
+    std::string message = "ORA-" + std::to_string(-code) + ": ";
+    appendText(message, argv[1]);
+    sqlite3_result_error(ctx, message.c_str(), int(message.size()));
 }
 
 void oraMarker(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -533,6 +559,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"ora_instr", 4, true, oraInstr},
     {"ora_sysdate", 0, false, oraSysdate},
     {"ora_user", 0, false, oraUser},
+    {"ora_raise_application_error", 2, false, oraRaiseApplicationError},
 };
 
 }  // namespace
@@ -540,11 +567,10 @@ constexpr FunctionEntry kFunctions[] = {
 void registerOracleFunctions(sqlite3* db, const void* owner) {
     for (const FunctionEntry& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+        check(db, sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr, nullptr));
     }
-    sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, const_cast<void*>(owner),
-                               oraMarker, nullptr, nullptr, nullptr);
+    check(db, sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, const_cast<void*>(owner), oraMarker,
+                                         nullptr, nullptr, nullptr));
 }
 
 void unregisterOracleFunctions(sqlite3* db) {
@@ -556,13 +582,11 @@ void unregisterOracleFunctions(sqlite3* db) {
 }
 
 const void* installedFunctionsOwner(sqlite3* db) {
+    // Preparing fails exactly when no one's functions are installed (there is no ora_marker).
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ora_marker()", -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return nullptr;
-    }
+    const int rc = sqlite3_prepare_v2(db, "SELECT ora_marker()", -1, &raw, nullptr);
     Statement stmt(raw);
-    if (sqlite3_step(raw) != SQLITE_ROW) return nullptr;
+    if (rc != SQLITE_OK || sqlite3_step(raw) != SQLITE_ROW) return nullptr;  // not ours to remove
     return reinterpret_cast<const void*>(sqlite3_column_int64(raw, 0));
 }
 

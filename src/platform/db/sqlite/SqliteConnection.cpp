@@ -8,23 +8,35 @@
 #include "PasswordHash.h"
 #include "SessionState.h"
 #include "SqliteErrors.h"
+#include "SqliteStatement.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 namespace {
 
-QString errorText(sqlite3* db) { return oracleErrorText(sqlite3_errmsg(db)); }
-
-Statement prepare(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        throw DatabaseError(errorText(db));
-    }
-    return Statement(raw);
+// The watch of a connection: SQLite destroys it with the connection, or when we drop it.
+void watchAlive(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }
+void watchDestroyed(void* p) {
+    auto* watch = static_cast<std::shared_ptr<SqliteConnection::HandleWatch>*>(p);
+    if (!(*watch)->releasing) (*watch)->closed = true;
+    delete watch;
 }
+
+// Undoes a failed block. The step's own error is the one reported; when SQLite has already rolled
+// the whole transaction back (some errors do), there is no savepoint left to return to.
+void undoBlock(sqlite3* db) {
+    if (sqlite3_exec(db, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "RELEASE ora_block", nullptr, nullptr, nullptr);
+    else if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Releases the stored functions' prepared bodies when a call ends, however it ends.
+struct ReleaseAfterCall {
+    StoredBodyCache& cache;
+    ~ReleaseAfterCall() { cache.release(); }
+};
 
 // Fills in the types that no declared column type gave, from the values themselves.
 void inferColumnTypes(ResultSet& rs) {
@@ -74,9 +86,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     OwnedConnection owned(raw);
-    if (rc != SQLITE_OK) throw DatabaseError(errorText(raw));
-    sqlite3_busy_timeout(raw, 5000);
-    sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    check(raw, rc);
+    check(raw, sqlite3_busy_timeout(raw, 5000));
+    exec(raw, "PRAGMA foreign_keys = ON");
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(owned)));
 }
 
@@ -92,16 +104,34 @@ SqliteConnection::SqliteConnection(std::variant<OwnedConnection, BorrowedConnect
     catalog_ = DatabaseCatalog::load(db);
     translator_ = std::make_unique<dialect::Translator>(catalog_);
     installFunctions();
+    watchHandle();
 }
 
 SqliteConnection::~SqliteConnection() {
+    if (watch_->closed) return;  // the handle is gone, and with it everything of ours on it
+    watch_->releasing = true;
     // Leave a borrowed connection as we found it: our functions point into this library, which
     // may be unloaded while the host keeps its connection. Only ours are removed.
     sqlite3* db = nativeHandle();
+    storedBodies_.release();
     if (installedFunctionsOwner(db) == this) {
         unregisterStoredFunctions(db, catalog_);
         unregisterOracleFunctions(db);
     }
+    sqlite3_create_function_v2(db, watchName_.constData(), 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+}
+
+void SqliteConnection::watchHandle() {
+    // A function of a name of our own, whose destructor tells us when the connection is closed.
+    watchName_ = "ora_watch_" + QByteArray::number(quintptr(this), 16);
+    check(nativeHandle(), sqlite3_create_function_v2(nativeHandle(), watchName_.constData(), 0, SQLITE_UTF8,
+                                                     new std::shared_ptr<HandleWatch>(watch_), watchAlive,
+                                                     nullptr, nullptr, watchDestroyed));
+}
+
+void SqliteConnection::requireConnected() const {
+    if (watch_->closed) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"));
 }
 
 sqlite3* SqliteConnection::nativeHandle() const {
@@ -113,11 +143,11 @@ void SqliteConnection::installFunctions() {
     sqlite3* db = nativeHandle();
     // LIKE compares case as Oracle's does, and a double-quoted name is always a name: an unknown
     // one fails instead of passing for a text literal.
-    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    exec(db, "PRAGMA case_sensitive_like = ON");
+    check(db, sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+    check(db, sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr));
     registerOracleFunctions(db, this);
-    registerStoredFunctions(db, catalog_);
+    registerStoredFunctions(db, catalog_, storedBodies_);
 }
 
 void SqliteConnection::ensureFunctions() {
@@ -138,13 +168,15 @@ const dialect::Translation& SqliteConnection::translated(const QString& oracleSq
 }
 
 ResultSet SqliteConnection::execute(const QString& oracleSql, const ParamValues& params) {
+    requireConnected();
     ensureFunctions();
+    const ReleaseAfterCall release{storedBodies_};
     if (dialect::Translator::isSetRole(oracleSql)) {  // never cached: it carries a password
         dialect::Translation t;
         try {
             t = translator_->translate(oracleSql);
         } catch (const dialect::UnsupportedSql& e) {
-            throw DatabaseError(QString::fromUtf8(e.what()));
+            throw DatabaseError(boundedErrorText(QString::fromUtf8(e.what())));
         }
         setRole(t.role, dialect::Translator::rolePassword(oracleSql));
         return {};
@@ -159,30 +191,30 @@ ResultSet SqliteConnection::execute(const QString& oracleSql, const ParamValues&
 
 ResultSet SqliteConnection::runStatement(const QString& sqliteSql, const ParamValues& params) {
     sqlite3* db = nativeHandle();
-    Statement stmt = prepare(db, sqliteSql);
-    const int count = sqlite3_bind_parameter_count(stmt.get());
+    const QByteArray utf8 = sqliteSql.toUtf8();
+    SqlStatement statement(db, std::string_view(utf8.constData(), size_t(utf8.size())));
+    sqlite3_stmt* stmt = statement.get();
+    const int count = statement.parameterCount();
     for (int i = 1; i <= count; ++i) {
-        const char* rawName = sqlite3_bind_parameter_name(stmt.get(), i);
+        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
         const QString name = QString::fromUtf8(rawName ? rawName + 1 : "");
         const auto found = std::find_if(params.begin(), params.end(),
                                         [&](const auto& p) { return p.first == name; });
         if (found == params.end())
             throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
-        bindValue(stmt.get(), i, found->second);
+        statement.bind(i, found->second);
     }
     ResultSet rs;
-    const int columns = sqlite3_column_count(stmt.get());
+    const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c)
-        rs.columns.push_back(ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt.get(), c)),
-                                        declaredFieldType(stmt.get(), c)});
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        rs.columns.push_back(
+            ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt, c)), declaredFieldType(stmt, c)});
+    while (statement.next()) {
         std::vector<QVariant> row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt.get(), c, rs.columns[c].type));
+        for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt, c, rs.columns[c].type));
         rs.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) throw DatabaseError(errorText(db));
     rs.rowsAffected = columns == 0 ? sqlite3_changes64(db) : 0;
     inferColumnTypes(rs);
     return rs;
@@ -192,7 +224,7 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
     sqlite3* db = nativeHandle();
     // A block is atomic, as in Oracle: all its steps or none.
     const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
-    if (ownTransaction) sqlite3_exec(db, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
+    if (ownTransaction) exec(db, "SAVEPOINT ora_block");
     try {
         for (const dialect::BlockStep& step : block.steps) {
             if (step.kind == dialect::BlockStep::Kind::Statement) {
@@ -211,41 +243,31 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
             runProcedure(db, *catalog_.storedRoutine(step.routine), args);
         }
     } catch (...) {
-        if (ownTransaction) {
-            sqlite3_exec(db, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE ora_block", nullptr, nullptr, nullptr);
-        }
+        if (ownTransaction) undoBlock(db);
         throw;
     }
-    if (ownTransaction) sqlite3_exec(db, "RELEASE ora_block", nullptr, nullptr, nullptr);
+    if (ownTransaction) exec(db, "RELEASE ora_block");
 }
 
 void SqliteConnection::setRole(const QString& role, const QString& password) {
     sqlite3* db = nativeHandle();
-    Statement stmt = prepare(db, QStringLiteral("SELECT salt, hash FROM sys_role WHERE name = ?1"));
-    const QByteArray name = role.toUtf8();
-    sqlite3_bind_text(stmt.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+    SqlStatement stmt(db, "SELECT salt, hash FROM sys_role WHERE name = ?1");
+    stmt.bindText(1, role.toUtf8());
+    if (!stmt.next())
         throw DatabaseError(
             QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role));
-    PasswordHash stored{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))),
-                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)))};
-    if (!stored.matches(password))
+    if (!PasswordHash{stmt.text(0), stmt.text(1)}.matches(password))
         throw DatabaseError(
             QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
     session_state::write(db, session_state::kRole, role);
 }
 
 void SqliteConnection::logon(const QString& user, const QString& password) {
+    requireConnected();
     sqlite3* db = nativeHandle();
-    Statement stmt = prepare(db, QStringLiteral("SELECT salt, hash FROM sys_user WHERE name = ?1"));
-    const QByteArray name = user.toUpper().toUtf8();
-    sqlite3_bind_text(stmt.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(stmt.get()) == SQLITE_ROW;
-    const bool ok =
-        found && PasswordHash{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))),
-                              QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)))}
-                     .matches(password);
+    SqlStatement stmt(db, "SELECT salt, hash FROM sys_user WHERE name = ?1");
+    stmt.bindText(1, user.toUpper().toUtf8());
+    const bool ok = stmt.next() && PasswordHash{stmt.text(0), stmt.text(1)}.matches(password);
     if (!ok) throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     session_state::write(db, session_state::kUser, user.toUpper());
 }

@@ -35,9 +35,21 @@ public:
 
     const DatabaseCatalog& catalog() const { return catalog_; }
 
+    // False once the connection's owner closed it under us (a host may close its connection
+    // before it lets the module go); every call then fails with ORA-03114 and the destructor
+    // leaves the freed handle alone.
+    bool isConnected() const { return !watch_->closed; }
+
+    struct HandleWatch {
+        bool closed = false;
+        bool releasing = false;
+    };
+
 private:
     explicit SqliteConnection(std::variant<OwnedConnection, BorrowedConnection> handle);
     void installFunctions();
+    void watchHandle();
+    void requireConnected() const;
     void ensureFunctions();
     const dialect::Translation& translated(const QString& oracleSql);
     ResultSet runStatement(const QString& sqliteSql, const ParamValues& params);
@@ -45,6 +57,9 @@ private:
     void setRole(const QString& role, const QString& password);
 
     std::variant<OwnedConnection, BorrowedConnection> handle_;
+    std::shared_ptr<HandleWatch> watch_ = std::make_shared<HandleWatch>();
+    QByteArray watchName_;
+    StoredBodyCache storedBodies_;
     DatabaseCatalog catalog_;
     std::unique_ptr<dialect::Translator> translator_;
     QHash<QString, dialect::Translation> translations_;

@@ -2,21 +2,21 @@
 
 #include "../DatabaseError.h"
 #include "SqliteHandles.h"
-#include "SqliteErrors.h"
+#include "SqliteStatement.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 namespace {
 
-QString errorText(sqlite3* db) { return oracleErrorText(sqlite3_errmsg(db)); }
-
 struct StoredFunction {
     QByteArray body;
-    sqlite3_stmt* prepared = nullptr;  // owned; finalized in destroy()
+    StoredBodyCache* cache = nullptr;
+    sqlite3_stmt* prepared = nullptr;  // owned until the cache releases it or the function goes
 
     static void destroy(void* p) {
         auto* self = static_cast<StoredFunction*>(p);
+        if (self->cache) self->cache->forget(self);
         sqlite3_finalize(self->prepared);
         delete self;
     }
@@ -24,11 +24,14 @@ struct StoredFunction {
     static void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         auto* self = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
         sqlite3* db = sqlite3_context_db_handle(ctx);
-        if (!self->prepared &&
-            sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()),
-                               SQLITE_PREPARE_PERSISTENT, &self->prepared, nullptr) != SQLITE_OK) {
-            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-            return;
+        if (!self->prepared) {
+            if (sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &self->prepared, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(std::exchange(self->prepared, nullptr));
+                sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+                return;
+            }
+            if (self->cache) self->cache->remember(self);
         }
         sqlite3_stmt* stmt = self->prepared;
         if (sqlite3_stmt_busy(stmt)) {  // called from inside its own body: use a fresh statement
@@ -50,68 +53,62 @@ struct StoredFunction {
 
 }  // namespace
 
+StoredBodyCache::~StoredBodyCache() {
+    for (void* f : prepared_) static_cast<StoredFunction*>(f)->cache = nullptr;
+    release();
+}
+
+void StoredBodyCache::remember(void* function) { prepared_.push_back(function); }
+
+void StoredBodyCache::forget(void* function) { std::erase(prepared_, function); }
+
+void StoredBodyCache::release() {
+    for (void* f : std::exchange(prepared_, {})) {
+        auto* function = static_cast<StoredFunction*>(f);
+        sqlite3_finalize(std::exchange(function->prepared, nullptr));
+    }
+}
+
 DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
     DatabaseCatalog c;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'",
-                           -1, &raw, nullptr) == SQLITE_OK) {
-        Statement stmt(raw);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-            c.schemas_.insert(name.section(QStringLiteral("__"), 0, 0).toUpper());
+    SqlStatement objects(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'");
+    while (objects.next())
+        c.schemas_.insert(QString::fromUtf8(objects.text(0)).section(QStringLiteral("__"), 0, 0).toUpper());
+    // Column types by name; a name the tables disagree on gets none.
+    SqlStatement columns(db,
+                         "SELECT upper(p.name), upper(p.type) FROM sqlite_master m, "
+                         "pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
+                         "AND m.name LIKE '%\\_\\_%' ESCAPE '\\'");
+    QSet<QString> mixed;
+    while (columns.next()) {
+        const QString column = QString::fromUtf8(columns.text(0));
+        const QString decl = QString::fromUtf8(columns.text(1));
+        dialect::ValueType type = dialect::ValueType::Unknown;
+        if (decl.contains(u"DATE") || decl.contains(u"TIME"))
+            type = dialect::ValueType::Date;
+        else if (decl.contains(u"CHAR") || decl.contains(u"TEXT") || decl.contains(u"CLOB"))
+            type = dialect::ValueType::Text;
+        else if (decl.contains(u"INT") || decl.contains(u"REAL") || decl.contains(u"NUM") ||
+                 decl.contains(u"FLOA") || decl.contains(u"DOUB") || decl.contains(u"DEC"))
+            type = dialect::ValueType::Number;
+        if (mixed.contains(column)) continue;
+        const auto known = c.columnTypes_.constFind(column);
+        if (known != c.columnTypes_.constEnd() && *known != type) {
+            c.columnTypes_.remove(column);
+            mixed.insert(column);
+            continue;
         }
-    } else {
-        sqlite3_finalize(raw);
+        c.columnTypes_.insert(column, type);
     }
-    raw = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT upper(p.name), upper(p.type) FROM sqlite_master m, "
-                           "pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
-                           "AND m.name LIKE '%\\_\\_%' ESCAPE '\\'",
-                           -1, &raw, nullptr) == SQLITE_OK) {
-        Statement stmt(raw);
-        QSet<QString> mixed;
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
-            dialect::ValueType type = dialect::ValueType::Unknown;
-            if (decl.contains(u"DATE") || decl.contains(u"TIME"))
-                type = dialect::ValueType::Date;
-            else if (decl.contains(u"CHAR") || decl.contains(u"TEXT") || decl.contains(u"CLOB"))
-                type = dialect::ValueType::Text;
-            else if (decl.contains(u"INT") || decl.contains(u"REAL") || decl.contains(u"NUM") ||
-                     decl.contains(u"FLOA") || decl.contains(u"DOUB") || decl.contains(u"DEC"))
-                type = dialect::ValueType::Number;
-            const auto known = c.columnTypes_.constFind(column);
-            if (mixed.contains(column)) continue;
-            if (known != c.columnTypes_.constEnd() && *known != type) {
-                c.columnTypes_.remove(column);  // tables disagree: the statement must say
-                mixed.insert(column);
-                continue;
-            }
-            c.columnTypes_.insert(column, type);
-        }
-    } else {
-        sqlite3_finalize(raw);
-    }
-    raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, kind, param_count, body FROM sys_routine", -1, &raw,
-                           nullptr) == SQLITE_OK) {
-        Statement stmt(raw);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            StoredRoutine r;
-            r.signature.oracleName =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toUpper();
-            r.signature.isFunction =
-                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)), "FUNCTION") == 0;
-            r.signature.parameterCount = sqlite3_column_int(raw, 2);
-            r.body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 3)));
-            c.schemas_.insert(r.signature.oracleName.section(u'.', 0, 0));
-            c.routines_.insert(r.signature.oracleName, r);
-        }
-    } else {
-        sqlite3_finalize(raw);
+    SqlStatement routines(db, "SELECT name, kind, param_count, body FROM sys_routine");
+    while (routines.next()) {
+        StoredRoutine r;
+        r.signature.oracleName = QString::fromUtf8(routines.text(0)).toUpper();
+        r.signature.isFunction = routines.text(1) == "FUNCTION";
+        r.signature.parameterCount = int(routines.integer(2));
+        r.body = QString::fromUtf8(routines.text(3));
+        c.schemas_.insert(r.signature.oracleName.section(u'.', 0, 0));
+        c.routines_.insert(r.signature.oracleName, r);
     }
     return c;
 }
@@ -127,15 +124,13 @@ const StoredRoutine* DatabaseCatalog::storedRoutine(const QString& upperDottedNa
     return it == routines_.constEnd() ? nullptr : &*it;
 }
 
-void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog) {
+void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog, StoredBodyCache& cache) {
     for (const StoredRoutine& r : catalog.routines()) {
         if (!r.signature.isFunction) continue;
-        auto* fn = new StoredFunction{r.body.toUtf8(), nullptr};  // owned by SQLite: destroy()
+        auto* fn = new StoredFunction{r.body.toUtf8(), &cache};  // owned by SQLite: destroy()
         const QByteArray name = dialect::sqliteObjectName(r.signature.oracleName).toUtf8();
-        if (sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8,
-                                       fn, StoredFunction::call, nullptr, nullptr,
-                                       StoredFunction::destroy) != SQLITE_OK)
-            throw DatabaseError(errorText(db));
+        check(db, sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8, fn,
+                                             StoredFunction::call, nullptr, nullptr, StoredFunction::destroy));
     }
 }
 
@@ -153,19 +148,10 @@ void runProcedure(sqlite3* db, const StoredRoutine& routine, const std::vector<Q
     const char* tail = body.constData();
     const char* end = tail + body.size();
     while (tail < end) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &tail) != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            throw DatabaseError(errorText(db));
-        }
-        if (!raw) continue;  // white space or a comment
-        Statement stmt(raw);
-        const int count = sqlite3_bind_parameter_count(raw);
-        for (int i = 1; i <= count && i <= int(args.size()); ++i) bindValue(raw, i, args[i - 1]);
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) throw DatabaseError(errorText(db));
+        SqlStatement step(db, std::string_view(tail, size_t(end - tail)), &tail);
+        if (step.isEmpty()) continue;  // white space or a comment
+        for (int i = 1; i <= step.parameterCount() && i <= int(args.size()); ++i) step.bind(i, args[i - 1]);
+        step.run();
     }
 }
 

@@ -44,9 +44,26 @@ private:
     QHash<QString, dialect::ValueType> columnTypes_;
 };
 
-// Registers every stored function as an SQLite function of its translated name. Each keeps its
-// prepared body until unregistered, so a routine called once per row is prepared once.
-void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog);
+// The prepared bodies of one connection's stored functions. A routine called once per row is
+// prepared once per statement; release() finalizes them all after each statement, so no statement
+// of ours stays open on a connection between calls (the host can close its connection any time).
+class StoredBodyCache {
+public:
+    StoredBodyCache() = default;
+    ~StoredBodyCache();
+    StoredBodyCache(const StoredBodyCache&) = delete;
+    StoredBodyCache& operator=(const StoredBodyCache&) = delete;
+
+    void release();
+    void remember(void* function);
+    void forget(void* function);
+
+private:
+    std::vector<void*> prepared_;
+};
+
+// Registers every stored function as an SQLite function of its translated name.
+void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog, StoredBodyCache& cache);
 void unregisterStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog);
 
 // Runs a stored procedure's body with the given arguments. Throws DatabaseError.
