@@ -1,5 +1,7 @@
-// One grouped statement over every priced weighing line, written in the Oracle dialect (translated,
-// with the registered functions) and by hand in native SQLite, timed in the same run.
+// Grouped statements over every priced weighing line, written in the Oracle dialect (translated,
+// with the registered functions and conversions) and by hand in native SQLite, timed in the same
+// run: the first with DECODE, NVL, ROUND, || and division; the second with dates compared with
+// session-format text, numbers compared with text, and a date model.
 //   bench_dialect [--db FILE] [--lots N] [--runs R]
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,42 @@ const char* kNative =
     " group by 1"
     " order by 1";
 
+// Dates between session-format texts, numbers against texts, months by a date model.
+const char* kOracleDates =
+    "select to_char(la.data, 'MM/YYYY') mes,"
+    "       count(*) linhas,"
+    "       round(sum(lp.peso_liquido), 2) peso,"
+    "       sum(decode(lp.tipo_peso, 'M', 1, 0)) machos,"
+    "       max(la.data) - min(la.data) dias"
+    "  from korva_pec.lote_abate la, korva_pec.lote_abate_preco lp"
+    " where lp.id_lote_abate = la.id_lote_abate"
+    "   and la.data between :inicio and :fim"
+    "   and la.sequencia >= '1'"
+    "   and lp.quantidade > '0'"
+    " group by to_char(la.data, 'MM/YYYY')"
+    " order by 1";
+
+const char* kNativeDates =
+    "select substr(la.DATA, 6, 2) || '/' || substr(la.DATA, 1, 4) mes,"
+    "       count(*) linhas,"
+    "       round(sum(lp.PESO_LIQUIDO), 2) peso,"
+    "       sum(case when lp.TIPO_PESO = 'M' then 1 else 0 end) machos,"
+    "       julianday(max(la.DATA)) - julianday(min(la.DATA)) dias"
+    "  from korva_pec__lote_abate la join korva_pec__lote_abate_preco lp"
+    "    on lp.ID_LOTE_ABATE = la.ID_LOTE_ABATE"
+    " where la.DATA between '2000-01-01 00:00:00' and '2099-12-31 00:00:00'"
+    "   and la.SEQUENCIA >= 1"
+    "   and lp.QUANTIDADE > 0"
+    " group by 1"
+    " order by 1";
+
+struct BenchCase {
+    const char* name;
+    const char* oracle;
+    const char* native;
+    db::ParamValues params;
+};
+
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
@@ -61,44 +99,55 @@ int main(int argc, char** argv) {
     out << "priced weighing lines: "
         << conn->execute("select count(*) from korva_pec.lote_abate_preco", {}).rows[0][0].toLongLong() << Qt::endl;
 
-    auto native = [&] {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, kNative, -1, &s, nullptr);
-        std::vector<std::vector<QString>> rows;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            rows.emplace_back();
-            for (int c = 0; c < 5; ++c) rows.back().push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
-        }
-        sqlite3_finalize(s);
-        return rows;
+    const BenchCase cases[] = {
+        {"grouped DECODE/NVL/ROUND/||/division", kOracle, kNative, {}},
+        {"dates and text/number comparisons", kOracleDates, kNativeDates,
+         {{"inicio", QStringLiteral("01/01/2000")}, {"fim", QStringLiteral("31/12/2099")}}},
     };
-    auto translated = [&] { return conn->execute(kOracle, {}); };
+    bool allSame = true;
+    for (const BenchCase& bc : cases) {
+        auto native = [&] {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(h, bc.native, -1, &s, nullptr);
+            std::vector<std::vector<QString>> rows;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                rows.emplace_back();
+                for (int c = 0; c < 5; ++c)
+                    rows.back().push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
+            }
+            sqlite3_finalize(s);
+            return rows;
+        };
+        auto translated = [&] { return conn->execute(bc.oracle, bc.params); };
 
-    // Same answers first: a fast wrong statement proves nothing.
-    const auto n = native();
-    const auto t = translated();
-    bool same = n.size() == t.rows.size();
-    for (std::size_t r = 0; same && r < n.size(); ++r)
-        for (int c = 0; c < 5; ++c)
-            same = same && std::abs(n[r][c].toDouble() - t.rows[r][c].toDouble()) < 1e-6 &&
-                   (c != 0 || n[r][c] == t.rows[r][c].toString());
-    out << "same results: " << (same ? "yes" : "NO") << " (" << n.size() << " groups)" << Qt::endl;
+        // Same answers first: a fast wrong statement proves nothing.
+        const auto n = native();
+        const auto t = translated();
+        bool same = !n.empty() && n.size() == t.rows.size();
+        for (std::size_t r = 0; same && r < n.size(); ++r)
+            for (int c = 0; c < 5; ++c)
+                same = same && std::abs(n[r][c].toDouble() - t.rows[r][c].toDouble()) < 1e-6 &&
+                       (c != 0 || n[r][c] == t.rows[r][c].toString());
+        out << bc.name << Qt::endl;
+        out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " groups)" << Qt::endl;
+        allSame = allSame && same;
 
-    std::vector<double> tn, tt;
-    for (int i = 0; i < runs; ++i) {
-        auto s0 = std::chrono::steady_clock::now();
-        (void)native();
-        auto s1 = std::chrono::steady_clock::now();
-        (void)translated();
-        auto s2 = std::chrono::steady_clock::now();
-        tn.push_back(seconds(s1 - s0));
-        tt.push_back(seconds(s2 - s1));
+        std::vector<double> tn, tt;
+        for (int i = 0; i < runs; ++i) {
+            auto s0 = std::chrono::steady_clock::now();
+            (void)native();
+            auto s1 = std::chrono::steady_clock::now();
+            (void)translated();
+            auto s2 = std::chrono::steady_clock::now();
+            tn.push_back(seconds(s1 - s0));
+            tt.push_back(seconds(s2 - s1));
+        }
+        std::sort(tn.begin(), tn.end());
+        std::sort(tt.begin(), tt.end());
+        const double mn = tn[tn.size() / 2], mt = tt[tt.size() / 2];
+        out << "  native SQLite (median of " << runs << "): " << mn << " s" << Qt::endl;
+        out << "  Oracle dialect, translated (median):  " << mt << " s" << Qt::endl;
+        out << "  ratio translated / native: " << mt / mn << Qt::endl;
     }
-    std::sort(tn.begin(), tn.end());
-    std::sort(tt.begin(), tt.end());
-    const double mn = tn[tn.size() / 2], mt = tt[tt.size() / 2];
-    out << "native SQLite (median of " << runs << "): " << mn << " s" << Qt::endl;
-    out << "Oracle dialect, translated (median):  " << mt << " s" << Qt::endl;
-    out << "ratio translated / native: " << mt / mn << Qt::endl;
-    return same ? 0 : 1;
+    return allSame ? 0 : 1;
 }

@@ -16,11 +16,37 @@ class TestDialect : public QObject {
 private slots:
     void initTestCase() {
         fixture_ = std::make_unique<testing::ErpFixture>();
+        {
+            // Dated rows with numbers kept as text live in a table of their own, made before the
+            // connection under test reads the catalog.
+            auto setup = SqliteConnection::open(fixture_->path());
+            QCOMPARE(sqlite3_exec(setup->nativeHandle(),
+                                  "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
+                                  "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
         conn_ = fixture_->logon();
         (void)conn_->execute(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
             "values (1, 'Frigorífico Razão', 55)", {});
         (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
+        const char* rows[] = {
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
+        };
+        for (const char* r : rows) (void)conn_->execute(r, {});
+        for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",
+                              "insert into korva_ven.entidade values (2, 20, 'Dois', null)",
+                              "insert into korva_ven.entidade values (3, 30, 'Três', null)",
+                              "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
+            (void)conn_->execute(r, {});
     }
 
     void value_data() {
@@ -93,6 +119,255 @@ private slots:
                "(select 1 g, 2 x from dual union all select 1, 3 from dual union all select 2, 10 from dual))"
             << QVariant(10);
         QTest::newRow("minus") << "select count(*) from (select 1 from dual minus select 2 from dual)" << QVariant(1);
+
+        // Implicit conversion: text meeting a number becomes a number.
+        QTest::newRow("'1' = 1") << "select case when '1' = 1 then 'y' else 'n' end from dual" << QVariant("y");
+        QTest::newRow("'9' > 10 compares numbers") << "select case when '9' > 10 then 'y' else 'n' end from dual"
+                                                  << QVariant("n");
+        QTest::newRow("'1' + 1") << "select '1' + 1 from dual" << QVariant(2);
+        QTest::newRow("text column = number") << "select count(*) from korva_fis.datas_teste "
+                                                 "where documento = 10" << QVariant(2);
+        QTest::newRow("text column > number") << "select count(*) from korva_fis.datas_teste "
+                                                 "where documento > 9" << QVariant(2);
+        QTest::newRow("number column in text list") << "select count(*) from korva_fis.datas_teste "
+                                                       "where chave in ('1', '2', ' 4 ')" << QVariant(3);
+        QTest::newRow("number column between texts") << "select count(*) from korva_fis.datas_teste "
+                                                        "where chave between '2' and '3'" << QVariant(2);
+        QTest::newRow("decode number against text") << "select decode(1, '1', 'y', 'n') from dual" << QVariant("y");
+        QTest::newRow("decode text against number") << "select decode('01', 1, 'y', 'n') from dual" << QVariant("y");
+        QTest::newRow("decode number text column")
+            << "select decode(documento, 10, 'ten', 'other') from korva_fis.datas_teste where chave = 3"
+            << QVariant("ten");
+        QTest::newRow("decode text column, text searches")
+            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.datas_teste where chave = 3"
+            << QVariant("cê");
+        QTest::newRow("decode null column, no null search")
+            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.datas_teste where chave = 4"
+            << QVariant("outro");
+        QTest::newRow("decode null column, null search")
+            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.datas_teste where chave = 4"
+            << QVariant("nulo");
+        QTest::newRow("decode number column, number searches")
+            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.datas_teste where chave = 3"
+            << QVariant("três");
+        QTest::newRow("nested decode") << "select decode(decode(1, 1, 2, 3), 2, 'ok', 'no') from dual" << QVariant("ok");
+        QTest::newRow("to_char of a number") << "select to_char(42) || to_char(-7) || to_char(2.50) from dual"
+                                             << QVariant("42-72.5");
+        QTest::newRow("greatest typed by a number") << "select greatest(2, '10') from dual" << QVariant(10);
+        QTest::newRow("greatest typed by text") << "select greatest('9', 10) from dual" << QVariant("9");
+        QTest::newRow("least typed by text") << "select least('9', 10) from dual" << QVariant("10");
+        QTest::newRow("nvl of a date with session text")
+            << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual" << QVariant("2024-01-02");
+        QTest::newRow("to_number with blanks") << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
+
+        // Dates: text in the session's format meeting a date becomes a date.
+        QTest::newRow("date between session texts")
+            << "select count(*) from korva_fis.datas_teste "
+               "where data between '01/02/2024' and '29/02/2024'" << QVariant(1);
+        QTest::newRow("date between with a time")
+            << "select count(*) from korva_fis.datas_teste "
+               "where data between '01/02/2024' and '29/02/2024 23:59:59'" << QVariant(2);
+        QTest::newRow("date equal to a session text")
+            << "select chave from korva_fis.datas_teste where data = '01/03/2024'" << QVariant(4);
+        QTest::newRow("date in a list of texts")
+            << "select count(*) from korva_fis.datas_teste "
+               "where data in ('31/01/2024', '01/03/2024')" << QVariant(2);
+        QTest::newRow("date after to_date")
+            << "select count(*) from korva_fis.datas_teste "
+               "where data > to_date('31/01/2024', 'DD/MM/YYYY')" << QVariant(3);
+        QTest::newRow("to_char date and time")
+            << "select to_char(data, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
+            << QVariant("29/02/2024 13:00:00");
+        QTest::newRow("to_char MM/YYYY") << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'MM/YYYY') from dual"
+                                         << QVariant("02/2024");
+        QTest::newRow("to_char YYYY") << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'YYYY') from dual"
+                                      << QVariant("2024");
+        QTest::newRow("to_char HH24:MI")
+            << "select to_char(to_date('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI') from dual"
+            << QVariant("08:09");
+        QTest::newRow("to_char of a date, session format")
+            << "select to_char(data) from korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024");
+        QTest::newRow("date joined to text") << "select 'em ' || data from korva_fis.datas_teste "
+                                                "where chave = 4" << QVariant("em 01/03/2024");
+        QTest::newRow("trunc date") << "select to_char(trunc(data), 'DD/MM/YYYY HH24:MI:SS') from "
+                                       "korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024 00:00:00");
+        QTest::newRow("trunc date to month") << "select to_char(trunc(data, 'MM')) from "
+                                                "korva_fis.datas_teste where chave = 3" << QVariant("01/02/2024");
+        QTest::newRow("trunc date to year") << "select to_char(trunc(data, 'YYYY')) from "
+                                               "korva_fis.datas_teste where chave = 3" << QVariant("01/01/2024");
+        QTest::newRow("date + 1") << "select to_char(data + 1) from korva_fis.datas_teste where chave = 3"
+                                  << QVariant("01/03/2024");
+        QTest::newRow("date + fraction is time of day")
+            << "select to_char(data + 0.5, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
+            << QVariant("01/03/2024 01:00:00");
+        QTest::newRow("date - 1 over a leap day")
+            << "select to_char(data - 1) from korva_fis.datas_teste where chave = 4" << QVariant("29/02/2024");
+        QTest::newRow("date - date in days")
+            << "select max(data) - min(data) from korva_fis.datas_teste" << QVariant(30);
+        QTest::newRow("date - date with time")
+            << "select to_date('02/01/2024 12:00:00', 'DD/MM/YYYY HH24:MI:SS') - to_date('01/01/2024', 'DD/MM/YYYY') from dual"
+            << QVariant(1.5);
+        QTest::newRow("trunc number to places") << "select trunc(2.75, 1) from dual" << QVariant(2.7);
+        QTest::newRow("trunc negative number") << "select trunc(-2.7) from dual" << QVariant(-2.0);
+
+        // Decimal numbers to 15 significant digits.
+        QTest::newRow("0.1 + 0.2 = 0.3") << "select case when 0.1 + 0.2 = 0.3 then 'y' else 'n' end from dual" << QVariant("y");
+        QTest::newRow("3 * 1.1 = 3.3") << "select case when 3 * 1.1 = 3.3 then 'y' else 'n' end from dual" << QVariant("y");
+        QTest::newRow("ten times 0.1 sum to 1")
+            << "select case when sum(x) = 1 then 'y' else 'n' end from (select 0.1 x from dual union all "
+               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual union all "
+               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual union all "
+               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual)"
+            << QVariant("y");
+        QTest::newRow("1e70 as text") << "select 1e70 || '' from dual" << QVariant("1.0000E+70");
+        QTest::newRow("1e-70 as text") << "select 1e-70 || '' from dual" << QVariant("1.0000E-70");
+        QTest::newRow("round with a huge place count") << "select round(1.5, 1e12) from dual" << QVariant(1.5);
+
+        // Characters, also beyond the Basic Multilingual Plane.
+        QTest::newRow("length counts characters") << QString::fromUtf8("select length('a\U0001F600b') from dual") << QVariant(3);
+        QTest::newRow("length with accents") << "select length('razão') from dual" << QVariant(5);
+        QTest::newRow("substr of an astral character")
+            << QString::fromUtf8("select substr('a\U0001F600b', 2, 1) from dual") << QVariant(QString::fromUtf8("\U0001F600"));
+        QTest::newRow("substr after an astral character")
+            << QString::fromUtf8("select substr('\U0001F600bc', -2) from dual") << QVariant("bc");
+        QTest::newRow("instr counts characters") << QString::fromUtf8("select instr('a\U0001F600b', 'b') from dual") << QVariant(3);
+        QTest::newRow("instr second occurrence") << "select instr('abcabc', 'b', 1, 2) from dual" << QVariant(5);
+        QTest::newRow("instr backwards") << "select instr('abcabc', 'b', -1) from dual" << QVariant(5);
+        QTest::newRow("instr absent") << "select instr('abc', 'z') from dual" << QVariant(0);
+
+        // Outer joins written with (+): rows of the entity table always, inconsistencies when found.
+        const QString entities = "select count(*) || '/' || count(i.chave) from korva_ven.entidade e, "
+                                 "korva_fis.datas_teste i where ";
+        QTest::newRow("(+) one column") << entities + "i.chave(+) = e.id_entidade" << QVariant("4/3");
+        QTest::newRow("(+) on the left side") << entities + "e.id_entidade = i.chave(+)" << QVariant("4/3");
+        QTest::newRow("(+) with a constant") << entities + "i.chave(+) = e.id_entidade and i.especie(+) = 'A'"
+                                             << QVariant("4/1");
+        QTest::newRow("constant without (+) filters after the join")
+            << entities + "i.chave(+) = e.id_entidade and i.especie = 'A'" << QVariant("1/1");
+        QTest::newRow("(+) on two columns")
+            << entities + "i.chave(+) = e.id_entidade and i.codigo_empresa(+) = e.id_entidade" << QVariant("4/1");
+        QTest::newRow("(+) mixed with ordinary predicates")
+            << entities + "e.id_entidade > 1 and i.chave(+) = e.id_entidade and e.nome <> 'Três'" << QVariant("2/1");
+        QTest::newRow("(+) with between on the outer table")
+            << entities + "i.chave(+) = e.id_entidade and i.data(+) between '01/02/2024' and '31/03/2024'"
+            << QVariant("4/2");
+        QTest::newRow("(+) chained over three tables")
+            << "select count(*) || '/' || count(f.codigo_empresa) from korva_ven.entidade e, "
+               "korva_fis.datas_teste i, korva_fis.empresa f "
+               "where f.codigo_empresa(+) = i.codigo_empresa and i.chave(+) = e.id_entidade" << QVariant("4/3");
+        QTest::newRow("(+) in a subquery")
+            << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.datas_teste i "
+               "where i.chave(+) = e.id_entidade)" << QVariant(4);
+
+        // Long chains stay one flat call.
+        QTest::newRow("4000 terms of ||")
+            << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual" << QVariant(4000);
+    }
+
+    void oracleError_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("text that is no number in arithmetic") << "select 'abc' + 1 from dual" << "ORA-01722";
+        QTest::newRow("text that is no number compared") << "select 1 from dual where 'x' = 1" << "ORA-01722";
+        QTest::newRow("nvl of a number with text that is no number") << "select nvl(null + 1, 'x') from dual" << "ORA-01722";
+        QTest::newRow("decode of text against a number") << "select decode('a', 1, 'y', 'n') from dual" << "ORA-01722";
+        QTest::newRow("impossible date compared")
+            << "select count(*) from korva_fis.datas_teste where data = '30/02/2024'" << "ORA-01839";
+        QTest::newRow("day 32") << "select to_date('32/01/2024', 'DD/MM/YYYY') from dual" << "ORA-01847";
+        QTest::newRow("month 13") << "select to_date('01/13/2024', 'DD/MM/YYYY') from dual" << "ORA-01843";
+        QTest::newRow("hour 25") << "select to_date('01/01/2024 25:00:00', 'DD/MM/YYYY HH24:MI:SS') from dual" << "ORA-01850";
+        QTest::newRow("unknown date model") << "select to_char(sysdate, 'Q') from dual" << "ORA-01821";
+        QTest::newRow("text left over") << "select to_date('01/01/2024 10', 'DD/MM/YYYY') from dual" << "ORA-01830";
+    }
+
+    void oracleError() {
+        QFETCH(QString, sql);
+        QFETCH(QString, code);
+        try {
+            (void)conn_->execute(sql, {});
+            QFAIL("statement gave an answer");
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(e.message().startsWith(code), qPrintable(e.message()));
+        }
+    }
+
+    void insertedValuesTakeTheColumnType() {
+        (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data, chave) "
+                             "values ('s1', '15/03/2024', '7')", {});
+        const db::ResultSet rs = conn_->execute(
+            "select to_char(data, 'DD/MM/YYYY'), chave + 1 from korva_fis.inconsistencia_pendente where sessao = 's1'", {});
+        QCOMPARE(rs.rows[0][0].toString(), QString("15/03/2024"));
+        QCOMPARE(rs.rows[0][1].toInt(), 8);
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                 (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data) "
+                                                      "values ('s2', '31/04/2024')", {}));
+        (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
+    }
+
+    void boundValuesConvert_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("param");
+        QTest::addColumn<int>("count");
+        const QString base = "select count(*) from korva_fis.datas_teste where ";
+        QTest::newRow("text bound against a number column") << base + "chave = :p" << QVariant("3") << 1;
+        QTest::newRow("session text bound against a date") << base + "data >= :p" << QVariant("01/02/2024") << 3;
+        QTest::newRow("date bound against a date") << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
+        QTest::newRow("date-time bound against a date") << base + "data = :p"
+                                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 0))) << 1;
+    }
+
+    void boundValuesConvert() {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, param);
+        QFETCH(int, count);
+        QCOMPARE(conn_->execute(sql, {{"p", param}}).rows[0][0].toInt(), count);
+    }
+
+    void nullsSortAsInOracle_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascending: nulls last") << "order by x" << "1,2,-";
+        QTest::newRow("descending: nulls first") << "order by x desc" << "-,2,1";
+        QTest::newRow("nulls first kept") << "order by x nulls first" << "-,1,2";
+        QTest::newRow("desc nulls last kept") << "order by x desc nulls last" << "2,1,-";
+    }
+
+    void nullsSortAsInOracle() {
+        QFETCH(QString, order);
+        QFETCH(QString, expected);
+        const db::ResultSet rs = conn_->execute(
+            "select x from (select 2 x from dual union all select null from dual union all select 1 from dual) " + order, {});
+        QStringList got;
+        for (const auto& row : rs.rows) got << (row[0].isNull() ? QString("-") : row[0].toString());
+        QCOMPARE(got.join(','), expected);
+    }
+
+    void hostileStatementsFailInOneLine_data() {
+        QTest::addColumn<QString>("sql");
+        const QString literal(3000, QChar('q'));
+        QTest::newRow("query as a procedure argument")
+            << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1 from korva_fis.empresa where 1=0); END;";
+        QTest::newRow("select in a procedure argument")
+            << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA((select codigo_empresa from korva_fis.empresa)); END;";
+        QTest::newRow("16000 nested parentheses") << "select " + QString(16000, '(') + "1" + QString(16000, ')') + " from dual";
+        QTest::newRow("4000 nested ||") << "select " + QString(4000, '(') + "'a'" + QString("||'b')").repeated(4000) + " from dual";
+        QTest::newRow("long literal in a syntax error") << "select '" + literal + "' 'y' from dual";
+        QTest::newRow("long literal beside an unknown column") << "select '" + literal + "' from dual where nada = 1";
+        QTest::newRow("long literal as a date") << "select 1 from korva_fis.datas_teste where data = '" + literal + "'";
+        QTest::newRow("long quoted name") << "select \"" + literal + "\" from dual";
+        QTest::newRow("long function name") << "select " + literal + "(1) from dual";
+    }
+
+    void hostileStatementsFailInOneLine() {
+        QFETCH(QString, sql);
+        try {
+            (void)conn_->execute(sql, {});
+            QFAIL("statement gave an answer");
+        } catch (const db::DatabaseError& e) {
+            QVERIFY2(!e.message().contains('\n'), qPrintable(e.message()));
+            QVERIFY2(e.message().size() <= 200, qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("qqqqqqqqqq"), qPrintable(e.message()));
+        }
     }
 
     void value() {
@@ -146,18 +421,30 @@ private slots:
     void rejected_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("construct");
-        QTest::newRow("outer-join marker") << "select 1 from korva_fis.empresa e, korva_ven.entidade a "
-                                              "where e.codigo_empresa = a.id_entidade(+)"
-                                           << "outer-join marker (+)";
+        const QString joined = "select 1 from korva_fis.empresa e, korva_ven.entidade a where ";
+        QTest::newRow("(+) beside OR") << joined + "e.codigo_empresa = a.id_entidade(+) or 1 = 1"
+                                       << "outer-join marker (+) in a WHERE with OR";
+        QTest::newRow("(+) with IN") << joined + "a.id_entidade(+) in (1, 2)" << "outer-join marker (+) beside IN";
+        QTest::newRow("(+) on an unqualified column") << joined + "e.codigo_empresa = id_entidade(+)"
+                                                      << "outer-join marker (+) after something other";
+        QTest::newRow("(+) beside an ANSI join")
+            << "select 1 from korva_fis.empresa e join korva_ven.entidade a on 1 = 1, korva_fis.empresa f "
+               "where f.codigo_empresa(+) = e.codigo_empresa" << "outer-join marker (+) beside an ANSI join";
+        QTest::newRow("(+) in a circle") << joined + "e.codigo_empresa(+) = a.id_entidade and a.id_entidade(+) = e.codigo_empresa"
+                                         << "outer-join marker (+) on every table";
+        QTest::newRow("(+) in the select list") << "select a.id_entidade(+) from korva_ven.entidade a where 1 = 1"
+                                                << "outer-join marker (+) outside the WHERE";
         QTest::newRow("rownum") << "select 1 from dual where rownum = 1" << "ROWNUM";
         QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1" << "CONNECT";
-        QTest::newRow("unknown function") << "select trunc(sysdate) from dual" << "function TRUNC";
+        QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual" << "function ADD_MONTHS";
         QTest::newRow("unknown routine") << "select korva.pkg_x.y(1) from dual" << "unknown stored routine KORVA.PKG_X.Y";
         QTest::newRow("wrong arity") << "select korva.permissao_empresa(1, 2) from dual" << "takes 1 argument";
         QTest::newRow("two statements") << "select 1 from dual; select 2 from dual" << "several statements";
         QTest::newRow("procedure as function") << "select korva.pkg_korva.set_empresa(1) from dual"
                                                << "procedure KORVA.PKG_KORVA.SET_EMPRESA used as a function";
-        QTest::newRow("to_char with format") << "select to_char(sysdate, 'dd/mm/yyyy') from dual" << "TO_CHAR with 2";
+        QTest::newRow("to_char with three arguments") << "select to_char(sysdate, 'dd', 'x') from dual" << "TO_CHAR with 3";
+        QTest::newRow("nesting beyond the limit") << "select " + QString(101, '(') + "1" + QString(101, ')') + " from dual"
+                                                  << "nesting deeper than 100 levels";
     }
 
     void rejected() {

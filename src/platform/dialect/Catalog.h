@@ -12,6 +12,9 @@ struct RoutineSignature {
     int parameterCount = 0;
 };
 
+// The type Oracle would give a value, as far as the statement tells it.
+enum class ValueType { Unknown, Number, Text, Date };
+
 // What the translator must know of the database: which first name parts are schemas and which
 // dotted names are stored routines.
 class Catalog {
@@ -19,6 +22,11 @@ public:
     virtual ~Catalog() = default;
     virtual bool isSchema(const QString& upperName) const = 0;
     virtual std::optional<RoutineSignature> routine(const QString& upperDottedName) const = 0;
+    // The declared type of a column name when every table that has it agrees; Unknown otherwise.
+    virtual ValueType columnType(const QString& upperColumn) const {
+        (void)upperColumn;
+        return ValueType::Unknown;
+    }
 };
 
 // SQLite names for schema objects: KORVA_PEC.LOTE_ABATE -> korva_pec__lote_abate.

@@ -12,7 +12,7 @@ public:
     UnsupportedSql(const QString& construct, int position)
         : std::runtime_error(
               QStringLiteral("SQL not supported by the embedded database: %1 at position %2")
-                  .arg(construct)
+                  .arg(bounded(construct))
                   .arg(position + 1)
                   .toStdString()),
           construct_(construct),
@@ -22,6 +22,14 @@ public:
     int position() const { return position_; }
 
 private:
+    // Names in a construct come from the statement: keep them short.
+    static QString bounded(const QString& construct) {
+        constexpr qsizetype kMax = 80;
+        QString text = construct;
+        text.replace(u'\n', u' ');
+        return text.size() <= kMax ? text : text.left(kMax - 3) + QStringLiteral("...");
+    }
+
     QString construct_;
     int position_;
 };

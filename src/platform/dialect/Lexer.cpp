@@ -109,12 +109,13 @@ std::vector<Token> tokenize(const QString& sql) {
                 throw UnsupportedSql(QStringLiteral("character '%1'").arg(c), start);
             }
         }
-        // "(+)" is the old outer-join marker: reject it as a whole.
+        // "(+)" is the old outer-join marker: one token, for the outer-join rewrite.
         const std::size_t k = tokens.size();
         if (k >= 3 && tokens[k - 1].isSymbol(u")") && tokens[k - 2].isSymbol(u"+") &&
             tokens[k - 3].isSymbol(u"(")) {
-            throw UnsupportedSql(QStringLiteral("outer-join marker (+); write a LEFT JOIN"),
-                                 tokens[k - 3].position);
+            const int begin = tokens[k - 3].position;
+            tokens.resize(k - 3);
+            tokens.push_back(Token{TokenKind::Symbol, QStringLiteral("(+)"), begin, i - begin});
         }
     }
     return tokens;

@@ -8,7 +8,7 @@
 namespace dialect {
 
 // Splits an Oracle statement into tokens. Comments and white space are dropped; the outer-join
-// marker "(+)" is rejected here because no rewrite can make it safe.
+// marker "(+)" is one symbol token.
 std::vector<Token> tokenize(const QString& sql);
 
 bool isReservedWord(const QString& upperWord);

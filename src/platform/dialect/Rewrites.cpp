@@ -1,6 +1,5 @@
 #include "Rewrites.h"
 
-#include <functional>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -16,16 +15,6 @@ Token makeToken(TokenKind kind, const QString& text, int position) {
 
 Node keyword(const QString& k, int position = 0) {
     return Node::atom(makeToken(TokenKind::Keyword, k, position));
-}
-
-// Visits every sequence of the tree, children before parents.
-void forEachSequence(Sequence& seq, const std::function<void(Sequence&)>& visit) {
-    for (Node& n : seq) {
-        if (n.kind == Node::Kind::Group || n.kind == Node::Kind::Case)
-            forEachSequence(n.children, visit);
-        for (Sequence& a : n.args) forEachSequence(a, visit);
-    }
-    visit(seq);
 }
 
 QString dotted(const QStringList& parts) { return parts.join(u'.'); }
@@ -44,6 +33,8 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
     forEachSequence(seq, [&](Sequence& s) {
         static const QStringList itemListEnd = {"FROM",  "UNION", "INTERSECT", "MINUS", "EXCEPT",
                                                 "ORDER", "WHERE", "GROUP",     "HAVING", "INTO"};
+        // Names to add after an item, by index; added in one pass so that long lists stay linear.
+        std::vector<std::pair<std::size_t, Node>> additions;
         for (std::size_t k = 0; k < s.size(); ++k) {
             if (!s[k].isAtomKeyword(u"SELECT")) continue;
             std::size_t first = k + 1;
@@ -65,8 +56,7 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                     start = j + 1;
                 }
             }
-            for (auto it = items.rbegin(); it != items.rend(); ++it) {
-                const auto [a, b] = *it;
+            for (const auto& [a, b] : items) {
                 Node& lastNode = s[b - 1];
                 if (b - a == 1 && lastNode.isAtomSymbol(u"*")) continue;
                 if (lastNode.kind == Node::Kind::Name && lastNode.parts.back() == u"*") continue;
@@ -82,14 +72,25 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                     name = lastNode.parts.back();
                 } else {
                     const int from = s[a].begin;
+                    static const QRegularExpression blanks(QStringLiteral("\\s"));
                     name = originalText.mid(from, lastNode.end - from).toUpper();
-                    name.remove(QRegularExpression(QStringLiteral("\\s")));
+                    name.remove(blanks);
                 }
                 const int pos = lastNode.end;
-                s.insert(s.begin() + b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
-                s.insert(s.begin() + b, keyword(QStringLiteral("AS"), pos));
+                additions.emplace_back(b, keyword(QStringLiteral("AS"), pos));
+                additions.emplace_back(b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
             }
         }
+        if (additions.empty()) return;
+        Sequence out;
+        out.reserve(s.size() + additions.size());
+        std::size_t next = 0;
+        for (std::size_t j = 0; j <= s.size(); ++j) {
+            while (next < additions.size() && additions[next].first == j)
+                out.push_back(std::move(additions[next++].second));
+            if (j < s.size()) out.push_back(std::move(s[j]));
+        }
+        s = std::move(out);
     });
 }
 
@@ -97,7 +98,7 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
 
 namespace {
 
-Node routineCall(const Node& n, const Catalog& catalog) {
+Node routineCall(Node n, const Catalog& catalog) {
     const QString name = dotted(n.parts);
     const std::optional<RoutineSignature> sig = catalog.routine(name);
     if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
@@ -108,12 +109,11 @@ Node routineCall(const Node& n, const Catalog& catalog) {
                                  .arg(name)
                                  .arg(sig->parameterCount),
                              n.begin);
-    Node call = n;
-    call.kind = Node::Kind::Call;
-    call.parts = QStringList{sqliteObjectName(name)};
-    call.quoted = {false};
-    call.resolved = true;
-    return call;
+    n.kind = Node::Kind::Call;
+    n.parts = QStringList{sqliteObjectName(name)};
+    n.quoted = {false};
+    n.resolved = true;
+    return n;
 }
 
 bool isSchemaQualified(const Node& n, const Catalog& catalog) {
@@ -127,7 +127,7 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
         for (Node& n : s) {
             if (n.kind == Node::Kind::Call && !n.resolved) {
                 if (isSchemaQualified(n, catalog)) {
-                    n = routineCall(n, catalog);
+                    n = routineCall(std::move(n), catalog);
                 } else if (n.parts.size() > 1) {
                     throw UnsupportedSql(
                         QStringLiteral("call of %1 outside a known schema").arg(dotted(n.parts)),
@@ -153,7 +153,7 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
             const QString name = dotted(n.parts);
             if (catalog.routine(name)) {
                 n.args.clear();
-                n = routineCall(n, catalog);
+                n = routineCall(std::move(n), catalog);
             } else if (n.parts.size() == 2) {
                 const int begin = n.begin, end = n.end;
                 n.parts = QStringList{sqliteObjectName(name)};
@@ -171,27 +171,37 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
 
 namespace {
 
+// DECODE(x, s1, r1, ..., default) becomes CASE ora_decode_key(x, s1, ...) WHEN 1 THEN r1 ... END:
+// x is written once (nested DECODEs stay linear), the key function matches as Oracle does (NULL
+// matches NULL, values converted to the type of the first search value) and only the chosen
+// result is evaluated.
 Node decodeToCase(Node& call) {
     auto& a = call.args;
     if (a.size() < 3)
         throw UnsupportedSql(QStringLiteral("DECODE with fewer than 3 arguments"), call.begin);
+    const bool hasDefault = (a.size() - 1) % 2 == 1;
+    const std::size_t pairsEnd = hasDefault ? a.size() - 1 : a.size();
+    std::vector<Sequence> keyArgs;
+    keyArgs.push_back(std::move(a[0]));
+    std::vector<Sequence> results;
+    for (std::size_t k = 1; k + 1 < pairsEnd; k += 2) {
+        keyArgs.push_back(std::move(a[k]));
+        results.push_back(std::move(a[k + 1]));
+    }
     Node c;
     c.kind = Node::Kind::Case;
     c.begin = call.begin;
     c.end = call.end;
-    const bool hasDefault = (a.size() - 1) % 2 == 1;
-    const std::size_t pairsEnd = hasDefault ? a.size() - 1 : a.size();
-    for (std::size_t k = 1; k + 1 < pairsEnd; k += 2) {
+    c.children.push_back(Node::call(QStringLiteral("ora_decode_key"), std::move(keyArgs), call.begin));
+    for (std::size_t k = 0; k < results.size(); ++k) {
         c.children.push_back(keyword(QStringLiteral("WHEN")));
-        c.children.push_back(Node::group(a[0]));
-        c.children.push_back(keyword(QStringLiteral("IS")));
-        c.children.push_back(Node::group(a[k]));
+        c.children.push_back(Node::atom(makeToken(TokenKind::Number, QString::number(k + 1), call.begin)));
         c.children.push_back(keyword(QStringLiteral("THEN")));
-        c.children.push_back(Node::group(a[k + 1]));
+        c.children.push_back(Node::group(std::move(results[k])));
     }
     if (hasDefault) {
         c.children.push_back(keyword(QStringLiteral("ELSE")));
-        c.children.push_back(Node::group(a.back()));
+        c.children.push_back(Node::group(std::move(a.back())));
     }
     return c;
 }
@@ -208,9 +218,11 @@ const QHash<QString, FunctionRule>& functionTable() {
         {"ROUND", {"ora_round", 1, 2}},    {"TRIM", {"ora_trim", 1, 1}},
         {"LTRIM", {"ora_ltrim", 1, 1}},    {"RTRIM", {"ora_rtrim", 1, 1}},
         {"SUBSTR", {"ora_substr", 2, 3}},  {"UPPER", {"ora_upper", 1, 1}},
-        {"LOWER", {"ora_lower", 1, 1}},    {"TO_CHAR", {"ora_to_char", 1, 1}},
+        {"LOWER", {"ora_lower", 1, 1}},    {"TO_CHAR", {"ora_to_char", 1, 2}},
+        {"TO_DATE", {"ora_to_date", 1, 2}}, {"TO_NUMBER", {"ora_num", 1, 1}},
+        {"TRUNC", {"ora_trunc", 1, 2}},    {"INSTR", {"ora_instr", 2, 4}},
         {"ABS", {"abs", 1, 1}},            {"COALESCE", {"coalesce", 2, -1}},
-        {"LENGTH", {"length", 1, 1}},      {"GREATEST", {"max", 2, -1}},
+        {"LENGTH", {"ora_length", 1, 1}},  {"GREATEST", {"max", 2, -1}},
         {"LEAST", {"min", 2, -1}},         {"COUNT", {"count", 1, 1}},
         {"SUM", {"sum", 1, 1}},            {"MAX", {"max", 1, 1}},
         {"MIN", {"min", 1, 1}},            {"AVG", {"avg", 1, 1}},
@@ -264,7 +276,7 @@ void divisionInDecimals(Sequence& seq) {
             const int pos = s[i].begin;
             s.erase(s.begin() + i + 1, s.begin() + j + 1);
             s.insert(s.begin() + i + 1,
-                     Node::call(QStringLiteral("ora_divisor"), {std::move(divisor)}, pos));
+                     Node::call(QStringLiteral("ora_divisor"), argList(std::move(divisor)), pos));
         }
     });
 }
@@ -285,6 +297,25 @@ bool isAdditive(const Node& n) {
     return n.isAtomSymbol(u"+") || n.isAtomSymbol(u"-") || n.isAtomSymbol(u"||");
 }
 
+// SQLite takes at most 127 arguments per call and its parser little nesting: a longer chain
+// becomes a balanced tree of calls of at most 100 arguments each.
+constexpr std::size_t kMaxConcatArgs = 100;
+
+void limitConcatArgs(Sequence& acc) {
+    if (acc.size() != 1 || acc[0].kind != Node::Kind::Call || acc[0].parts[0] != u"ora_concat") return;
+    std::vector<Sequence>& args = acc[0].args;
+    while (args.size() > kMaxConcatArgs) {
+        std::vector<Sequence> chunks;
+        for (std::size_t k = 0; k < args.size(); k += kMaxConcatArgs) {
+            std::vector<Sequence> part;
+            for (std::size_t j = k; j < std::min(args.size(), k + kMaxConcatArgs); ++j)
+                part.push_back(std::move(args[j]));
+            chunks.push_back(single(Node::call(QStringLiteral("ora_concat"), std::move(part))));
+        }
+        args = std::move(chunks);
+    }
+}
+
 Sequence foldAdditiveChain(Sequence segment) {
     std::vector<Sequence> terms(1);
     std::vector<QString> ops;
@@ -298,23 +329,33 @@ Sequence foldAdditiveChain(Sequence segment) {
             terms.back().push_back(std::move(n));
         }
     }
+    // Built in place, never copied: a long chain stays linear in time and flat in depth.
     Sequence acc = std::move(terms[0]);
+    bool accIsSum = false;  // acc is one group of + and - terms that may take more
     for (std::size_t k = 0; k < ops.size(); ++k) {
+        Sequence& term = terms[k + 1];
         if (ops[k] == u"||") {
-            // a || b || c is one n-ary call: fewer calls and copies per row.
             const bool extend = acc.size() == 1 && acc[0].kind == Node::Kind::Call &&
                                 acc[0].parts[0] == u"ora_concat" && k > 0 && ops[k - 1] == u"||";
-            if (extend)
-                acc[0].args.push_back(std::move(terms[k + 1]));
-            else
-                acc = Sequence{Node::call(QStringLiteral("ora_concat"), {std::move(acc), std::move(terms[k + 1])})};
+            if (extend) {
+                acc[0].args.push_back(std::move(term));
+                continue;
+            }
+            limitConcatArgs(acc);
+            acc = single(Node::call(QStringLiteral("ora_concat"), argList(std::move(acc), std::move(term))));
+            accIsSum = false;
         } else {
-            Sequence inner = std::move(acc);
+            if (!accIsSum) {
+                limitConcatArgs(acc);
+                acc = single(Node::group(std::move(acc)));
+                accIsSum = true;
+            }
+            Sequence& inner = acc[0].children;
             inner.push_back(Node::atom(makeToken(TokenKind::Symbol, ops[k], 0)));
-            for (Node& t : terms[k + 1]) inner.push_back(std::move(t));
-            acc = Sequence{Node::group(std::move(inner))};
+            for (Node& t : term) inner.push_back(std::move(t));
         }
     }
+    limitConcatArgs(acc);
     return acc;
 }
 
@@ -358,6 +399,50 @@ void statementForms(Sequence& seq) {
                 throw UnsupportedSql(n.token.text, n.begin);
             }
         }
+    });
+}
+
+namespace {
+
+bool isWindowFrame(const Node& n) {
+    return n.kind == Node::Kind::Name && n.parts.size() == 1 && !n.quoted[0] &&
+           (n.parts[0] == u"ROWS" || n.parts[0] == u"RANGE");
+}
+
+}  // namespace
+
+void nullOrdering(Sequence& seq) {
+    forEachSequence(seq, [](Sequence& s) {
+        std::vector<std::pair<std::size_t, bool>> additions;  // after item ending at index: desc?
+        for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+            if (!s[k].isAtomKeyword(u"ORDER") || !s[k + 1].isAtomKeyword(u"BY")) continue;
+            std::size_t i = k + 2;
+            while (i < s.size()) {
+                std::size_t end = i;
+                bool hasNulls = false;
+                while (end < s.size() && !s[end].isAtomSymbol(u",") &&
+                       !s[end].isAtomKeyword(u"FOR") && !isWindowFrame(s[end])) {
+                    hasNulls |= s[end].isAtomKeyword(u"NULLS");
+                    ++end;
+                }
+                if (end > i && !hasNulls) additions.emplace_back(end, s[end - 1].isAtomKeyword(u"DESC"));
+                if (end >= s.size() || !s[end].isAtomSymbol(u",")) break;
+                i = end + 1;
+            }
+        }
+        if (additions.empty()) return;
+        Sequence out;
+        out.reserve(s.size() + 2 * additions.size());
+        std::size_t next = 0;
+        for (std::size_t j = 0; j <= s.size(); ++j) {
+            while (next < additions.size() && additions[next].first == j) {
+                const int pos = out.back().end;
+                out.push_back(keyword(QStringLiteral("NULLS"), pos));
+                out.push_back(keyword(additions[next++].second ? QStringLiteral("FIRST") : QStringLiteral("LAST"), pos));
+            }
+            if (j < s.size()) out.push_back(std::move(s[j]));
+        }
+        s = std::move(out);
     });
 }
 

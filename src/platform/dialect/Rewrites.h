@@ -28,6 +28,17 @@ void divisionInDecimals(Sequence& seq);
 // a || b treats NULL as empty text and keeps Oracle's precedence (that of + and -).
 void concatNullAsEmpty(Sequence& seq);
 
+// Text and numbers, text and dates meet as Oracle converts them: comparisons, IN lists, BETWEEN,
+// arithmetic, GREATEST/LEAST and date arithmetic get the conversion calls Oracle implies.
+void implicitConversions(Sequence& seq, const Catalog& catalog);
+
+// ORDER BY without NULLS FIRST/LAST sorts NULLs as Oracle does: last ascending, first descending.
+void nullOrdering(Sequence& seq);
+
+// Old-style outer joins: FROM a, b WHERE a.x = b.y(+) becomes FROM a LEFT JOIN b ON a.x = b.y.
+// Shapes that cannot be rewritten exactly are refused.
+void outerJoins(Sequence& seq);
+
 // DELETE table WHERE ... gets its FROM; MINUS becomes EXCEPT.
 void statementForms(Sequence& seq);
 

@@ -40,6 +40,21 @@ Node Node::group(Sequence children, int position) {
     return n;
 }
 
+void forEachSequence(Sequence& seq, const std::function<void(Sequence&)>& visit) {
+    for (Node& n : seq) {
+        if (n.kind == Node::Kind::Group || n.kind == Node::Kind::Case)
+            forEachSequence(n.children, visit);
+        for (Sequence& a : n.args) forEachSequence(a, visit);
+    }
+    visit(seq);
+}
+
+Sequence single(Node node) {
+    Sequence s;
+    s.push_back(std::move(node));
+    return s;
+}
+
 bool Node::isOperand() const {
     switch (kind) {
         case Kind::Name:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,20 @@ struct Node {
     // True for nodes that end an operand: names, literals, calls, groups, CASE blocks.
     bool isOperand() const;
 };
+
+// Visits every sequence of the tree, children before parents.
+void forEachSequence(Sequence& seq, const std::function<void(Sequence&)>& visit);
+
+// A sequence of one node, and an argument list built by moving (an initializer list would copy
+// whole subtrees, which makes deep statements quadratic).
+Sequence single(Node node);
+template <class... S>
+std::vector<Sequence> argList(S&&... seqs) {
+    std::vector<Sequence> out;
+    out.reserve(sizeof...(seqs));
+    (out.push_back(std::forward<S>(seqs)), ...);
+    return out;
+}
 
 // Builds the tree of a whole statement. Throws UnsupportedSql on unbalanced brackets.
 Sequence parse(const std::vector<Token>& tokens);

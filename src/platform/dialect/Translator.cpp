@@ -17,15 +17,52 @@ QString sqliteObjectName(const QString& dottedName) {
 
 namespace {
 
+// Deeper statements are refused before any recursive stage sees them.
+constexpr int kMaxNesting = 100;
+
+void checkNesting(const std::vector<Token>& tokens) {
+    int depth = 0;
+    for (const Token& t : tokens) {
+        if (t.isSymbol(u"(") || t.isKeyword(u"CASE"))
+            ++depth;
+        else if (t.isSymbol(u")") || t.isKeyword(u"END"))
+            --depth;
+        if (depth > kMaxNesting)
+            throw UnsupportedSql(QStringLiteral("nesting deeper than %1 levels").arg(kMaxNesting),
+                                 t.position);
+    }
+}
+
+void rewriteExpression(Sequence& expr, const Catalog& catalog) {
+    rewrites::resolveNames(expr, catalog);
+    rewrites::mapFunctions(expr);
+    rewrites::emptyStringAsNull(expr);
+    rewrites::divisionInDecimals(expr);
+    rewrites::concatNullAsEmpty(expr);
+    rewrites::implicitConversions(expr, catalog);
+}
+
+// A procedure argument is one expression: operands joined by arithmetic, nothing of a query.
+void checkArgument(const Sequence& arg, int position) {
+    if (arg.empty()) throw UnsupportedSql(QStringLiteral("empty procedure argument"), position);
+    for (const Node& n : arg) {
+        const bool allowed = n.isOperand() || n.isAtomSymbol(u"+") || n.isAtomSymbol(u"-") ||
+                             n.isAtomSymbol(u"*") || n.isAtomSymbol(u"/") || n.isAtomSymbol(u"||");
+        if (!allowed)
+            throw UnsupportedSql(QStringLiteral("procedure argument that is not an expression"),
+                                 n.begin);
+        if (n.kind == Node::Kind::Group && !n.children.empty() && n.children[0].isAtomKeyword(u"SELECT"))
+            throw UnsupportedSql(QStringLiteral("query as a procedure argument"), n.begin);
+    }
+}
+
 QString translateTokens(const std::vector<Token>& tokens, const QString& text,
                         const Catalog& catalog) {
     Sequence tree = parse(tokens);
+    rewrites::outerJoins(tree);
     rewrites::aliasSelectItems(tree, text);
-    rewrites::resolveNames(tree, catalog);
-    rewrites::mapFunctions(tree);
-    rewrites::emptyStringAsNull(tree);
-    rewrites::divisionInDecimals(tree);
-    rewrites::concatNullAsEmpty(tree);
+    rewriteExpression(tree, catalog);
+    rewrites::nullOrdering(tree);
     rewrites::statementForms(tree);
     return toSql(tree);
 }
@@ -72,12 +109,9 @@ BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& te
         step.kind = BlockStep::Kind::ProcedureCall;
         step.routine = sig->oracleName;
         for (Sequence& arg : call.args) {
-            rewrites::resolveNames(arg, catalog);
-            rewrites::mapFunctions(arg);
-            rewrites::emptyStringAsNull(arg);
-            rewrites::divisionInDecimals(arg);
-            rewrites::concatNullAsEmpty(arg);
-            step.arguments.push_back(toSql(arg));
+            checkArgument(arg, call.begin);
+            rewriteExpression(arg, catalog);
+            step.arguments.push_back(u'(' + toSql(arg) + u')');
         }
         return step;
     }
@@ -139,6 +173,7 @@ Translation Translator::translate(const QString& oracleSql) const {
     }
     const std::vector<Token> tokens = tokenize(oracleSql);
     if (tokens.empty()) throw UnsupportedSql(QStringLiteral("empty statement"), 0);
+    checkNesting(tokens);
     if (tokens.front().isKeyword(u"BEGIN")) return translateBlock(tokens, oracleSql, catalog_);
     std::size_t end = tokens.size();
     if (tokens[end - 1].isSymbol(u";")) --end;

@@ -56,19 +56,37 @@ double roundHalfAwayFromZero(double value, int digits) {
 }
 
 QString oracleNumberText(double value) {
-    if (!std::isfinite(value)) return QString::number(value);
+    if (!std::isfinite(value)) return value > 0 ? QStringLiteral("~") : QStringLiteral("-~");
     if (value == 0.0) return QStringLiteral("0");
-    const double rounded = roundHalfAwayFromZero(value, 14 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buf, res.ptr - buf);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
+    const DecimalDigits d = toDecimalDigits(value);
+    std::string digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+    std::string text;
+    if (d.exponent >= 0) {
+        text = d.exponent + 1 >= n ? digits + std::string(std::size_t(d.exponent + 1 - n), '0')
+                                   : digits.substr(0, std::size_t(d.exponent + 1)) + "." +
+                                         digits.substr(std::size_t(d.exponent + 1));
+    } else {
+        text = "." + std::string(std::size_t(-d.exponent - 1), '0') + digits;
     }
-    if (text.startsWith(QStringLiteral("0."))) text.remove(0, 1);
-    if (text.startsWith(QStringLiteral("-0."))) text.remove(1, 1);
-    return text;
+    // Oracle writes a number whose plain form passes 40 characters in scientific notation with
+    // five significant digits.
+    if (text.size() > 40) {
+        const double mantissa = roundHalfAwayFromZero(
+            std::stod(d.digits.substr(0, 1) + "." + d.digits.substr(1)), 4);
+        int exponent = d.exponent;
+        double m = mantissa;
+        if (m >= 10.0) {
+            m /= 10.0;
+            ++exponent;
+        }
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, 4);
+        text = std::string(buf, res.ptr) + (exponent < 0 ? "E-" : "E+") +
+               (std::abs(exponent) < 10 ? "0" : "") + std::to_string(std::abs(exponent));
+    }
+    return QString::fromLatin1((d.negative ? "-" : "") + text);
 }
 
 }  // namespace numeric

@@ -10,6 +10,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/OracleDates.h"
 #include "platform/db/sqlite/SqliteValues.h"
 #include "platform/settings/DeploymentSettings.h"
 
@@ -20,7 +21,8 @@ const char* kUsage =
     "  erpdb create --lots N --seed S [--settings FILE] DBFILE\n"
     "  erpdb query [--settings FILE] DBFILE \"STATEMENT\" [NAME=VALUE ...]\n"
     "A NAME may carry a type: NAME:s (text), NAME:i (integer), NAME:f (number), NAME:d (date);\n"
-    "otherwise numbers, dates (dd/mm/yyyy or yyyy-mm-dd) and text are told apart by their form.\n"
+    "otherwise numbers, dates (dd/mm/yyyy [hh24:mi:ss] or yyyy-mm-dd) and text are told apart by\n"
+    "their form; an impossible date is refused.\n"
     "Secrets come from the settings file (default $DEMONSTRATIVO_SETTINGS or\n"
     "~/.config/demonstrativo/settings.ini); create writes a new one, owner-only, when none exists.\n";
 
@@ -38,7 +40,6 @@ const char* kUsage =
 }
 
 QVariant parseValue(const QString& type, const QString& text) {
-    static const QRegularExpression brDate(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
     static const QRegularExpression isoDate(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     bool ok = false;
     if (type == u"s") return text;
@@ -53,12 +54,22 @@ QVariant parseValue(const QString& type, const QString& text) {
         return v;
     }
     if (type == u"d" || type.isEmpty()) {
-        QDate d;
-        if (auto m = brDate.match(text); m.hasMatch())
-            d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-        else if (auto m2 = isoDate.match(text); m2.hasMatch())
-            d = QDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());
-        if (d.isValid()) return d;
+        // A value that reads as a date is bound as one; an impossible date is refused as Oracle
+        // refuses it, never passed on as text.
+        static const QRegularExpression brDateTime(
+            QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}( \\d{1,2}:\\d{2}:\\d{2})?$"));
+        if (auto m = isoDate.match(text); m.hasMatch()) {
+            const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            if (!d.isValid()) fail(QStringLiteral("ORA-01839: date not valid for month specified"));
+            return d;
+        }
+        if (brDateTime.match(text).hasMatch()) {
+            const auto r = db::sqlite::oradate::fromSessionText(text.toStdString());
+            if (!r.value) fail(QString::fromStdString(r.error));
+            const auto& v = *r.value;
+            const QDateTime dt(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second));
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+        }
         if (type == u"d") fail(QStringLiteral("not a date: %1").arg(text));
     }
     if (!type.isEmpty()) fail(QStringLiteral("unknown parameter type: %1").arg(type));

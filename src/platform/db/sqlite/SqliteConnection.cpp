@@ -7,6 +7,7 @@
 #include "OracleFunctions.h"
 #include "PasswordHash.h"
 #include "SessionState.h"
+#include "SqliteErrors.h"
 #include "SqliteStatement.h"
 #include "SqliteValues.h"
 
@@ -160,7 +161,7 @@ const dialect::Translation& SqliteConnection::translated(const QString& oracleSq
         try {
             it = translations_.insert(oracleSql, translator_->translate(oracleSql));
         } catch (const dialect::UnsupportedSql& e) {
-            throw DatabaseError(QString::fromUtf8(e.what()));
+            throw DatabaseError(boundedErrorText(QString::fromUtf8(e.what())));
         }
     }
     return *it;
@@ -175,7 +176,7 @@ ResultSet SqliteConnection::execute(const QString& oracleSql, const ParamValues&
         try {
             t = translator_->translate(oracleSql);
         } catch (const dialect::UnsupportedSql& e) {
-            throw DatabaseError(QString::fromUtf8(e.what()));
+            throw DatabaseError(boundedErrorText(QString::fromUtf8(e.what())));
         }
         setRole(t.role, dialect::Translator::rolePassword(oracleSql));
         return {};
@@ -235,6 +236,8 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
                 QStringList exprs;
                 for (const QString& a : step.arguments) exprs << a;
                 const ResultSet values = runStatement(QStringLiteral("SELECT ") + exprs.join(u", "), params);
+                if (values.rows.size() != 1)
+                    throw DatabaseError(QStringLiteral("ORA-06550: invalid procedure arguments"));
                 args = values.rows.front();
             }
             runProcedure(db, *catalog_.storedRoutine(step.routine), args);

@@ -1,18 +1,19 @@
 #include "SqliteStatement.h"
 
 #include "../DatabaseError.h"
+#include "SqliteErrors.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
 
 void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) throw DatabaseError(oracleErrorText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
 void exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        const QString text = oracleErrorText(message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
         throw DatabaseError(text);
     }
@@ -39,7 +40,7 @@ bool SqlStatement::next() {
     const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    throw DatabaseError(oracleErrorText(sqlite3_errmsg(db_)));
 }
 
 void SqlStatement::run() {

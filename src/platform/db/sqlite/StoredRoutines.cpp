@@ -74,6 +74,32 @@ DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
     SqlStatement objects(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'");
     while (objects.next())
         c.schemas_.insert(QString::fromUtf8(objects.text(0)).section(QStringLiteral("__"), 0, 0).toUpper());
+    // Column types by name; a name the tables disagree on gets none.
+    SqlStatement columns(db,
+                         "SELECT upper(p.name), upper(p.type) FROM sqlite_master m, "
+                         "pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
+                         "AND m.name LIKE '%\\_\\_%' ESCAPE '\\'");
+    QSet<QString> mixed;
+    while (columns.next()) {
+        const QString column = QString::fromUtf8(columns.text(0));
+        const QString decl = QString::fromUtf8(columns.text(1));
+        dialect::ValueType type = dialect::ValueType::Unknown;
+        if (decl.contains(u"DATE") || decl.contains(u"TIME"))
+            type = dialect::ValueType::Date;
+        else if (decl.contains(u"CHAR") || decl.contains(u"TEXT") || decl.contains(u"CLOB"))
+            type = dialect::ValueType::Text;
+        else if (decl.contains(u"INT") || decl.contains(u"REAL") || decl.contains(u"NUM") ||
+                 decl.contains(u"FLOA") || decl.contains(u"DOUB") || decl.contains(u"DEC"))
+            type = dialect::ValueType::Number;
+        if (mixed.contains(column)) continue;
+        const auto known = c.columnTypes_.constFind(column);
+        if (known != c.columnTypes_.constEnd() && *known != type) {
+            c.columnTypes_.remove(column);
+            mixed.insert(column);
+            continue;
+        }
+        c.columnTypes_.insert(column, type);
+    }
     SqlStatement routines(db, "SELECT name, kind, param_count, body FROM sys_routine");
     while (routines.next()) {
         StoredRoutine r;

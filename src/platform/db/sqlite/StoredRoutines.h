@@ -32,12 +32,16 @@ public:
 
     bool isSchema(const QString& upperName) const override { return schemas_.contains(upperName); }
     std::optional<dialect::RoutineSignature> routine(const QString& upperDottedName) const override;
+    dialect::ValueType columnType(const QString& upperColumn) const override {
+        return columnTypes_.value(upperColumn, dialect::ValueType::Unknown);
+    }
     const StoredRoutine* storedRoutine(const QString& upperDottedName) const;
     const QHash<QString, StoredRoutine>& routines() const { return routines_; }
 
 private:
     QSet<QString> schemas_;
     QHash<QString, StoredRoutine> routines_;
+    QHash<QString, dialect::ValueType> columnTypes_;
 };
 
 // The prepared bodies of one connection's stored functions. A routine called once per row is
