@@ -383,7 +383,28 @@ private slots:
         QCOMPARE(ui.messages, QStringList{kExported});
     }
 
+    void pdfFailureLeavesWithoutSuccess() {
+        testing::RecordingUi ui;
+        reportframe::TF_Print_Form5 w;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.exportar_pdf(*report_, dir_->filePath("sem/pasta/x.pdf")));
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(ui.busyDepth, 0);
+    }
+
     // ---- dialog ----
+
+    void dialogReportsAFailedPdfExportAndStaysOpen() {
+        testing::RecordingUi ui;
+        reportframe::TF_RelatorioExportar dialog;
+        dialog.ppRelatorio = report_.get();
+        dialog.show();
+        dialog.cxComboFormaExportar()->setCurrentText("PDF");
+        dialog.caminho()->setText(dir_->filePath("sem/pasta/relatorio"));
+        dialog.B_Localiza()->click();
+        QCOMPARE(ui.icons, QList<ui::Icon>{ui::Icon::Critical});  // the application's error display
+        QVERIFY2(ui.messages.value(0).contains("relatorio.pdf"), qPrintable(ui.messages.value(0)));
+        QVERIFY(dialog.isVisible());
+    }
 
     void dialogRefusesAMissingPath_data() {
         QTest::addColumn<QString>("path");
