@@ -12,8 +12,13 @@ class QPrinter;
 namespace report {
 class Report;
 }
+namespace db {
+class Query;
+}
 
 namespace reportframe {
+
+class SpreadsheetApplication;
 
 }  // namespace reportframe
 namespace controls {
@@ -59,6 +64,20 @@ public:
     // box; the window stays usable. False when the dialog was cancelled or printing failed.
     bool Imprimir(const report::Report& report);
 
+    // Export operations. The rows of the open query as an xlsx file (replaced without asking),
+    // then the offer to open it; every failure ends in a message box here.
+    void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
+    // The rows of the open query through a spreadsheet application, saved under `caminho` after
+    // asking about an existing file; the first NumeroTotalColunas fields (0: all). Failures leave.
+    void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // The report as a PDF file, after asking about an existing file. Failures leave.
+    void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+    // The export dialog, modal, released afterwards.
+    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas);
+    // The application exportar_excel starts, a new one per export (default: in-process, xlsx).
+    using SpreadsheetFactory = std::function<std::unique_ptr<SpreadsheetApplication>()>;
+    void setSpreadsheetApplication(SpreadsheetFactory factory) { spreadsheetFactory_ = std::move(factory); }
+
 protected:
     // The Imprime button runs the Visualiza handler (as the report windows bind it).
     void bindImprimeToVisualiza();
@@ -70,6 +89,9 @@ private:
     void ExecutaVisualiza(QObject* sender);
     void ExecutaImprime(QObject* sender);
     void runGuarded(QObject* sender, const std::function<void(QObject*)>& handler);
+    // Opens a saved spreadsheet in the desktop's application for it, else in LibreOffice.
+    void abrir_planilha(const QString& path);
+    QWidget* boxParent();
 
     controls::ToolbarStrip* toolbar_;
     QToolButton* bVisualiza_;
@@ -82,6 +104,7 @@ private:
     std::function<void(QObject*)> eventoImprimeFilho_;
     std::unique_ptr<app::TranslationTable> translations_;
     std::unique_ptr<QPrinter> printer_;
+    SpreadsheetFactory spreadsheetFactory_;
 };
 
 }  // namespace reportframe

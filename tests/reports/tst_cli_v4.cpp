@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "PurchaseFixture.h"
+#include "support/XlsxReader.h"
 
 class TestCliV4 : public QObject {
     Q_OBJECT
@@ -74,6 +75,27 @@ private slots:
         QCOMPARE(lines[4], QString("2024-03-11,5,1,BOI,1,1001,Pecuarista Um,,,1,16,8,97,1.46,0.92,0,0,50,94.62,97,12.13"));
     }
 
+    void xlsxHasTheRowsAsTheSpreadsheetExportWritesThem() {
+        const QString xlsx = dir_.filePath("v4.xlsx");
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--xlsx", xlsx});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("4 row(s), XLSX " + xlsx), qPrintable(r.out));
+        const testing::XlsxContents book = testing::readXlsx(xlsx);
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.sheets.size(), 2);
+        QCOMPARE(book.sheets[0].name, QString("Relatório"));
+        QCOMPARE(book.sheets[1].rows.size(), 0);
+        const QList<QVariantList>& rows = book.sheets[0].rows;
+        QCOMPARE(rows.size(), 5);  // the header and the four rows of the CSV above
+        QCOMPARE(rows[0].size(), 21);
+        QCOMPARE(rows[0].mid(0, 3), (QVariantList{QString("DATA_ABATE"), QString("ID_ORDEM_COMPRA_GADO"), QString("ID_ESPECIE_GADO_NOTA")}));
+        QCOMPARE(rows[4][0], QVariant(QDateTime(QDate(2024, 3, 11), QTime(0, 0))));
+        QCOMPARE(rows[4][3], QVariant(QString("BOI")));
+        QCOMPARE(rows[4][6], QVariant(QString("Pecuarista Um")));
+        QCOMPARE(rows[4][13].toDouble(), 1.46);
+        QCOMPARE(rows[4][20].toDouble(), 12.13);
+    }
+
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -104,6 +126,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("pdf") << "--pdf" << "full.pdf";
         QTest::newRow("csv") << "--csv" << "full.csv";
+        QTest::newRow("xlsx") << "--xlsx" << "full.xlsx";
     }
 
     void fullDiskFailsAndKeepsTheOlderFiles() {
@@ -133,6 +156,8 @@ private slots:
         QTest::newRow("--pdf is the database by another name")
             << QStringList{"--pdf", QFileInfo(fixture_.path()).absolutePath() + "/./" + QFileInfo(fixture_.path()).fileName()};
         QTest::newRow("--pdf and --csv are one file") << QStringList{"--pdf", dir_.filePath("x.out"), "--csv", dir_.filePath("x.out")};
+        QTest::newRow("--xlsx is the database") << QStringList{"--xlsx", fixture_.path()};
+        QTest::newRow("--csv and --xlsx are one file") << QStringList{"--csv", dir_.filePath("x.out"), "--xlsx", dir_.filePath("x.out")};
     }
 
     void outputNamingAnInputIsRefused() {

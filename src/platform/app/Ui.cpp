@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace ui {
 
@@ -12,14 +17,25 @@ namespace {
 
 int g_dialogLanguage = 1;
 
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
 class DesktopUi : public UiServices {
 public:
     void message(Icon icon, const QString& title, const QString& text, QWidget* parent) override {
         QMessageBox box(parent);
-        box.setIcon(icon == Icon::Warning    ? QMessageBox::Warning
-                    : icon == Icon::Critical ? QMessageBox::Critical
-                    : icon == Icon::Question ? QMessageBox::Question
-                                             : QMessageBox::Information);
+        box.setIcon(boxIcon(icon));
         box.setWindowTitle(title.isEmpty() ? dialogTitle(icon) : title);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
@@ -37,6 +53,29 @@ public:
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         return dialog.exec() == QDialog::Accepted;
+    }
+    bool question(Icon icon, const QString& title, const QString& text, QWidget* parent) override {
+        QMessageBox box(parent);
+        box.setIcon(boxIcon(icon));
+        box.setWindowTitle(title.isEmpty() ? dialogTitle(icon) : title);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    QString saveFileName(const QString& fileName, const QString& defaultSuffix, QWidget* parent) override {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (!fileName.isEmpty()) dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return dialog.selectedFiles().value(0);
+    }
+    bool openWithDesktop(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        const QString executable = QStandardPaths::findExecutable(program);
+        return !executable.isEmpty() && QProcess::startDetached(executable, arguments);
     }
 };
 

@@ -1,6 +1,6 @@
 // demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
-//                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]
+//                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 #include "report/Devices.h"
 #include "platform/soap/WsdlWriter.h"
 #include "reports/PurchaseStatementV4.h"
+#include "reportframe/QueryXlsx.h"
 #include "services/CatalogListing.h"
 #include "services/ServiceCatalog.h"
 #include "session/ServerLookups.h"
@@ -24,7 +25,7 @@ namespace {
 
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
-    "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE]\n"
+    "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
@@ -91,16 +92,18 @@ void writeCsv(const db::Query& q, const QString& path) {
     file.commit();  // fails on any write that did not reach the file
 }
 
-// An output may never replace what the run reads, nor the other output.
-void refuseOverwritingInputs(const QString& pdf, const QString& csv, const QStringList& inputs) {
-    for (const QString& out : {pdf, csv}) {
+// An output may never replace what the run reads, nor another output.
+void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs, const QStringList& inputs) {
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        const auto& [name, out] = outputs[i];
         if (out.isEmpty()) continue;
         for (const QString& in : inputs)
             if (io::sameFile(out, in)) throw UsageError(("the output " + out + " is an input of this run: " + in).toStdString());
+        for (qsizetype j = 0; j < i; ++j)
+            if (!outputs[j].second.isEmpty() && io::sameFile(outputs[j].second, out))
+                throw UsageError((outputs[j].first + " and " + name + " name the same file").toStdString());
         io::AtomicFile(out).discard();  // a missing folder or a read-only one fails now, before the work
     }
-    if (!pdf.isEmpty() && !csv.isEmpty() && io::sameFile(pdf, csv))
-        throw UsageError("--pdf and --csv name the same file");
 }
 
 int reportV4(QStringList args) {
@@ -112,13 +115,14 @@ int reportV4(QStringList args) {
     const double species = code(option(args, "--species", false), "--species");
     const QString pdf = option(args, "--pdf", false);
     const QString csv = option(args, "--csv", false);
+    const QString xlsx = option(args, "--xlsx", false);
     if (!args.isEmpty()) throw UsageError(("unknown argument " + args.first()).toStdString());
-    if (pdf.isEmpty() && csv.isEmpty()) throw UsageError("give --pdf FILE, --csv FILE or both");
+    if (pdf.isEmpty() && csv.isEmpty() && xlsx.isEmpty()) throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
     const double line = code(lineText, "--line");
     if (to < from) throw std::runtime_error("the end date is before the start date");
     if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
     const QString settingsPath = settings::DeploymentSettings::defaultPath();
-    refuseOverwritingInputs(pdf, csv, {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
+    refuseOverwritingInputs({{"--pdf", pdf}, {"--csv", csv}, {"--xlsx", xlsx}}, {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
 
     db::Database database(QStringLiteral("Data_Base"));
     QString user, password;
@@ -149,6 +153,7 @@ int reportV4(QStringList args) {
     q.open();
 
     if (!csv.isEmpty()) writeCsv(q, csv);
+    if (!xlsx.isEmpty()) reportframe::writeQueryXlsx(q, xlsx);  // as the spreadsheet export writes it
     if (!pdf.isEmpty()) {
         auto name = [](double code, const char* table, const char* field, const char* key, const char* all) {
             if (code == 0) return QStringLiteral("0 - ") + QString::fromUtf8(all);
@@ -170,7 +175,7 @@ int reportV4(QStringList args) {
         statement.report().printToFile();
     }
     QTextStream(stdout) << q.recordCount() << " row(s)" << (pdf.isEmpty() ? "" : ", PDF " + pdf)
-                        << (csv.isEmpty() ? "" : ", CSV " + csv) << "\n";
+                        << (csv.isEmpty() ? "" : ", CSV " + csv) << (xlsx.isEmpty() ? "" : ", XLSX " + xlsx) << "\n";
     return 0;
 }
 

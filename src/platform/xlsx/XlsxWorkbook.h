@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "platform/io/AtomicFile.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace xlsx {
+
+class Workbook;
+
+// A worksheet of a Workbook; rows and columns count from 0. Every call that libxlsxwriter refuses
+// (a row past the sheet's end, a text too long for a cell, ...) throws io::FileWriteError.
+class Sheet {
+public:
+    void writeNumber(int row, int column, double value);
+    void writeText(int row, int column, const QString& text);
+    // A date at midnight carries a date format, any other a date-and-time format.
+    void writeDateTime(int row, int column, const QDateTime& value);
+    void writeDate(int row, int column, const QDate& value);
+    // Width in characters of the default font.
+    void setColumnWidth(int column, double width);
+
+private:
+    friend class Workbook;
+    Sheet(Workbook& book, lxw_worksheet* sheet) : book_(&book), sheet_(sheet) {}
+    Workbook* book_;
+    lxw_worksheet* sheet_;
+};
+
+// An xlsx file built by libxlsxwriter through the safe-write path: the library writes the whole
+// workbook into the temporary file of an io::AtomicFile when save() closes it, and only then does
+// the file replace the target. A workbook destroyed unsaved leaves the target as it was.
+class Workbook {
+public:
+    explicit Workbook(const QString& target);
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // A new worksheet at the end; an empty name takes the library's default ("Sheet2", ...).
+    Sheet addSheet(const QString& name = QString());
+    // Writes the workbook and puts it in place; throws io::FileWriteError on any failure.
+    void save();
+
+private:
+    friend class Sheet;
+    lxw_format* dateFormat();
+    lxw_format* dateTimeFormat();
+    [[noreturn]] void fail(const QString& why) const;
+    void check(int libraryError) const;
+
+    io::AtomicFile file_;
+    QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the target
+    lxw_workbook* book_ = nullptr;
+    lxw_format* dateFormat_ = nullptr;
+    lxw_format* dateTimeFormat_ = nullptr;
+};
+
+}  // namespace xlsx

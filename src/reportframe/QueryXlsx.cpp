@@ -1,0 +1,60 @@
+#include "QueryXlsx.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/db/Query.h"
+#include "platform/xlsx/XlsxWorkbook.h"
+
+namespace reportframe {
+
+namespace {
+
+// Integers beyond this lose digits as spreadsheet numbers (doubles); they are written as text.
+constexpr qint64 kExactIntegerLimit = qint64(1) << 53;
+
+void writeValue(xlsx::Sheet& sheet, int row, int column, const db::Field& field) {
+    switch (field.dataType()) {
+        case db::FieldType::Float: {
+            const double value = field.asFloat();
+            if (std::isfinite(value))
+                sheet.writeNumber(row, column, value);
+            else
+                sheet.writeText(row, column, field.displayText());
+            return;
+        }
+        case db::FieldType::Integer: {
+            const qint64 value = field.asInteger();
+            if (value > -kExactIntegerLimit && value < kExactIntegerLimit)
+                sheet.writeNumber(row, column, double(value));
+            else
+                sheet.writeText(row, column, field.displayText());
+            return;
+        }
+        case db::FieldType::DateTime:
+            if (field.isNull())
+                sheet.writeNumber(row, column, 0);
+            else
+                sheet.writeDateTime(row, column, field.asDateTime());
+            return;
+        default:
+            sheet.writeText(row, column, field.displayText());  // a null is empty text
+    }
+}
+
+}  // namespace
+
+void writeQueryXlsx(db::Query& query, const QString& path) {
+    if (!query.active()) throw std::runtime_error("the query to export is not open");
+    xlsx::Workbook book(path);
+    xlsx::Sheet data = book.addSheet(QString::fromUtf16(kDataSheetName));
+    book.addSheet();
+    query.first();
+    const int fields = query.fieldCount();
+    for (int c = 0; c < fields; ++c) data.writeText(0, c, query.field(c).displayLabel());
+    for (int row = 1; !query.eof(); ++row, query.next())
+        for (int c = 0; c < fields; ++c) writeValue(data, row, c, query.field(c));
+    book.save();
+}
+
+}  // namespace reportframe

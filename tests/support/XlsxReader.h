@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QVariant>
+
+namespace testing {
+
+// A workbook as an independent reader sees it: Debian's python3-openpyxl (the system interpreter,
+// where apt installs it). Cells read as qlonglong (an integer), double (any other number),
+// QDateTime (a number in a date format), QString, or a null QVariant (no value).
+struct XlsxSheet {
+    QString name;
+    QList<QVariantList> rows;  // trailing empty rows dropped
+};
+
+struct XlsxContents {
+    QList<XlsxSheet> sheets;
+    QString error;  // the reader's complaint when the file does not read
+};
+
+inline XlsxContents readXlsx(const QString& path) {
+    static const char* script = R"PY(
+import json, sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+def cell(v):
+    if v is None: return None
+    if isinstance(v, bool): return {"bool": v}
+    if isinstance(v, int): return {"int": v}
+    if isinstance(v, float): return {"float": v}
+    if isinstance(v, datetime.datetime): return {"date": v.isoformat()}
+    if isinstance(v, datetime.date): return {"date": datetime.datetime(v.year, v.month, v.day).isoformat()}
+    return {"text": str(v)}
+sheets = []
+for ws in wb.worksheets:
+    rows = [[cell(c.value) for c in row] for row in ws.iter_rows()]
+    while rows and all(c is None for c in rows[-1]): rows.pop()
+    sheets.append({"name": ws.title, "rows": rows})
+json.dump(sheets, sys.stdout)
+)PY";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    python.waitForFinished(60000);
+    XlsxContents contents;
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        contents.error = QString::fromUtf8(python.readAllStandardError());
+        if (contents.error.isEmpty()) contents.error = QStringLiteral("the reader did not run");
+        return contents;
+    }
+    const QJsonArray sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    for (const QJsonValue& s : sheets) {
+        XlsxSheet sheet;
+        sheet.name = s[QStringLiteral("name")].toString();
+        for (const QJsonValue& r : s[QStringLiteral("rows")].toArray()) {
+            QVariantList row;
+            for (const QJsonValue& c : r.toArray()) {
+                const QJsonObject o = c.toObject();
+                if (c.isNull())
+                    row << QVariant();
+                else if (o.contains(QStringLiteral("int")))
+                    row << QVariant(qlonglong(o[QStringLiteral("int")].toDouble()));
+                else if (o.contains(QStringLiteral("float")))
+                    row << QVariant(o[QStringLiteral("float")].toDouble());
+                else if (o.contains(QStringLiteral("date")))
+                    row << QVariant(QDateTime::fromString(o[QStringLiteral("date")].toString(), Qt::ISODate));
+                else if (o.contains(QStringLiteral("bool")))
+                    row << QVariant(o[QStringLiteral("bool")].toBool());
+                else
+                    row << QVariant(o[QStringLiteral("text")].toString());
+            }
+            sheet.rows << row;
+        }
+        contents.sheets << sheet;
+    }
+    return contents;
+}
+
+}  // namespace testing
