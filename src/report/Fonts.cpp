@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 #include <cmath>
@@ -58,6 +59,11 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& spec, do
         layout.endLayout();
     }
     return lines;
+}
+
+QString fitToWidth(const QString& text, const FontSpec& spec, double widthMm) {
+    const QFontMetricsF metrics(toQFont(spec), &referenceDevice());
+    return metrics.elidedText(text, Qt::ElideRight, widthMm * kReferenceDpi / 25.4);
 }
 
 double wrappedHeightMm(const QString& text, const FontSpec& spec, double widthMm) {

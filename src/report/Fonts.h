@@ -22,6 +22,9 @@ struct WrappedLine {
 // the word alone is wider; line breaks of the text are kept, empty lines too.
 std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& font, double widthMm);
 
+// `text` as it fits in one line of `widthMm`: whole when it fits, else cut and ending in "…".
+QString fitToWidth(const QString& text, const FontSpec& font, double widthMm);
+
 // Height in millimetres that `text` needs when wrapped in `widthMm`.
 double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm);
 

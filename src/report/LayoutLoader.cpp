@@ -51,6 +51,7 @@ Component readComponent(const QJsonObject& o, const FontSpec& bandFont) {
     c.blankWhenZero = o.value("blankWhenZero").toBool();
     c.suppressRepeated = o.value("suppressRepeated").toBool();
     c.suppressUntilGroup = o.value("suppressUntilGroup").toString();
+    c.clip = o.value("clip").toBool();
     const QString calc = o.value("calc").toString("sum");
     c.calc = calc == "average" ? CalcKind::Average : calc == "count" ? CalcKind::Count : CalcKind::Sum;
     c.variableType = o.value("type").toString() == "currency" ? VariableType::Currency : VariableType::Text;
