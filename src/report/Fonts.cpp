@@ -66,6 +66,14 @@ QString fitToWidth(const QString& text, const FontSpec& spec, double widthMm) {
     return metrics.elidedText(text, Qt::ElideRight, widthMm * kReferenceDpi / 25.4);
 }
 
+FontSpec fontToFit(const QString& text, FontSpec font, double widthMm, double minimumPointSize) {
+    const double widthPx = widthMm * kReferenceDpi / 25.4;
+    while (font.pointSize - 0.5 >= minimumPointSize &&
+           QFontMetricsF(toQFont(font), &referenceDevice()).horizontalAdvance(text) > widthPx)
+        font.pointSize -= 0.5;
+    return font;
+}
+
 double wrappedHeightMm(const QString& text, const FontSpec& spec, double widthMm) {
     const std::vector<WrappedLine> lines = wrapLines(text, spec, widthMm);
     return lines.empty() ? 0.0 : lines.back().topMm + lines.back().heightMm;

@@ -25,6 +25,10 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& font, do
 // `text` as it fits in one line of `widthMm`: whole when it fits, else cut and ending in "…".
 QString fitToWidth(const QString& text, const FontSpec& font, double widthMm);
 
+// `font` made smaller, in half points down to `minimumPointSize`, until `text` fits in one line
+// of `widthMm`.
+FontSpec fontToFit(const QString& text, FontSpec font, double widthMm, double minimumPointSize = 3.0);
+
 // Height in millimetres that `text` needs when wrapped in `widthMm`.
 double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm);
 

@@ -330,6 +330,7 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
     auto text = [&](const QString& t) {
         item.kind = PageItem::Kind::Text;
         item.text = t;
+        if (c.shrinkToFit) item.font = fontToFit(t, c.font, c.widthMm);
         page_->items.push_back(item);
     };
     switch (c.kind) {

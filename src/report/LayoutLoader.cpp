@@ -52,6 +52,7 @@ Component readComponent(const QJsonObject& o, const FontSpec& bandFont) {
     c.suppressRepeated = o.value("suppressRepeated").toBool();
     c.suppressUntilGroup = o.value("suppressUntilGroup").toString();
     c.clip = o.value("clip").toBool();
+    c.shrinkToFit = o.value("shrinkToFit").toBool();
     const QString calc = o.value("calc").toString("sum");
     c.calc = calc == "average" ? CalcKind::Average : calc == "count" ? CalcKind::Count : CalcKind::Sum;
     c.variableType = o.value("type").toString() == "currency" ? VariableType::Currency : VariableType::Text;
