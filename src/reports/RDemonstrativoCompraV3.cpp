@@ -106,6 +106,7 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     });
 
     auto& t = siLang_F_Print_Form5();
+    t.add(QString(), "windowTitle", "Demonstrativo de Compras", "Demonstrativo de Compras", "Demonstrativo de Compras");
     for (const char* label : {"lbpessoa", "Label8", "Label7"})
         t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
     if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());

@@ -275,6 +275,7 @@ private slots:
         has("Total|13|2.880,0|4.260,0|147,92|18|62.157,47|4.058,50|570,00|220,00|58.888,97|4.529,92|191,20|12,75");
         // Repeated values of the first columns print once per order: line 1 follows line 4 (another order)
         // on the same day, so its date prints again.
+        has("QUIVANTA Software|Usuário:|" + fixture_.secrets().userName + "|Emissão:");
         QCOMPARE(pages[0].texts().count("10/03/24"), 4);
         QCOMPARE(pages[0].texts().count("ARAÇATUBA"), 3);
     }
