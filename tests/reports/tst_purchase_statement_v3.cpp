@@ -306,6 +306,32 @@ private slots:
         QCOMPARE(shaded, 2 * (7 + 2));
     }
 
+    // Every number 300,000 times the plant's: totals of 17 digits and more, as a plant of 100,000
+    // lots and over prints them, still stay in their boxes.
+    void largeTotalsStayInTheirBoxes() {
+        struct Scaled : report::DataPipeline {
+            explicit Scaled(const db::Query& q) : rows(q) {}
+            int rowCount() const override { return rows.rowCount(); }
+            QVariant value(int row, const QString& field) const override {
+                const QVariant v = rows.value(row, field);
+                return v.typeId() == QMetaType::Double ? QVariant(v.toDouble() * 300000) : v;
+            }
+            report::QueryPipeline rows;
+        };
+        auto q = run(lineOne());
+        PurchaseStatementV3 statement;
+        statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
+        Scaled rows(*q);
+        statement.report().setPipeline(&rows);
+        const std::vector<report::Page> pages = statement.report().pages();
+        const QString text = pages.back().texts().join('|');
+        QVERIFY2(text.contains("Total|13|864.000.000,0|1.278.000.000,0|147,92|18|18.647.241.000,00"), qPrintable(text));
+        for (const report::Page& page : pages) {
+            const QStringList clashes = testing::overlappingTexts(page);
+            QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
+        }
+    }
+
 private:
     testing::PurchaseFixtureV3 fixture_;
     std::unique_ptr<db::Database> database_;
