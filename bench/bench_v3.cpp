@@ -1,8 +1,8 @@
 // Version 3 of the purchase statement on large demo plants: CPU seconds for the query and for the
 // PDF (layout and file), and the peak memory; with several sizes, each runs in its own process
 // and the table shows the cost per row, which stays flat when the cost is linear in the rows.
-//   bench_v3 [--db FILE] [--lots N]            one plant (created when missing; default 100,000 lots)
-//   bench_v3 --sizes 10000,30000,100000        one process per size, on new plants
+//   bench_v3 [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
+//   bench_v3 --sizes 10000,30000,100000  one process per size, on new plants
 #include <ctime>
 #include <sys/resource.h>
 #include <QFileInfo>
