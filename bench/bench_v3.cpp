@@ -3,13 +3,13 @@
 // and the table shows the cost per row, which stays flat when the cost is linear in the rows.
 //   bench_v3 [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
 //   bench_v3 --sizes 10000,30000,100000  one process per size, on new plants
-#include <ctime>
 #include <sys/resource.h>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 #include "BenchSupport.h"
 #include "hostdb/ErpDatabase.h"
@@ -24,7 +24,8 @@ namespace {
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 int onePlant(const QString& path, int lots, QTextStream& out) {
@@ -34,7 +35,10 @@ int onePlant(const QString& path, int lots, QTextStream& out) {
     db::Database database("Data_Base");
     database.openWith(path, QString(), QString());
     (void)database.connection().execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});
-    const long lotCount = database.connection().execute("select count(*) from korva_pec.lote_abate", {}).rows[0][0].toLongLong();
+    const long lotCount = database.connection()
+                              .execute("select count(*) from korva_pec.lote_abate", {})
+                              .rows[0][0]
+                              .toLongLong();
 
     db::Query q;
     q.setSql(reports::PurchaseStatementV3::reportStatement());
@@ -48,7 +52,8 @@ int onePlant(const QString& path, int lots, QTextStream& out) {
     const double query = cpuSeconds() - t;
 
     reports::PurchaseStatementV3 statement;
-    statement.setHeader({"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
+    statement.setHeader(
+        {"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
     report::QueryPipeline rows(q);
     statement.report().setPipeline(&rows);
     statement.report().setFileName(dir.filePath("v3.pdf"));
@@ -57,9 +62,10 @@ int onePlant(const QString& path, int lots, QTextStream& out) {
     const double pdf = cpuSeconds() - t;
 
     const int n = q.recordCount();
-    out << "lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf << " query_us_per_row "
-        << (n ? query / n * 1e6 : 0) << " pdf_us_per_row " << (n ? pdf / n * 1e6 : 0) << " pdf_kib "
-        << QFileInfo(dir.filePath("v3.pdf")).size() / 1024 << " peak_mib " << bench::peakKb() / 1024 << Qt::endl;
+    out << "lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf
+        << " query_us_per_row " << (n ? query / n * 1e6 : 0) << " pdf_us_per_row "
+        << (n ? pdf / n * 1e6 : 0) << " pdf_kib " << QFileInfo(dir.filePath("v3.pdf")).size() / 1024
+        << " peak_mib " << bench::peakKb() / 1024 << Qt::endl;
     return 0;
 }
 
@@ -78,14 +84,16 @@ int main(int argc, char** argv) {
     const QString sizes = arg("--sizes", QString());
     if (sizes.isEmpty()) {
         QTemporaryDir dir;
-        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(), out);
+        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(),
+                        out);
     }
     // Each size in a process of its own, so that each peak memory is its own.
     QTemporaryDir dir;
     for (const QString& size : sizes.split(',')) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(app.applicationFilePath(), {"--db", dir.filePath("plant" + size + ".db"), "--lots", size});
+        child.start(app.applicationFilePath(),
+                    {"--db", dir.filePath("plant" + size + ".db"), "--lots", size});
         child.waitForFinished(-1);
         out << child.readAllStandardOutput();
         out.flush();

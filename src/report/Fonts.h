@@ -27,7 +27,8 @@ QString fitToWidth(const QString& text, const FontSpec& font, double widthMm);
 
 // `font` made smaller, in half points down to `minimumPointSize`, until `text` fits in one line
 // of `widthMm`.
-FontSpec fontToFit(const QString& text, FontSpec font, double widthMm, double minimumPointSize = 3.0);
+FontSpec fontToFit(const QString& text, FontSpec font, double widthMm,
+                   double minimumPointSize = 3.0);
 
 // Height in millimetres that `text` needs when wrapped in `widthMm`.
 double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm);

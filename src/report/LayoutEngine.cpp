@@ -337,7 +337,8 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         case ComponentKind::Label:
             return text(s && s->text ? *s->text : c.text);
         case ComponentKind::DataText: {
-            const QString t = c.clip ? fitToWidth(dataText(c, row), c.font, c.widthMm) : dataText(c, row);
+            const QString t =
+                c.clip ? fitToWidth(dataText(c, row), c.font, c.widthMm) : dataText(c, row);
             if (c.suppressRepeated) {
                 const auto last = lastPrinted_.find(&c);
                 if (last != lastPrinted_.end() && last->second == t) return;

@@ -11,6 +11,7 @@ QStringList PurchaseStatementV3::reportStatement() {
     // the lot (B), ICMS (C), commission shares per settlement (D), the commission by method (E),
     // the report row with the averages of each group (F) and the yield (G). ANSI joins and
     // explicit conversions, so the text runs on Oracle and through the embedded dialect alike.
+    // clang-format off: one line of the statement per line of code
     return {
         "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento",
         "  from (",
@@ -181,6 +182,7 @@ QStringList PurchaseStatementV3::reportStatement() {
         " order by case when g.sexo is null then 1 else 0 end, g.sexo, g.classificacao, g.data_abate, g.pecuarista,",
         "          g.id_ordem_compra_gado, g.id_lote_abate_preco",
     };
+    // clang-format on
 }
 
 void PurchaseStatementV3::bind(db::Query& query, const PurchaseStatementV3Filter& f) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <memory>
-#include <QStringList>
 
 #include "StatementCommon.h"
 #include "report/Report.h"
@@ -47,7 +47,9 @@ public:
 
     void setHeader(const PurchaseStatementV3Header& header) { header_ = header; }
     // The header's texts are asked for before every page header (the window reads its fields).
-    void setHeaderSource(std::function<PurchaseStatementV3Header()> source) { headerSource_ = std::move(source); }
+    void setHeaderSource(std::function<PurchaseStatementV3Header()> source) {
+        headerSource_ = std::move(source);
+    }
     report::Report& report() { return *report_; }
 
     // x held as a currency value: four decimal places, halves away from zero.

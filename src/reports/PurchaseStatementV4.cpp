@@ -61,7 +61,9 @@ QStringList PurchaseStatementV4::reportStatement() {
     };
 }
 
-QStringList PurchaseStatementV4::productionLineStatement() { return reports::productionLineStatement(); }
+QStringList PurchaseStatementV4::productionLineStatement() {
+    return reports::productionLineStatement();
+}
 
 void PurchaseStatementV4::bind(db::Query& query, const PurchaseStatementV4Filter& f) {
     query.setParamDate(QStringLiteral("data_abate_inicial"), f.from);
@@ -78,7 +80,9 @@ double PurchaseStatementV4::round2(double x) {
 }
 
 PurchaseStatementV4::PurchaseStatementV4()
-    : report_(std::make_unique<report::Report>(loadStatementLayout(QStringLiteral("demonstrativo_compra_v4.json")), report::ReportEvents{})),
+    : report_(std::make_unique<report::Report>(
+          loadStatementLayout(QStringLiteral("demonstrativo_compra_v4.json")),
+          report::ReportEvents{})),
       logoSource_(&session::GetLogotipoEmpresa) {
     bindEvents();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QImage>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QImage>
-#include <QStringList>
 
 #include "StatementCommon.h"
 #include "report/Report.h"

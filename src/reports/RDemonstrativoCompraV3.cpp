@@ -51,7 +51,8 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     parts::fieldLabel(this, QStringLiteral("Período"), 96, kLabelsEnd);
     from_ = new QDateEdit(this);
     to_ = new QDateEdit(this);
-    for (auto [edit, name, left] : {std::tuple{from_, "cxDateEdit1", 109}, std::tuple{to_, "cxDateEdit2", 217}}) {
+    for (auto [edit, name, left] :
+         {std::tuple{from_, "cxDateEdit1", 109}, std::tuple{to_, "cxDateEdit2", 217}}) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setCalendarPopup(true);
@@ -92,12 +93,12 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     setTabOrder(deductIcms_, liveAverages_);
 
     bindImprimeToVisualiza();
-    wire({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier}, &TF_RDemonstrativo_CompraV3::b_PessoaClick,
-         &TF_RDemonstrativo_CompraV3::NumEdit1Exit);
-    wire({species_, speedButton2_, label8_, CodeField::Species}, &TF_RDemonstrativo_CompraV3::SpeedButton2Click,
-         &TF_RDemonstrativo_CompraV3::NumEdit3Exit);
-    wire({municipality_, speedButton1_, label7_, CodeField::Municipality}, &TF_RDemonstrativo_CompraV3::SpeedButton1Click,
-         &TF_RDemonstrativo_CompraV3::NumEdit2Exit);
+    wire({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier},
+         &TF_RDemonstrativo_CompraV3::b_PessoaClick, &TF_RDemonstrativo_CompraV3::NumEdit1Exit);
+    wire({species_, speedButton2_, label8_, CodeField::Species},
+         &TF_RDemonstrativo_CompraV3::SpeedButton2Click, &TF_RDemonstrativo_CompraV3::NumEdit3Exit);
+    wire({municipality_, speedButton1_, label7_, CodeField::Municipality},
+         &TF_RDemonstrativo_CompraV3::SpeedButton1Click, &TF_RDemonstrativo_CompraV3::NumEdit2Exit);
     connect(lineList_, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (linhas_->active()) linhas_->moveTo(row);
     });
@@ -106,10 +107,12 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     });
 
     auto& t = siLang_F_Print_Form5();
-    t.add(QString(), "windowTitle", "Demonstrativo de Compras", "Demonstrativo de Compras", "Demonstrativo de Compras");
+    t.add(QString(), "windowTitle", "Demonstrativo de Compras", "Demonstrativo de Compras",
+          "Demonstrativo de Compras");
     for (const char* label : {"lbpessoa", "Label8", "Label7"})
         t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
-    if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());
+    if (session::DataModule_Library)
+        t.follow(&session::DataModule_Library->siLangDispatcher_Main());
 
     pipeline_ = std::make_unique<report::QueryPipeline>(*relatorio_);
     statement_.report().setPipeline(pipeline_.get());
@@ -121,17 +124,21 @@ TF_RDemonstrativo_CompraV3::~TF_RDemonstrativo_CompraV3() {
     for (controls::TNumEdit* f : {supplier_, species_, municipality_}) f->blockSignals(true);
 }
 
-void TF_RDemonstrativo_CompraV3::wire(const CodeControls& code, void (TF_RDemonstrativo_CompraV3::*click)(QObject*),
+void TF_RDemonstrativo_CompraV3::wire(const CodeControls& code,
+                                      void (TF_RDemonstrativo_CompraV3::*click)(QObject*),
                                       void (TF_RDemonstrativo_CompraV3::*exit)(QObject*)) {
     QToolButton* button = code.button;
     controls::TNumEdit* field = code.field;
-    connect(button, &QToolButton::clicked, this,
-            [this, button, click] { app::runHandler(button, [this, button, click] { (this->*click)(button); }); });
-    connect(field, &controls::TNumEdit::OnExit, this,
-            [this, field, exit] { app::runHandler(field, [this, field, exit] { (this->*exit)(field); }); });
+    connect(button, &QToolButton::clicked, this, [this, button, click] {
+        app::runHandler(button, [this, button, click] { (this->*click)(button); });
+    });
+    connect(field, &controls::TNumEdit::OnExit, this, [this, field, exit] {
+        app::runHandler(field, [this, field, exit] { (this->*exit)(field); });
+    });
     // F3, whatever the modifiers, searches with the button as sender; other keys are left alone.
     connect(field, &controls::TNumEdit::OnKeyDown, this, [this, button, click](QKeyEvent* e) {
-        if (e->key() == Qt::Key_F3) app::runHandler(button, [this, button, click] { (this->*click)(button); });
+        if (e->key() == Qt::Key_F3)
+            app::runHandler(button, [this, button, click] { (this->*click)(button); });
     });
 }
 
@@ -139,7 +146,8 @@ void TF_RDemonstrativo_CompraV3::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     linhas_->close();
     linhas_->open();
-    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
+                      QStringLiteral("ID_LINHA_PRODUCAO"));
     linhas_->first();
     estados_->close();
     estados_->open();
@@ -151,8 +159,10 @@ void TF_RDemonstrativo_CompraV3::FormShow(QObject* sender) {
 
 PurchaseStatementV3Header TF_RDemonstrativo_CompraV3::headerTexts() const {
     PurchaseStatementV3Header h;
-    if (linhas_->active() && !linhas_->isEmpty()) h.line = linhas_->fieldByName("DESCRICAO").asString();
-    if (estados_->active() && !estados_->isEmpty()) h.state = estados_->fieldByName("UF").asString();
+    if (linhas_->active() && !linhas_->isEmpty())
+        h.line = linhas_->fieldByName("DESCRICAO").asString();
+    if (estados_->active() && !estados_->isEmpty())
+        h.state = estados_->fieldByName("UF").asString();
     h.period = periodText(from_->text(), to_->text());
     h.species = species_->text() + " - " + label8_->text();
     h.deductIcms = deductIcms_->isChecked();
@@ -161,7 +171,8 @@ PurchaseStatementV3Header TF_RDemonstrativo_CompraV3::headerTexts() const {
 }
 
 void TF_RDemonstrativo_CompraV3::search(const CodeControls& code) {
-    const QVariant chosen = controls::F_PesquisaGlobal5->Open(searchStatement(code.kind), 1, 2, 1, controls::pgWordSearch, QString());
+    const QVariant chosen = controls::F_PesquisaGlobal5->Open(searchStatement(code.kind), 1, 2, 1,
+                                                              controls::pgWordSearch, QString());
     if (chosen.isNull()) return;
     code.field->setValue(chosen.toDouble());
     refreshLabel(code);
@@ -171,13 +182,21 @@ void TF_RDemonstrativo_CompraV3::refreshLabel(const CodeControls& code) {
     code.label->setText(codeName(code.kind, code.field->Value()));
 }
 
-void TF_RDemonstrativo_CompraV3::b_PessoaClick(QObject*) { search({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier}); }
-void TF_RDemonstrativo_CompraV3::SpeedButton2Click(QObject*) { search({species_, speedButton2_, label8_, CodeField::Species}); }
+void TF_RDemonstrativo_CompraV3::b_PessoaClick(QObject*) {
+    search({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier});
+}
+void TF_RDemonstrativo_CompraV3::SpeedButton2Click(QObject*) {
+    search({species_, speedButton2_, label8_, CodeField::Species});
+}
 void TF_RDemonstrativo_CompraV3::SpeedButton1Click(QObject*) {
     search({municipality_, speedButton1_, label7_, CodeField::Municipality});
 }
-void TF_RDemonstrativo_CompraV3::NumEdit1Exit(QObject*) { refreshLabel({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier}); }
-void TF_RDemonstrativo_CompraV3::NumEdit3Exit(QObject*) { refreshLabel({species_, speedButton2_, label8_, CodeField::Species}); }
+void TF_RDemonstrativo_CompraV3::NumEdit1Exit(QObject*) {
+    refreshLabel({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier});
+}
+void TF_RDemonstrativo_CompraV3::NumEdit3Exit(QObject*) {
+    refreshLabel({species_, speedButton2_, label8_, CodeField::Species});
+}
 void TF_RDemonstrativo_CompraV3::NumEdit2Exit(QObject*) {
     refreshLabel({municipality_, speedButton1_, label7_, CodeField::Municipality});
 }
@@ -195,8 +214,9 @@ void TF_RDemonstrativo_CompraV3::B_VisualizaClick(QObject* sender) {
     f.species = codeFromText(species_->text());
     f.deductIcms = deductIcms_->isChecked();
     f.liveWeightAverages = liveAverages_->isChecked();
-    const QString chosenState = estados_->active() && !estados_->isEmpty() ? estados_->fieldByName("UF").asString()
-                                                                           : QString::fromUtf8(PurchaseStatementV3::kAllStates);
+    const QString chosenState = estados_->active() && !estados_->isEmpty()
+                                    ? estados_->fieldByName("UF").asString()
+                                    : QString::fromUtf8(PurchaseStatementV3::kAllStates);
     f.state = PurchaseStatementV3::stateParameter(chosenState);
     PurchaseStatementV3::bind(*relatorio_, f);
     relatorio_->open();

@@ -100,7 +100,8 @@ void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     linhas_->close();
     linhas_->open();
-    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
+                      QStringLiteral("ID_LINHA_PRODUCAO"));
     linhas_->first();
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
@@ -130,8 +131,12 @@ void TF_RDemonstrativo_CompraV4::search(controls::TNumEdit* field, const QString
         NumEditEspecieExit(field);
 }
 
-void TF_RDemonstrativo_CompraV4::b_PessoaClick(QObject* sender) { search(supplier_, searchStatement(CodeField::Supplier), sender); }
-void TF_RDemonstrativo_CompraV4::SpeedButton2Click(QObject* sender) { search(species_, searchStatement(CodeField::Species), sender); }
+void TF_RDemonstrativo_CompraV4::b_PessoaClick(QObject* sender) {
+    search(supplier_, searchStatement(CodeField::Supplier), sender);
+}
+void TF_RDemonstrativo_CompraV4::SpeedButton2Click(QObject* sender) {
+    search(species_, searchStatement(CodeField::Species), sender);
+}
 
 void TF_RDemonstrativo_CompraV4::NumEditFornecedorExit(QObject*) {
     lbpessoa_->setText(codeName(CodeField::Supplier, supplier_->Value()));

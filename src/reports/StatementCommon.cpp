@@ -8,7 +8,9 @@
 #include "session/ServerLookups.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void initReportResources() { Q_INIT_RESOURCE(reports); }
+static void initReportResources() {
+    Q_INIT_RESOURCE(reports);
+}
 
 namespace reports {
 
@@ -23,12 +25,16 @@ struct CodeLookup {
 
 const CodeLookup& lookupOf(CodeField field) {
     static const CodeLookup supplier{"KORVA_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "<Todos>"};
-    static const CodeLookup species{"KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO", "<Todas>"};
+    static const CodeLookup species{"KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO",
+                                    "<Todas>"};
     static const CodeLookup municipality{"korva_fin.cidade", "DESCRICAO", "codigo", "<Todas>"};
     switch (field) {
-        case CodeField::Supplier: return supplier;
-        case CodeField::Species: return species;
-        case CodeField::Municipality: break;
+        case CodeField::Supplier:
+            return supplier;
+        case CodeField::Species:
+            return species;
+        case CodeField::Municipality:
+            break;
     }
     return municipality;
 }
@@ -38,7 +44,8 @@ const CodeLookup& lookupOf(CodeField field) {
 report::ReportModel loadStatementLayout(const QString& file) {
     initReportResources();
     QFile f(QStringLiteral(":/reports/layouts/") + file);
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("report layout " + file + " is missing").toStdString());
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("report layout " + file + " is missing").toStdString());
     return report::loadLayout(f.readAll());
 }
 
@@ -55,10 +62,13 @@ QStringList productionLineStatement() {
     };
 }
 
-QString periodText(const QString& from, const QString& to) { return from + QStringLiteral(" a ") + to; }
+QString periodText(const QString& from, const QString& to) {
+    return from + QStringLiteral(" a ") + to;
+}
 
 QString periodText(const QDate& from, const QDate& to) {
-    return periodText(from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")));
+    return periodText(from.toString(QStringLiteral("dd/MM/yyyy")),
+                      to.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 QString codeName(CodeField field, double code) {
@@ -75,12 +85,15 @@ QString searchStatement(CodeField field) {
     switch (field) {
         case CodeField::Supplier:
             return QString::fromUtf8(
-                "select * from (select e.codigo_entidade \"Código\", e.nome \"Nome\" from korva_ven.entidade e "
-                "where exists (select * from korva_pec.ordem_compra_gado g  where g.id_entidade_proprietario = e.id_entidade) "
+                "select * from (select e.codigo_entidade \"Código\", e.nome \"Nome\" from "
+                "korva_ven.entidade e "
+                "where exists (select * from korva_pec.ordem_compra_gado g  where "
+                "g.id_entidade_proprietario = e.id_entidade) "
                 "union all select 0, '<Todos>' from dual) order by 2");
         case CodeField::Species:
             return QString::fromUtf8(
-                "select * from (select ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\" from KORVA_PEC.ESPECIE_GADO "
+                "select * from (select ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\" from "
+                "KORVA_PEC.ESPECIE_GADO "
                 "union all select 0, '<Todas>' from dual) order by 2");
         case CodeField::Municipality:
             break;
@@ -96,7 +109,9 @@ double codeFromText(const QString& text) {
     t.replace(app::ModuleFormats::instance().decimalSeparator(), u'.');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) throw std::runtime_error(("'" + text + "' is not a valid floating point value").toStdString());
+    if (!ok)
+        throw std::runtime_error(
+            ("'" + text + "' is not a valid floating point value").toStdString());
     return v;
 }
 

@@ -53,7 +53,8 @@ void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, con
         box->clear();
         const int shownColumn = rows.fieldByName(shown).index();
         const int keyColumn = rows.fieldByName(key).index();
-        for (int r = 0; r < rows.recordCount(); ++r) box->addItem(rows.valueAt(r, shownColumn).toString(), rows.valueAt(r, keyColumn));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            box->addItem(rows.valueAt(r, shownColumn).toString(), rows.valueAt(r, keyColumn));
     }
     box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
 }
