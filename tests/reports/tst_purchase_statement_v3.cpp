@@ -295,13 +295,14 @@ private slots:
         statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", deductIcms, true});
         report::QueryPipeline rows(*q);
         statement.report().setPipeline(&rows);
-        for (const report::Page& page : statement.report().pages()) {
+        const std::vector<report::Page> pages = statement.report().pages();
+        for (const report::Page& page : pages) {
             const QStringList clashes = testing::overlappingTexts(page);
             QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
         }
         // The shaded areas are in the heading row and behind every line (7 lines + 2 headings).
         int shaded = 0;
-        for (const report::PageItem& i : statement.report().pages().at(0).items)
+        for (const report::PageItem& i : pages.at(0).items)
             shaded += i.kind == report::PageItem::Kind::Rect && i.fill == QColor(255, 255, 128);
         QCOMPARE(shaded, 2 * (7 + 2));
     }
