@@ -6,6 +6,7 @@
 
 #include "ModuleLifecycle.h"
 #include "ReportOpening.h"
+#include "reports/RDemonstrativoCompraV3.h"
 #include "reports/RDemonstrativoCompraV4.h"
 
 #define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -31,9 +32,9 @@ MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) {
     notAvailable("versão 1");
 }
 
-MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t) {
+MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t modal) {
     module::requireRunning("Ex_F_RDemonstrativo_CompraV3");
-    notAvailable("versão 3");
+    module::openReport(reports::F_RDemonstrativo_CompraV3, modal != 0);
 }
 
 MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t modal) {

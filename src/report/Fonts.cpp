@@ -116,14 +116,16 @@ constexpr double kFitMargin = 0.97;
 
 double textWidthMm(const QString& text, const FontSpec& font) { return measureOf(font).exactMm(text); }
 
-FittedText fitText(const QString& text, const FontSpec& font, double widthMm) {
+FittedText fitText(const QString& text, const FontSpec& font, double widthMm, FitRule rule) {
     const double room = widthMm * kFitMargin;
     FontMeasure& measure = measureOf(font);
     const double estimate = measure.estimateMm(text);
     if (estimate < room * 0.9) return {text, font};  // far from the edge: kerning cannot matter
     const double width = measure.exactMm(text);
     if (width <= room) return {text, font};
-    const double floor = std::max(4.0, font.pointSize * 0.6);
+    const double floor = rule == FitRule::Cut      ? font.pointSize
+                         : rule == FitRule::Shrink ? std::min(font.pointSize, 3.0)
+                                                   : std::max(4.0, font.pointSize * 0.6);
     FontSpec smaller = font;
     // Text widths grow with the point size; a quarter point lower per try settles the rest.
     smaller.pointSize = std::max(floor, std::floor(font.pointSize * room / width * 4) / 4);

@@ -28,14 +28,19 @@ double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm
 // Width in millimetres of `text` on one line.
 double textWidthMm(const QString& text, const FontSpec& font);
 
-// A one-line text as it fits its box: unchanged when it fits; else in a smaller font, down to a
-// floor (60 % of its size, never under 4 pt); beyond that at the floor and cut, ending in "…" so
-// the cut shows. It is never drawn into its neighbour.
+// How a one-line text wider than its box is made to fit. Shrinking stops at a floor; beyond it the
+// text is cut, ending in "…" so the cut shows. Never drawn into its neighbour.
+enum class FitRule {
+    ShrinkThenCut,  // the default: down to 60 % of its size, never under 4 pt
+    Shrink,         // numbers that must stay whole: down to 3 pt
+    Cut,            // names: cut at their own size
+};
 struct FittedText {
     QString text;
     FontSpec font;
     double dropMm = 0;  // how far to move a smaller text down so it keeps its neighbours' baseline
 };
-FittedText fitText(const QString& text, const FontSpec& font, double widthMm);
+FittedText fitText(const QString& text, const FontSpec& font, double widthMm,
+                   FitRule rule = FitRule::ShrinkThenCut);
 
 }  // namespace report

@@ -329,10 +329,13 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
     item.fill = c.fill;
     auto text = [&](const QString& t) {
         item.kind = PageItem::Kind::Text;
-        FittedText fitted = fitText(t, c.font, c.widthMm);
+        FittedText fitted = fitText(t, c.font, c.widthMm,
+                                    c.clip          ? FitRule::Cut
+                                    : c.shrinkToFit ? FitRule::Shrink
+                                                    : FitRule::ShrinkThenCut);
         item.text = std::move(fitted.text);
         item.font = fitted.font;
-        item.rectMm.translate(0, fitted.dropMm);
+        item.textDropMm = fitted.dropMm;
         page_->items.push_back(item);
     };
     switch (c.kind) {

@@ -144,6 +144,8 @@ Component readComponent(Node o, const FontSpec& bandFont) {
     c.blankWhenZero = o.boolean("blankWhenZero", false);
     c.suppressRepeated = o.boolean("suppressRepeated", false);
     c.suppressUntilGroup = o.string("suppressUntilGroup");
+    c.clip = o.boolean("clip", false);
+    c.shrinkToFit = o.boolean("shrinkToFit", false);
     c.calc = o.choice("calc", CalcKind::Sum,
                       std::map<QString, CalcKind>{{"sum", CalcKind::Sum}, {"average", CalcKind::Average}, {"count", CalcKind::Count}});
     c.variableType = o.choice("type", VariableType::Text,

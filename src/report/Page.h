@@ -17,6 +17,7 @@ struct PageItem {
     QRectF rectMm;
     QString text;
     FontSpec font;
+    double textDropMm = 0;  // a text shrunk to fit is drawn this much lower, on its neighbours' baseline
     Align align = Align::Left;
     QColor color = Qt::black;
     QColor fill = Qt::transparent;

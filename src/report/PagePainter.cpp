@@ -43,7 +43,7 @@ void paintPage(const Page& page, QPainter& painter, double dpm) {
                 painter.setPen(item.color);
                 const int flags = alignmentFlags(item.align) |
                                   Qt::TextSingleLine;  // lines are broken by the layout pass
-                painter.drawText(r, flags, item.text);
+                painter.drawText(r.translated(0, item.textDropMm * dpm), flags, item.text);
                 break;
             }
             case PageItem::Kind::Line: {

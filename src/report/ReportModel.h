@@ -50,6 +50,9 @@ struct Component {
     bool blankWhenZero = false;
     bool suppressRepeated = false;  // DataText: print a value again only when it changes...
     QString suppressUntilGroup;     // ...or when this group breaks (and at the top of a page)
+    bool clip = false;              // DataText: a text wider than the box is cut, ending in "…"
+    bool shrinkToFit =
+        false;  // DataText, Calc, Variable: a smaller font when the text is wider than the box
     CalcKind calc = CalcKind::Sum;
     VariableType variableType = VariableType::Text;
     bool stretch = false;           // Memo: the band grows to show all of it

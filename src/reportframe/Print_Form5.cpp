@@ -107,6 +107,16 @@ bool TF_Print_Form5::Imprimir(const report::Report& report) {
     }
 }
 
+void TF_Print_Form5::VisualizaOuImprime(QObject* sender, report::Report& report) {
+    if (sender == B_Visualiza()) {
+        report.setDevice(report::Device::Screen);
+        TF_Preview::show(report, this, &printer());
+        return;
+    }
+    report.setDevice(report::Device::Printer);
+    Imprimir(report);
+}
+
 void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }
 
 }  // namespace reportframe

@@ -63,6 +63,9 @@ public:
     // range, printing to a PDF file). A printer that fails is reported in the module's message
     // box; the window stays usable. False when the dialog was cancelled or printing failed.
     bool Imprimir(const report::Report& report);
+    // The last step of a report window's Visualiza/Imprime handler: the preview for B_Visualiza,
+    // else the printer (Imprimir).
+    void VisualizaOuImprime(QObject* sender, report::Report& report);
 
     // Export operations. The rows of the open query as an xlsx file (replaced without asking),
     // then the offer to open it; every failure ends in a message box here.

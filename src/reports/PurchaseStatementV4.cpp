@@ -2,25 +2,11 @@
 
 #include <cfenv>
 #include <cmath>
-#include <QFile>
 
 #include "platform/db/Query.h"
-#include "report/LayoutLoader.h"
 #include "session/ServerLookups.h"
 
-// Resources of a static library are registered by hand, outside any namespace.
-static void initReportResources() { Q_INIT_RESOURCE(reports); }
-
 namespace reports {
-
-namespace {
-
-report::ReportModel loadV4Layout() {
-    initReportResources();
-    return report::loadLayoutFile(QStringLiteral(":/reports/layouts/demonstrativo_compra_v4.json"));
-}
-
-}  // namespace
 
 QStringList PurchaseStatementV4::reportStatement() {
     // One row per lot and species; the outer level derives yield, net value and costs.
@@ -76,16 +62,7 @@ QStringList PurchaseStatementV4::reportStatement() {
 }
 
 QStringList PurchaseStatementV4::productionLineStatement() {
-    return {
-        "select l.id_linha_producao, l.codigo_empresa, e.razao_social, l.descricao,",
-        "       decode(l.codigo_empresa, KORVA.PKG_KORVA.Get_Empresa, 1, 2) campo_ordem",
-        "  from korva_pcp.linha_producao l",
-        "  join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa",
-        " where l.Ativa=1",
-        "   and l.tipo_processo = 'M'",
-        "   and KORVA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1",
-        " order by campo_ordem, l.descricao",
-    };
+    return reports::productionLineStatement();
 }
 
 void PurchaseStatementV4::bind(db::Query& query, const PurchaseStatementV4Filter& f) {
@@ -103,7 +80,9 @@ double PurchaseStatementV4::round2(double x) {
 }
 
 PurchaseStatementV4::PurchaseStatementV4()
-    : report_(std::make_unique<report::Report>(loadV4Layout(), report::ReportEvents{})),
+    : report_(std::make_unique<report::Report>(
+          loadStatementLayout(QStringLiteral("demonstrativo_compra_v4.json")),
+          report::ReportEvents{})),
       logoSource_(&session::GetLogotipoEmpresa) {
     bindEvents();
 }

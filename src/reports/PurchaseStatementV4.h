@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QImage>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QDate>
-#include <QImage>
-#include <QStringList>
 
+#include "StatementCommon.h"
 #include "report/Report.h"
 
 namespace db {
@@ -15,24 +15,9 @@ class Query;
 
 namespace reports {
 
-// What the user chose: slaughter dates, production line, supplier and species (0: all).
-struct PurchaseStatementV4Filter {
-    QDate from;
-    QDate to;
-    double line = 0;
-    double supplier = 0;
-    double species = 0;
-};
-
-// The texts of the header's filter block, as the window (or the command line) words them.
-struct PurchaseStatementV4Header {
-    QString company;   // "1 - FRIGORÍFICO ..."
-    QString line;      // the line's description
-    QString period;    // "01/03/2024 a 31/03/2024"
-    QString supplier;  // "0 - <Todos>"
-    QString species;   // "0 - <Todas>"
-    QString user;      // the database user, in the page footer
-};
+// What the user chose, and the texts of the header's filter block: those of every version.
+using PurchaseStatementV4Filter = StatementFilter;
+using PurchaseStatementV4Header = StatementHeader;
 
 // The purchase statement, version 4, without its window: the report statement, the layout and
 // the band events (header texts, logo, and the yield and cost per kilogram of each total).

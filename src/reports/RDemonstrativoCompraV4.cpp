@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QToolButton>
 
+#include "StatementWindowParts.h"
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
 #include "platform/app/ModuleApplication.h"
@@ -21,41 +22,7 @@ namespace reports {
 QPointer<TF_RDemonstrativo_CompraV4> F_RDemonstrativo_CompraV4;
 
 namespace {
-
-const char* kSupplierList =
-    "select * from (select e.codigo_entidade \"Código\", e.nome \"Nome\" from korva_ven.entidade e "
-    "where exists (select * from korva_pec.ordem_compra_gado g  where g.id_entidade_proprietario = e.id_entidade) "
-    "union all select 0, '<Todos>' from dual) order by 2";
-const char* kSpeciesList =
-    "select * from (select ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\" from KORVA_PEC.ESPECIE_GADO "
-    "union all select 0, '<Todas>' from dual) order by 2";
-const QString kPlaceholder = QStringLiteral("< Todas >");
-
-QLabel* fieldLabel(QWidget* parent, const QString& text, int top) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(4, top + 3, 100, 16);  // right-aligned, ending where the fields begin
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top) {
-    auto* f = new controls::TNumEdit(parent);
-    f->setObjectName(name);
-    f->setDecimals(0);
-    f->setShowSeparator(true);
-    f->setGeometry(109, top, 70, 21);
-    f->setValue(0);
-    return f;
-}
-
-QLabel* nameLabel(QWidget* parent, const QString& name, int top) {
-    auto* l = new QLabel(kPlaceholder, parent);
-    l->setObjectName(name);
-    l->setGeometry(208, top + 4, 234, 16);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    return l;
-}
-
+constexpr int kLabelsEnd = 104;  // the field captions end here
 }  // namespace
 
 TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Print_Form5(parent) {
@@ -67,11 +34,11 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     linhas_ = new db::Query(QStringLiteral("Data_Base"), this);
     linhas_->setSql(PurchaseStatementV4::productionLineStatement());
 
-    fieldLabel(this, QStringLiteral("Linha Produção"), 93);
+    parts::fieldLabel(this, QStringLiteral("Linha Produção"), 93, kLabelsEnd);
     lineList_ = new QComboBox(this);
     lineList_->setObjectName(QStringLiteral("DBLookupComboBox1"));
     lineList_->setGeometry(109, 93, 387, 21);
-    fieldLabel(this, QStringLiteral("Período"), 119);
+    parts::fieldLabel(this, QStringLiteral("Período"), 119, kLabelsEnd);
     from_ = new QDateEdit(this);
     to_ = new QDateEdit(this);
     for (auto [edit, name, left] : {std::tuple{from_, "cxDateEdit1", 109}, std::tuple{to_, "cxDateEdit2", 217}}) {
@@ -80,25 +47,15 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
         edit->setCalendarPopup(true);
         edit->setGeometry(left, 119, 106, 21);
     }
-    fieldLabel(this, QStringLiteral("Fornecedor"), 144);
-    supplier_ = codeField(this, QStringLiteral("NumEditFornecedor"), 144);
-    fieldLabel(this, QStringLiteral("Espécie"), 170);
-    species_ = codeField(this, QStringLiteral("NumEditEspecie"), 170);
-    bPessoa_ = new QToolButton(this);
-    bPessoa_->setObjectName(QStringLiteral("b_Pessoa"));
+    parts::fieldLabel(this, QStringLiteral("Fornecedor"), 144, kLabelsEnd);
+    supplier_ = parts::codeField(this, QStringLiteral("NumEditFornecedor"), 144);
+    parts::fieldLabel(this, QStringLiteral("Espécie"), 170, kLabelsEnd);
+    species_ = parts::codeField(this, QStringLiteral("NumEditEspecie"), 170);
+    bPessoa_ = parts::searchButton(this, QStringLiteral("b_Pessoa"), 144);
     bPessoa_->setToolTip(QStringLiteral("Pesquisa Pecuaristas"));
-    bPessoa_->setText(QStringLiteral("…"));
-    bPessoa_->setAutoRaise(true);
-    bPessoa_->setFocusPolicy(Qt::NoFocus);
-    bPessoa_->setGeometry(182, 144, 22, 22);
-    speedButton2_ = new QToolButton(this);
-    speedButton2_->setObjectName(QStringLiteral("SpeedButton2"));
-    speedButton2_->setText(QStringLiteral("…"));
-    speedButton2_->setAutoRaise(true);
-    speedButton2_->setFocusPolicy(Qt::NoFocus);
-    speedButton2_->setGeometry(182, 170, 22, 22);
-    lbpessoa_ = nameLabel(this, QStringLiteral("lbpessoa"), 144);
-    label8_ = nameLabel(this, QStringLiteral("Label8"), 170);
+    speedButton2_ = parts::searchButton(this, QStringLiteral("SpeedButton2"), 170);
+    lbpessoa_ = parts::nameLabel(this, QStringLiteral("lbpessoa"), 144);
+    label8_ = parts::nameLabel(this, QStringLiteral("Label8"), 170);
     setTabOrder(lineList_, from_);
     setTabOrder(from_, to_);
     setTabOrder(to_, supplier_);
@@ -125,8 +82,8 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
 
     auto& t = siLang_F_Print_Form5();
     t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
-    t.add("lbpessoa", "text", kPlaceholder, "< Todo >", "< All >");
-    t.add("Label8", "text", kPlaceholder, "< Todo >", "< All >");
+    for (const char* label : {"lbpessoa", "Label8"})
+        t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
     if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());
 
     pipeline_ = std::make_unique<report::QueryPipeline>(*relatorio_);
@@ -144,14 +101,8 @@ void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     linhas_->close();
     linhas_->open();
-    {
-        const QSignalBlocker quiet(lineList_);
-        lineList_->clear();
-        for (int r = 0; r < linhas_->recordCount(); ++r)
-            lineList_->addItem(linhas_->valueAt(r, linhas_->fieldByName("DESCRICAO").index()).toString(),
-                               linhas_->valueAt(r, linhas_->fieldByName("ID_LINHA_PRODUCAO").index()));
-    }
-    lineList_->setCurrentIndex(linhas_->isEmpty() ? -1 : 0);
+    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
+                      QStringLiteral("ID_LINHA_PRODUCAO"));
     linhas_->first();
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
@@ -164,7 +115,7 @@ PurchaseStatementV4Header TF_RDemonstrativo_CompraV4::headerTexts() const {
         h.line = linhas_->fieldByName("DESCRICAO").asString();
         h.company = linhas_->fieldByName("CODIGO_EMPRESA").asString() + " - " + linhas_->fieldByName("RAZAO_SOCIAL").asString();
     }
-    h.period = from_->text() + " a " + to_->text();
+    h.period = periodText(from_->text(), to_->text());
     h.supplier = supplier_->text() + " - " + lbpessoa_->text();
     h.species = species_->text() + " - " + label8_->text();
     h.user = databaseUser_;
@@ -181,19 +132,19 @@ void TF_RDemonstrativo_CompraV4::search(controls::TNumEdit* field, const QString
         NumEditEspecieExit(field);
 }
 
-void TF_RDemonstrativo_CompraV4::b_PessoaClick(QObject* sender) { search(supplier_, QString::fromUtf8(kSupplierList), sender); }
-void TF_RDemonstrativo_CompraV4::SpeedButton2Click(QObject* sender) { search(species_, QString::fromUtf8(kSpeciesList), sender); }
+void TF_RDemonstrativo_CompraV4::b_PessoaClick(QObject* sender) {
+    search(supplier_, searchStatement(CodeField::Supplier), sender);
+}
+void TF_RDemonstrativo_CompraV4::SpeedButton2Click(QObject* sender) {
+    search(species_, searchStatement(CodeField::Species), sender);
+}
 
 void TF_RDemonstrativo_CompraV4::NumEditFornecedorExit(QObject*) {
-    const double code = supplier_->Value();
-    lbpessoa_->setText(code == 0 ? QStringLiteral("<Todos>")
-                                 : session::GetValorCampo("KORVA_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", QString(), code).toString());
+    lbpessoa_->setText(codeName(CodeField::Supplier, supplier_->Value()));
 }
 
 void TF_RDemonstrativo_CompraV4::NumEditEspecieExit(QObject*) {
-    const double code = species_->Value();
-    label8_->setText(code == 0 ? QStringLiteral("<Todas>")
-                               : session::GetValorCampo("KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO", QString(), code).toString());
+    label8_->setText(codeName(CodeField::Species, species_->Value()));
 }
 
 void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
@@ -208,14 +159,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;
     }
-    report::Report& r = statement_.report();
-    if (sender == B_Visualiza()) {
-        r.setDevice(report::Device::Screen);
-        reportframe::TF_Preview::show(r, this, &printer());
-        return;
-    }
-    r.setDevice(report::Device::Printer);
-    Imprimir(r);
+    VisualizaOuImprime(sender, statement_.report());
 }
 
 }  // namespace reports

@@ -1,6 +1,8 @@
 // demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]
+//   demonstrativo report v3 (the same) [--municipality CODE] [--state UF] [--keep-icms]
+//                           [--live-weight-averages]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
 #include "platform/soap/WsdlWriter.h"
+#include "reports/PurchaseStatementV3.h"
 #include "reports/PurchaseStatementV4.h"
 #include "reportframe/QueryXlsx.h"
 #include "services/CatalogListing.h"
@@ -26,6 +29,9 @@ namespace {
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
+    "       demonstrativo report v3 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
+    "                              [--supplier CODE] [--species CODE] [--municipality CODE] [--state UF]\n"
+    "                              [--keep-icms] [--live-weight-averages] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
@@ -106,25 +112,39 @@ void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs, 
     }
 }
 
-int reportV4(QStringList args) {
+bool flag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+
+// What every version's run shares: the options, the checks, the database and the line.
+struct StatementRun {
+    reports::StatementFilter filter;
+    QString pdf, csv, xlsx;
+    QString lineDescription;
+    QString company;  // "1 - NAME"
+};
+
+// Reads the common options (the version's own ones were taken out of `args` before), checks
+// them, opens the database as the settings' user and makes the line's company the session's.
+StatementRun openStatementRun(QStringList args, db::Database& database) {
+    StatementRun run;
     const QString dbFile = option(args, "--db", true);
     const QString lineText = option(args, "--line", true);
-    const QDate from = date(option(args, "--from", true), "--from");
-    const QDate to = date(option(args, "--to", true), "--to");
-    const double supplier = code(option(args, "--supplier", false), "--supplier");
-    const double species = code(option(args, "--species", false), "--species");
-    const QString pdf = option(args, "--pdf", false);
-    const QString csv = option(args, "--csv", false);
-    const QString xlsx = option(args, "--xlsx", false);
+    run.filter.from = date(option(args, "--from", true), "--from");
+    run.filter.to = date(option(args, "--to", true), "--to");
+    run.filter.supplier = code(option(args, "--supplier", false), "--supplier");
+    run.filter.species = code(option(args, "--species", false), "--species");
+    run.pdf = option(args, "--pdf", false);
+    run.csv = option(args, "--csv", false);
+    run.xlsx = option(args, "--xlsx", false);
     if (!args.isEmpty()) throw UsageError(("unknown argument " + args.first()).toStdString());
-    if (pdf.isEmpty() && csv.isEmpty() && xlsx.isEmpty()) throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
-    const double line = code(lineText, "--line");
-    if (to < from) throw std::runtime_error("the end date is before the start date");
+    if (run.pdf.isEmpty() && run.csv.isEmpty() && run.xlsx.isEmpty())
+        throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
+    run.filter.line = code(lineText, "--line");
+    if (run.filter.to < run.filter.from) throw std::runtime_error("the end date is before the start date");
     if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
     const QString settingsPath = settings::DeploymentSettings::defaultPath();
-    refuseOverwritingInputs({{"--pdf", pdf}, {"--csv", csv}, {"--xlsx", xlsx}}, {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
+    refuseOverwritingInputs({{"--pdf", run.pdf}, {"--csv", run.csv}, {"--xlsx", run.xlsx}},
+                            {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
 
-    db::Database database(QStringLiteral("Data_Base"));
     QString user, password;
     if (QFileInfo::exists(settingsPath)) {
         const auto s = settings::DeploymentSettings::load(settingsPath);
@@ -137,45 +157,68 @@ int reportV4(QStringList args) {
     lineQuery.sql() << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
                     << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
                     << "where l.id_linha_producao = :linha";
-    lineQuery.setParamFloat("linha", line);
+    lineQuery.setParamFloat("linha", run.filter.line);
     lineQuery.open();
     if (lineQuery.isEmpty()) throw std::runtime_error(("unknown production line " + lineText).toStdString());
-    {
-        db::Query company;
-        company.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
-        company.setParamFloat("empresa", lineQuery.fieldByName("codigo_empresa").asFloat());
-        company.execSql();
-    }
+    run.lineDescription = lineQuery.fieldByName("descricao").asString();
+    run.company = lineQuery.fieldByName("codigo_empresa").asString() + " - " + lineQuery.fieldByName("razao_social").asString();
+    reports::selectCompany(lineQuery.fieldByName("codigo_empresa").asFloat());
+    return run;
+}
 
+// Writes the run's outputs: the CSV and the spreadsheet of the query, the PDF of the report over it.
+void writeOutputs(const StatementRun& run, db::Query& q, report::Report& statement) {
+    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
+    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
+    if (!run.pdf.isEmpty()) {
+        report::QueryPipeline rows(q);
+        statement.setPipeline(&rows);
+        statement.setDevice(report::Device::PdfFile);
+        statement.setFileName(run.pdf);
+        statement.printToFile();
+        statement.setPipeline(nullptr);
+    }
+    QTextStream(stdout) << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
+                        << (run.csv.isEmpty() ? "" : ", CSV " + run.csv) << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx)
+                        << "\n";
+}
+
+int reportV4(const QStringList& args) {
+    db::Database database(QStringLiteral("Data_Base"));
+    const StatementRun run = openStatementRun(args, database);
     db::Query q;
     q.setSql(reports::PurchaseStatementV4::reportStatement());
-    reports::PurchaseStatementV4::bind(q, {from, to, line, supplier, species});
+    reports::PurchaseStatementV4::bind(q, run.filter);
     q.open();
+    reports::PurchaseStatementV4 statement;
+    statement.setHeader({run.company, run.lineDescription, reports::periodText(run.filter.from, run.filter.to),
+                         reports::codeLine(reports::CodeField::Supplier, run.filter.supplier),
+                         reports::codeLine(reports::CodeField::Species, run.filter.species), session::GetUsuarioBanco()});
+    writeOutputs(run, q, statement.report());
+    return 0;
+}
 
-    if (!csv.isEmpty()) writeCsv(q, csv);
-    if (!xlsx.isEmpty()) reportframe::writeQueryXlsx(q, xlsx);  // as the spreadsheet export writes it
-    if (!pdf.isEmpty()) {
-        auto name = [](double code, const char* table, const char* field, const char* key, const char* all) {
-            if (code == 0) return QStringLiteral("0 - ") + QString::fromUtf8(all);
-            const QVariant v = session::GetValorCampo(table, field, key, QString(), code);
-            return QString::number(qlonglong(code)) + QStringLiteral(" - ") + v.toString();
-        };
-        reports::PurchaseStatementV4 statement;
-        statement.setHeader({lineQuery.fieldByName("codigo_empresa").asString() + " - " +
-                                 lineQuery.fieldByName("razao_social").asString(),
-                             lineQuery.fieldByName("descricao").asString(),
-                             from.toString("dd/MM/yyyy") + " a " + to.toString("dd/MM/yyyy"),
-                             name(supplier, "KORVA_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "<Todos>"),
-                             name(species, "KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO", "<Todas>"),
-                             session::GetUsuarioBanco()});
-        report::QueryPipeline rows(q);
-        statement.report().setPipeline(&rows);
-        statement.report().setDevice(report::Device::PdfFile);
-        statement.report().setFileName(pdf);
-        statement.report().printToFile();
-    }
-    QTextStream(stdout) << q.recordCount() << " row(s)" << (pdf.isEmpty() ? "" : ", PDF " + pdf)
-                        << (csv.isEmpty() ? "" : ", CSV " + csv) << (xlsx.isEmpty() ? "" : ", XLSX " + xlsx) << "\n";
+int reportV3(QStringList args) {
+    reports::PurchaseStatementV3Filter filter;
+    filter.municipality = code(option(args, "--municipality", false), "--municipality");
+    const QString state = option(args, "--state", false).trimmed().toUpper();
+    if (state == "E") throw UsageError("--state E is not a state; leave --state out for all of them");
+    filter.state = state.isEmpty() ? QStringLiteral("E") : state;
+    filter.deductIcms = !flag(args, "--keep-icms");
+    filter.liveWeightAverages = flag(args, "--live-weight-averages");
+    db::Database database(QStringLiteral("Data_Base"));
+    const StatementRun run = openStatementRun(args, database);
+    static_cast<reports::StatementFilter&>(filter) = run.filter;
+    db::Query q;
+    q.setSql(reports::PurchaseStatementV3::reportStatement());
+    reports::PurchaseStatementV3::bind(q, filter);
+    q.open();
+    reports::PurchaseStatementV3 statement;
+    statement.setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
+                         reports::codeLine(reports::CodeField::Species, filter.species),
+                         state.isEmpty() ? QString::fromUtf8(reports::PurchaseStatementV3::kAllStates) : state,
+                         filter.deductIcms, filter.liveWeightAverages});
+    writeOutputs(run, q, statement.report());
     return 0;
 }
 
@@ -223,8 +266,9 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     try {
         if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
-        if (args.size() < 2 || args[0] != "report" || args[1] != "v4") throw UsageError("unknown command");
-        return reportV4(args.mid(2));
+        if (args.size() >= 2 && args[0] == "report" && args[1] == "v4") return reportV4(args.mid(2));
+        if (args.size() >= 2 && args[0] == "report" && args[1] == "v3") return reportV3(args.mid(2));
+        throw UsageError("unknown command");
     } catch (const UsageError& e) {
         err << "demonstrativo: " << e.what() << "\n" << kUsage;
         return 2;

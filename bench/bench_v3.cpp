@@ -1,0 +1,103 @@
+// Version 3 of the purchase statement on large demo plants: CPU seconds for the query and for the
+// PDF (layout and file), and the peak memory; with several sizes, each runs in its own process
+// and the table shows the cost per row, which stays flat when the cost is linear in the rows.
+//   bench_v3 [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
+//   bench_v3 --sizes 10000,30000,100000  one process per size, on new plants
+#include <sys/resource.h>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <ctime>
+
+#include "BenchSupport.h"
+#include "hostdb/ErpDatabase.h"
+#include "platform/app/ModuleFormats.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "reports/PurchaseStatementV3.h"
+
+namespace {
+
+// CPU seconds of this process so far (user and system).
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+int onePlant(const QString& path, int lots, QTextStream& out) {
+    QTemporaryDir dir;
+    const auto secrets = settings::DeploymentSettings::generate(path, "BENCH");
+    if (!QFileInfo::exists(path)) hostdb::createDatabaseFile(path, secrets, {lots, 7});
+    db::Database database("Data_Base");
+    database.openWith(path, QString(), QString());
+    (void)database.connection().execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});
+    const long lotCount = database.connection()
+                              .execute("select count(*) from korva_pec.lote_abate", {})
+                              .rows[0][0]
+                              .toLongLong();
+
+    db::Query q;
+    q.setSql(reports::PurchaseStatementV3::reportStatement());
+    reports::PurchaseStatementV3Filter f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    f.line = 1;
+    reports::PurchaseStatementV3::bind(q, f);
+    double t = cpuSeconds();
+    q.open();
+    const double query = cpuSeconds() - t;
+
+    reports::PurchaseStatementV3 statement;
+    statement.setHeader(
+        {"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
+    report::QueryPipeline rows(q);
+    statement.report().setPipeline(&rows);
+    statement.report().setFileName(dir.filePath("v3.pdf"));
+    t = cpuSeconds();
+    statement.report().printToFile();
+    const double pdf = cpuSeconds() - t;
+
+    const int n = q.recordCount();
+    out << "lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf
+        << " query_us_per_row " << (n ? query / n * 1e6 : 0) << " pdf_us_per_row "
+        << (n ? pdf / n * 1e6 : 0) << " pdf_kib " << QFileInfo(dir.filePath("v3.pdf")).size() / 1024
+        << " peak_mib " << bench::peakKb() / 1024 << Qt::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
+    const QStringList args = app.arguments();
+    auto arg = [&](const QString& name, const QString& def) {
+        const qsizetype i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+    };
+    QTextStream out(stdout);
+    const QString sizes = arg("--sizes", QString());
+    if (sizes.isEmpty()) {
+        QTemporaryDir dir;
+        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(),
+                        out);
+    }
+    // Each size in a process of its own, so that each peak memory is its own.
+    QTemporaryDir dir;
+    for (const QString& size : sizes.split(',')) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(app.applicationFilePath(),
+                    {"--db", dir.filePath("plant" + size + ".db"), "--lots", size});
+        child.waitForFinished(-1);
+        out << child.readAllStandardOutput();
+        out.flush();
+        if (child.exitCode() != 0) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include "StatementCommon.h"
+
+#include <QFile>
+
+#include "platform/app/ModuleFormats.h"
+#include "platform/db/Query.h"
+#include "report/LayoutLoader.h"
+#include "session/ServerLookups.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initReportResources() {
+    Q_INIT_RESOURCE(reports);
+}
+
+namespace reports {
+
+namespace {
+
+struct CodeLookup {
+    const char* table;
+    const char* result;
+    const char* key;
+    const char* all;
+};
+
+const CodeLookup& lookupOf(CodeField field) {
+    static const CodeLookup supplier{"KORVA_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "<Todos>"};
+    static const CodeLookup species{"KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO",
+                                    "<Todas>"};
+    static const CodeLookup municipality{"korva_fin.cidade", "DESCRICAO", "codigo", "<Todas>"};
+    switch (field) {
+        case CodeField::Supplier:
+            return supplier;
+        case CodeField::Species:
+            return species;
+        case CodeField::Municipality:
+            break;
+    }
+    return municipality;
+}
+
+}  // namespace
+
+report::ReportModel loadStatementLayout(const QString& file) {
+    initReportResources();
+    return report::loadLayoutFile(QStringLiteral(":/reports/layouts/") + file);
+}
+
+QStringList productionLineStatement() {
+    return {
+        "select l.id_linha_producao, l.codigo_empresa, e.razao_social, l.descricao,",
+        "       decode(l.codigo_empresa, KORVA.PKG_KORVA.Get_Empresa, 1, 2) campo_ordem",
+        "  from korva_pcp.linha_producao l",
+        "  join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa",
+        " where l.Ativa=1",
+        "   and l.tipo_processo = 'M'",
+        "   and KORVA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1",
+        " order by campo_ordem, l.descricao",
+    };
+}
+
+QString periodText(const QString& from, const QString& to) {
+    return from + QStringLiteral(" a ") + to;
+}
+
+QString periodText(const QDate& from, const QDate& to) {
+    return periodText(from.toString(QStringLiteral("dd/MM/yyyy")),
+                      to.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString codeName(CodeField field, double code) {
+    const CodeLookup& l = lookupOf(field);
+    if (code == 0) return QString::fromUtf8(l.all);
+    return session::GetValorCampo(l.table, l.result, l.key, QString(), code).toString();
+}
+
+QString codeLine(CodeField field, double code) {
+    return QString::number(qlonglong(code)) + QStringLiteral(" - ") + codeName(field, code);
+}
+
+QString searchStatement(CodeField field) {
+    switch (field) {
+        case CodeField::Supplier:
+            return QString::fromUtf8(
+                "select * from (select e.codigo_entidade \"Código\", e.nome \"Nome\" from "
+                "korva_ven.entidade e "
+                "where exists (select * from korva_pec.ordem_compra_gado g  where "
+                "g.id_entidade_proprietario = e.id_entidade) "
+                "union all select 0, '<Todos>' from dual) order by 2");
+        case CodeField::Species:
+            return QString::fromUtf8(
+                "select * from (select ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\" from "
+                "KORVA_PEC.ESPECIE_GADO "
+                "union all select 0, '<Todas>' from dual) order by 2");
+        case CodeField::Municipality:
+            break;
+    }
+    // Not sorted: the municipalities come in the database's order.
+    return QString::fromUtf8(
+        "select codigo \"Código\", descricao \"Município\", uf \"UF\" from KORVA_FIN.CIDADE "
+        "union all select 0, '<Todas>', '.' from dual");
+}
+
+double codeFromText(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(app::ModuleFormats::instance().decimalSeparator(), u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            ("'" + text + "' is not a valid floating point value").toStdString());
+    return v;
+}
+
+void selectCompany(double company) {
+    db::Query q;
+    q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+    q.setParamFloat("empresa", company);
+    q.execSql();
+}
+
+}  // namespace reports

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "report/ReportModel.h"
+
+// What the versions of the purchase statement share: the filters every version has, the header
+// texts, the production-line list, the code fields' names and search lists, the layouts.
+namespace reports {
+
+// Slaughter dates, production line, supplier and species (0: all).
+struct StatementFilter {
+    QDate from;
+    QDate to;
+    double line = 0;
+    double supplier = 0;
+    double species = 0;
+};
+
+// The texts of a header's filter block, as the window (or the command line) words them.
+struct StatementHeader {
+    QString company;   // "1 - FRIGORÍFICO ..."
+    QString line;      // the line's description
+    QString period;    // "01/03/2024 a 31/03/2024"
+    QString supplier;  // "0 - <Todos>"
+    QString species;   // "0 - <Todas>"
+    QString user;      // the database user, in the page footer
+};
+
+// The code fields of the statements' windows.
+enum class CodeField { Supplier, Species, Municipality };
+
+// The layout resource layouts/<file> of the statements.
+report::ReportModel loadStatementLayout(const QString& file);
+
+// Q_LinhaProducao: active slaughter lines of the companies the user may see, the session's first.
+QStringList productionLineStatement();
+
+// "01/03/2024 a 31/03/2024".
+QString periodText(const QString& from, const QString& to);
+QString periodText(const QDate& from, const QDate& to);
+
+// The name a code field's label shows: "<Todos>" or "<Todas>" for 0, else the name looked up on
+// the server (empty when nothing matches).
+QString codeName(CodeField field, double code);
+// "1001 - NAME", "0 - <Todos>": the header line of a code.
+QString codeLine(CodeField field, double code);
+// The word-search list of a code field: its rows and the extra "all" row.
+QString searchStatement(CodeField field);
+
+// A code field's text as a number, read with the locale's decimal separator; an empty or
+// malformed text fails, as the conversion of the window's fields does.
+double codeFromText(const QString& text);
+
+// Makes `company` the session's company, so the company-dependent routines answer for it.
+void selectCompany(double company);
+
+}  // namespace reports

@@ -1,0 +1,62 @@
+#include "StatementWindowParts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "controls/NumEdit.h"
+#include "platform/db/Query.h"
+
+namespace reports::parts {
+
+const char* const kNamePlaceholder = "< Todas >";
+
+QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(right - 100, top + 3, 100, 16);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top) {
+    auto* f = new controls::TNumEdit(parent);
+    f->setObjectName(name);
+    f->setDecimals(0);
+    f->setShowSeparator(true);
+    f->setGeometry(109, top, 70, 21);
+    f->setValue(0);
+    return f;
+}
+
+QToolButton* searchButton(QWidget* parent, const QString& name, int top) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(182, top, 22, 22);
+    return b;
+}
+
+QLabel* nameLabel(QWidget* parent, const QString& name, int top) {
+    auto* l = new QLabel(QString::fromUtf8(kNamePlaceholder), parent);
+    l->setObjectName(name);
+    l->setGeometry(208, top + 4, 234, 16);
+    l->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+    return l;
+}
+
+void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, const QString& key) {
+    {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        const int shownColumn = rows.fieldByName(shown).index();
+        const int keyColumn = rows.fieldByName(key).index();
+        for (int r = 0; r < rows.recordCount(); ++r)
+            box->addItem(rows.valueAt(r, shownColumn).toString(), rows.valueAt(r, keyColumn));
+    }
+    box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+}
+
+}  // namespace reports::parts

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace controls {
+class TNumEdit;
+}
+namespace db {
+class Query;
+}
+
+// The controls the statements' parameter windows build alike.
+namespace reports::parts {
+
+// A field's caption, right-aligned so that it ends at x = `right`.
+QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right);
+// A code field: 0 decimals, thousands separators, 70 pixels at x = 109, starting at 0.
+controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top);
+// The flat search button beside a code field (x = 182).
+QToolButton* searchButton(QWidget* parent, const QString& name, int top);
+// The bold navy label with the chosen name (x = 208), starting as "< Todas >".
+QLabel* nameLabel(QWidget* parent, const QString& name, int top);
+extern const char* const kNamePlaceholder;
+
+// Fills a lookup combo box from the open list `rows`: shown column `shown`, key column `key`;
+// the first row becomes current.
+void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, const QString& key);
+
+}  // namespace reports::parts
