@@ -49,15 +49,7 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     lineList_->setObjectName(QStringLiteral("DBLookupComboBox1"));
     lineList_->setGeometry(109, 70, 387, 21);
     parts::fieldLabel(this, QStringLiteral("Período"), 96, kLabelsEnd);
-    from_ = new QDateEdit(this);
-    to_ = new QDateEdit(this);
-    for (auto [edit, name, left] :
-         {std::tuple{from_, "cxDateEdit1", 109}, std::tuple{to_, "cxDateEdit2", 217}}) {
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setCalendarPopup(true);
-        edit->setGeometry(left, 96, 106, 21);
-    }
+    std::tie(from_, to_) = parts::periodEdits(this, 96);
     parts::fieldLabel(this, QStringLiteral("Pecuarista"), 121, kLabelsEnd);
     supplier_ = parts::codeField(this, QStringLiteral("NumEdit1"), 121);
     parts::fieldLabel(this, QStringLiteral("Espécie"), 147, kLabelsEnd);

@@ -39,14 +39,7 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     lineList_->setObjectName(QStringLiteral("DBLookupComboBox1"));
     lineList_->setGeometry(109, 93, 387, 21);
     parts::fieldLabel(this, QStringLiteral("Período"), 119, kLabelsEnd);
-    from_ = new QDateEdit(this);
-    to_ = new QDateEdit(this);
-    for (auto [edit, name, left] : {std::tuple{from_, "cxDateEdit1", 109}, std::tuple{to_, "cxDateEdit2", 217}}) {
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setCalendarPopup(true);
-        edit->setGeometry(left, 119, 106, 21);
-    }
+    std::tie(from_, to_) = parts::periodEdits(this, 119);
     parts::fieldLabel(this, QStringLiteral("Fornecedor"), 144, kLabelsEnd);
     supplier_ = parts::codeField(this, QStringLiteral("NumEditFornecedor"), 144);
     parts::fieldLabel(this, QStringLiteral("Espécie"), 170, kLabelsEnd);

@@ -1,6 +1,8 @@
 #include "StatementWindowParts.h"
 
+#include <tuple>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -17,6 +19,18 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
     l->setGeometry(right - 100, top + 3, 100, 16);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top) {
+    auto* from = new QDateEdit(parent);
+    auto* to = new QDateEdit(parent);
+    for (auto [edit, name, left] : {std::tuple{from, "cxDateEdit1", 109}, std::tuple{to, "cxDateEdit2", 217}}) {
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setCalendarPopup(true);
+        edit->setGeometry(left, top, 106, 21);
+    }
+    return {from, to};
 }
 
 controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <utility>
 #include <QString>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -19,6 +21,9 @@ namespace reports::parts {
 
 // A field's caption, right-aligned so that it ends at x = `right`.
 QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right);
+// The period's two date edits, "cxDateEdit1" at x = 109 and "cxDateEdit2" at x = 217, with a
+// calendar and the dd/mm/yyyy format.
+std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top);
 // A code field: 0 decimals, thousands separators, 70 pixels at x = 109, starting at 0.
 controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top);
 // The flat search button beside a code field (x = 182).
