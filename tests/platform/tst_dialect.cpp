@@ -118,6 +118,10 @@ private slots:
             << "select max(s) from (select sum(x) over (partition by g) s from "
                "(select 1 g, 2 x from dual union all select 1, 3 from dual union all select 2, 10 from dual))"
             << QVariant(10);
+        QTest::newRow("share of a partition's sum: a window sum divides with its window")
+            << "select min(s) from (select x / sum(x) over (partition by g) s from "
+               "(select 1 g, 1 x from dual union all select 1, 3 from dual union all select 2, 10 from dual))"
+            << QVariant(0.25);
         QTest::newRow("minus") << "select count(*) from (select 1 from dual minus select 2 from dual)" << QVariant(1);
 
         // Implicit conversion: text meeting a number becomes a number.

@@ -271,10 +271,14 @@ void divisionInDecimals(Sequence& seq) {
             while (j < s.size() && (s[j].isAtomSymbol(u"-") || s[j].isAtomSymbol(u"+"))) ++j;
             if (j >= s.size() || !s[j].isOperand())
                 throw UnsupportedSql(QStringLiteral("division without a divisor"), s[i].begin);
-            Sequence divisor(std::make_move_iterator(s.begin() + i + 1),
-                             std::make_move_iterator(s.begin() + j + 1));
+            std::size_t end = j + 1;  // one past the divisor
+            // An analytic call divides with its window: "x / sum(y) over (...)".
+            if (end + 1 < s.size() && s[end].kind == Node::Kind::Atom && s[end].token.isKeyword(u"OVER") &&
+                s[end + 1].kind == Node::Kind::Group)
+                end += 2;
+            Sequence divisor(std::make_move_iterator(s.begin() + i + 1), std::make_move_iterator(s.begin() + end));
             const int pos = s[i].begin;
-            s.erase(s.begin() + i + 1, s.begin() + j + 1);
+            s.erase(s.begin() + i + 1, s.begin() + end);
             s.insert(s.begin() + i + 1,
                      Node::call(QStringLiteral("ora_divisor"), argList(std::move(divisor)), pos));
         }
