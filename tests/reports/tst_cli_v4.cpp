@@ -96,6 +96,18 @@ private slots:
         QCOMPARE(rows[4][20].toDouble(), 12.13);
     }
 
+    void helpIsUsageOnStandardOutput() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_RUNTIME_DIR");  // as in a batch job: no warning about it either
+        p.setProcessEnvironment(env);
+        p.start(DEMONSTRATIVO_CLI, {"--help"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString(p.readAllStandardOutput()).startsWith("usage: demonstrativo report v4"));
+        QCOMPARE(QString(p.readAllStandardError()), QString());
+    }
+
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

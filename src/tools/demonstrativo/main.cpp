@@ -5,6 +5,10 @@
 //                           [--live-weight-averages]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -259,12 +263,21 @@ int catalog(const QStringList& args) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // The folder Qt itself falls back to, made ours and private, so a batch run prints no warning.
+        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(::getuid());
+        if (::mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     QGuiApplication app(argc, argv);
     io::removeTemporaryFilesOnSignals();
     app::ModuleFormats::instance().useSystemNumberSeparators();
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     try {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
         if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
         if (args.size() >= 2 && args[0] == "report" && args[1] == "v4") return reportV4(args.mid(2));
         if (args.size() >= 2 && args[0] == "report" && args[1] == "v3") return reportV3(args.mid(2));

@@ -175,6 +175,10 @@ int main(int argc, char** argv) {
     io::removeTemporaryFilesOnSignals();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) usage();
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
     const QString command = args.takeFirst();
     try {
         if (command == u"create") return create(args);
