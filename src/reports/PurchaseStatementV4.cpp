@@ -61,9 +61,6 @@ QStringList PurchaseStatementV4::reportStatement() {
     };
 }
 
-QStringList PurchaseStatementV4::productionLineStatement() {
-    return reports::productionLineStatement();
-}
 
 void PurchaseStatementV4::bind(db::Query& query, const PurchaseStatementV4Filter& f) {
     query.setParamDate(QStringLiteral("data_abate_inicial"), f.from);

@@ -28,7 +28,6 @@ public:
     PurchaseStatementV4();
 
     static QStringList reportStatement();        // Q_Relatorio
-    static QStringList productionLineStatement();  // Q_LinhaProducao
     static void bind(db::Query& query, const PurchaseStatementV4Filter& filter);
 
     void setHeader(const PurchaseStatementV4Header& header) { header_ = header; }

@@ -85,18 +85,14 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     setTabOrder(deductIcms_, liveAverages_);
 
     bindImprimeToVisualiza();
-    wire({supplier_, bPessoa_, lbpessoa_, CodeField::Supplier},
-         &TF_RDemonstrativo_CompraV3::b_PessoaClick, &TF_RDemonstrativo_CompraV3::NumEdit1Exit);
-    wire({species_, speedButton2_, label8_, CodeField::Species},
-         &TF_RDemonstrativo_CompraV3::SpeedButton2Click, &TF_RDemonstrativo_CompraV3::NumEdit3Exit);
-    wire({municipality_, speedButton1_, label7_, CodeField::Municipality},
-         &TF_RDemonstrativo_CompraV3::SpeedButton1Click, &TF_RDemonstrativo_CompraV3::NumEdit2Exit);
-    connect(lineList_, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (linhas_->active()) linhas_->moveTo(row);
-    });
-    connect(stateList_, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (estados_->active()) estados_->moveTo(row);
-    });
+    parts::wireCodeField(this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
+                         [this] { NumEdit1Exit(supplier_); });
+    parts::wireCodeField(this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
+                         [this] { NumEdit3Exit(species_); });
+    parts::wireCodeField(this, municipality_, speedButton1_, [this] { SpeedButton1Click(speedButton1_); },
+                         [this] { NumEdit2Exit(municipality_); });
+    parts::followLookup(lineList_, *linhas_);
+    parts::followLookup(stateList_, *estados_);
 
     auto& t = siLang_F_Print_Form5();
     t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
@@ -115,35 +111,10 @@ TF_RDemonstrativo_CompraV3::~TF_RDemonstrativo_CompraV3() {
     for (controls::TNumEdit* f : {supplier_, species_, municipality_}) f->blockSignals(true);
 }
 
-void TF_RDemonstrativo_CompraV3::wire(const CodeControls& code,
-                                      void (TF_RDemonstrativo_CompraV3::*click)(QObject*),
-                                      void (TF_RDemonstrativo_CompraV3::*exit)(QObject*)) {
-    QToolButton* button = code.button;
-    controls::TNumEdit* field = code.field;
-    connect(button, &QToolButton::clicked, this, [this, button, click] {
-        app::runHandler(button, [this, button, click] { (this->*click)(button); });
-    });
-    connect(field, &controls::TNumEdit::OnExit, this, [this, field, exit] {
-        app::runHandler(field, [this, field, exit] { (this->*exit)(field); });
-    });
-    // F3, whatever the modifiers, searches with the button as sender; other keys are left alone.
-    connect(field, &controls::TNumEdit::OnKeyDown, this, [this, button, click](QKeyEvent* e) {
-        if (e->key() == Qt::Key_F3)
-            app::runHandler(button, [this, button, click] { (this->*click)(button); });
-    });
-}
-
 void TF_RDemonstrativo_CompraV3::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
-    linhas_->close();
-    linhas_->open();
-    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
-                      QStringLiteral("ID_LINHA_PRODUCAO"));
-    linhas_->first();
-    estados_->close();
-    estados_->open();
-    parts::fillLookup(stateList_, *estados_, QStringLiteral("UF"), QStringLiteral("UF"));
-    estados_->first();
+    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    parts::reloadLookup(stateList_, *estados_, QStringLiteral("UF"), QStringLiteral("UF"));
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
 }

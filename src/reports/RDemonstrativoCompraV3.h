@@ -71,8 +71,6 @@ private:
     PurchaseStatementV3Header headerTexts() const;
     void search(const CodeControls& code);
     void refreshLabel(const CodeControls& code);
-    void wire(const CodeControls& code, void (TF_RDemonstrativo_CompraV3::*click)(QObject*),
-              void (TF_RDemonstrativo_CompraV3::*exit)(QObject*));
 
     QComboBox* lineList_;
     QDateEdit* from_;

@@ -32,7 +32,7 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     relatorio_ = new db::Query(QStringLiteral("Data_Base"), this);
     relatorio_->setSql(PurchaseStatementV4::reportStatement());
     linhas_ = new db::Query(QStringLiteral("Data_Base"), this);
-    linhas_->setSql(PurchaseStatementV4::productionLineStatement());
+    linhas_->setSql(productionLineStatement());
 
     parts::fieldLabel(this, QStringLiteral("Linha Produção"), 93, kLabelsEnd);
     lineList_ = new QComboBox(this);
@@ -55,23 +55,11 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     setTabOrder(supplier_, species_);
 
     bindImprimeToVisualiza();
-    auto handler = [this](QObject* sender, void (TF_RDemonstrativo_CompraV4::*fn)(QObject*)) {
-        return [this, sender, fn] { app::runHandler(sender, [this, sender, fn] { (this->*fn)(sender); }); };
-    };
-    connect(bPessoa_, &QToolButton::clicked, this, handler(bPessoa_, &TF_RDemonstrativo_CompraV4::b_PessoaClick));
-    connect(speedButton2_, &QToolButton::clicked, this, handler(speedButton2_, &TF_RDemonstrativo_CompraV4::SpeedButton2Click));
-    connect(supplier_, &controls::TNumEdit::OnExit, this, handler(supplier_, &TF_RDemonstrativo_CompraV4::NumEditFornecedorExit));
-    connect(species_, &controls::TNumEdit::OnExit, this, handler(species_, &TF_RDemonstrativo_CompraV4::NumEditEspecieExit));
-    // F3, whatever the modifiers, searches; the key goes on to the field all the same.
-    connect(supplier_, &controls::TNumEdit::OnKeyDown, this, [this](QKeyEvent* e) {
-        if (e->key() == Qt::Key_F3) app::runHandler(bPessoa_, [this] { b_PessoaClick(bPessoa_); });
-    });
-    connect(species_, &controls::TNumEdit::OnKeyDown, this, [this](QKeyEvent* e) {
-        if (e->key() == Qt::Key_F3) app::runHandler(speedButton2_, [this] { SpeedButton2Click(speedButton2_); });
-    });
-    connect(lineList_, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (linhas_->active()) linhas_->moveTo(row);
-    });
+    parts::wireCodeField(this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
+                         [this] { NumEditFornecedorExit(supplier_); });
+    parts::wireCodeField(this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
+                         [this] { NumEditEspecieExit(species_); });
+    parts::followLookup(lineList_, *linhas_);
 
     auto& t = siLang_F_Print_Form5();
     t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
@@ -92,11 +80,7 @@ TF_RDemonstrativo_CompraV4::~TF_RDemonstrativo_CompraV4() {
 
 void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
-    linhas_->close();
-    linhas_->open();
-    parts::fillLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
-                      QStringLiteral("ID_LINHA_PRODUCAO"));
-    linhas_->first();
+    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
     databaseUser_ = session::GetUsuarioBanco();

@@ -3,11 +3,13 @@
 #include <tuple>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 #include "controls/NumEdit.h"
+#include "platform/app/ModuleApplication.h"
 #include "platform/db/Query.h"
 
 namespace reports::parts {
@@ -71,6 +73,30 @@ void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, con
             box->addItem(rows.valueAt(r, shownColumn).toString(), rows.valueAt(r, keyColumn));
     }
     box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+}
+
+void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button, std::function<void()> search,
+                   std::function<void()> lookUp) {
+    auto runSearch = [button, search] { app::runHandler(button, search); };
+    QObject::connect(button, &QToolButton::clicked, window, runSearch);
+    QObject::connect(field, &controls::TNumEdit::OnKeyDown, window, [runSearch](QKeyEvent* e) {
+        if (e->key() == Qt::Key_F3) runSearch();
+    });
+    QObject::connect(field, &controls::TNumEdit::OnExit, window,
+                     [field, lookUp] { app::runHandler(field, lookUp); });
+}
+
+void followLookup(QComboBox* box, db::Query& rows) {
+    QObject::connect(box, &QComboBox::currentIndexChanged, &rows, [&rows](int row) {
+        if (rows.active()) rows.moveTo(row);
+    });
+}
+
+void reloadLookup(QComboBox* box, db::Query& rows, const QString& shown, const QString& key) {
+    rows.close();
+    rows.open();
+    fillLookup(box, rows, shown, key);
+    rows.first();
 }
 
 }  // namespace reports::parts

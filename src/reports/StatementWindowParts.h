@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <QString>
 
@@ -31,6 +32,17 @@ QToolButton* searchButton(QWidget* parent, const QString& name, int top);
 // The bold navy label with the chosen name (x = 208), starting as "< Todas >".
 QLabel* nameLabel(QWidget* parent, const QString& name, int top);
 extern const char* const kNamePlaceholder;
+
+// A code field's behaviour: its search button and F3 (whatever the modifiers) run `search` with the
+// button as sender, leaving the field runs `lookUp` with the field as sender; both through the
+// module's handler wrapper.
+void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button, std::function<void()> search,
+                   std::function<void()> lookUp);
+
+// A lookup list over `rows`: the list's current row moves the query's (once the query is open).
+void followLookup(QComboBox* box, db::Query& rows);
+// Reopens `rows`, refills `box` from it and makes the first row current (see fillLookup).
+void reloadLookup(QComboBox* box, db::Query& rows, const QString& shown, const QString& key);
 
 // Fills a lookup combo box from the open list `rows`: shown column `shown`, key column `key`;
 // the first row becomes current.
