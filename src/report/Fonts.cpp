@@ -1,7 +1,7 @@
 #include "Fonts.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -100,21 +100,22 @@ private:
     QHash<char16_t, double> advances_;
 };
 
+// A report uses a handful of fonts: a short list searched in place costs less per text than a key
+// built for a map.
 FontMeasure& measureOf(const FontSpec& spec) {
-    static std::unordered_map<std::string, std::unique_ptr<FontMeasure>> cache;
-    const std::string key = spec.family.toStdString() + '/' + std::to_string(spec.pointSize) + (spec.bold ? "b" : "") +
-                            (spec.italic ? "i" : "");
-    auto& slot = cache[key];
-    if (!slot) slot = std::make_unique<FontMeasure>(spec);
-    return *slot;
+    static std::vector<std::pair<FontSpec, std::unique_ptr<FontMeasure>>> cache;
+    for (auto& [font, measure] : cache)
+        if (font.pointSize == spec.pointSize && font.bold == spec.bold && font.italic == spec.italic &&
+            font.family == spec.family)
+            return *measure;
+    cache.emplace_back(spec, std::make_unique<FontMeasure>(spec));
+    return *cache.back().second;
 }
 
 // Room kept free in a box: printers and screens round glyph positions a little differently.
 constexpr double kFitMargin = 0.97;
 
 }  // namespace
-
-double textWidthMm(const QString& text, const FontSpec& font) { return measureOf(font).exactMm(text); }
 
 FittedText fitText(const QString& text, const FontSpec& font, double widthMm, FitRule rule) {
     const double room = widthMm * kFitMargin;

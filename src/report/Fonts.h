@@ -25,9 +25,6 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& font, do
 // Height in millimetres that `text` needs when wrapped in `widthMm`.
 double wrappedHeightMm(const QString& text, const FontSpec& font, double widthMm);
 
-// Width in millimetres of `text` on one line.
-double textWidthMm(const QString& text, const FontSpec& font);
-
 // How a one-line text wider than its box is made to fit. Shrinking stops at a floor; beyond it the
 // text is cut, ending in "…" so the cut shows. Never drawn into its neighbour.
 enum class FitRule {

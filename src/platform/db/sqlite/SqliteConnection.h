@@ -35,11 +35,9 @@ public:
 
     const DatabaseCatalog& catalog() const { return catalog_; }
 
-    // False once the connection's owner closed it under us (a host may close its connection
-    // before it lets the module go); every call then fails with ORA-03114 and the destructor
-    // leaves the freed handle alone.
-    bool isConnected() const { return !watch_->closed; }
-
+    // Set once the connection's owner closed it under us (a host may close its connection before
+    // it lets the module go): every call then fails with ORA-03114 and the destructor leaves the
+    // freed handle alone.
     struct HandleWatch {
         bool closed = false;
         bool releasing = false;
