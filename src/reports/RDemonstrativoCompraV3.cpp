@@ -1,5 +1,6 @@
 #include "RDemonstrativoCompraV3.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,14 +60,15 @@ TF_RDemonstrativo_CompraV3::TF_RDemonstrativo_CompraV3(QWidget* parent) : TF_Pri
     parts::fieldLabel(this, QStringLiteral("UF"), 199, kLabelsEnd);
     stateList_ = new QComboBox(this);
     stateList_->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    stateList_->setGeometry(109, 199, 60, 21);
+    // Wide enough for "<Todos>" and its arrow in this platform's font.
+    stateList_->setGeometry(109, 199, std::max(60, stateList_->fontMetrics().horizontalAdvance(QStringLiteral("<Todos>")) + 40), 21);
     deductIcms_ = new QCheckBox(QStringLiteral("Deduzir ICMS dos valores de custo"), this);
     deductIcms_->setObjectName(QStringLiteral("ChkBxDeduzirICMS"));
-    deductIcms_->setGeometry(110, 227, 193, 17);
+    deductIcms_->setGeometry(110, 227, std::max(193, deductIcms_->sizeHint().width()), 17);
     deductIcms_->setChecked(true);
     liveAverages_ = new QCheckBox(QStringLiteral("Imprimir Média KG por Peso Vivo"), this);
     liveAverages_->setObjectName(QStringLiteral("chkImprimirMediaKGVivo"));
-    liveAverages_->setGeometry(110, 246, 193, 17);
+    liveAverages_->setGeometry(110, 246, std::max(193, liveAverages_->sizeHint().width()), 17);
 
     bPessoa_ = parts::searchButton(this, QStringLiteral("b_Pessoa"), 121);
     bPessoa_->setToolTip(QStringLiteral("Pesquisa Pecuaristas"));
