@@ -42,7 +42,7 @@ int onePlant(const QString& path, int lots, QTextStream& out) {
 
     db::Query q;
     q.setSql(reports::PurchaseStatementV3::reportStatement());
-    reports::PurchaseStatementV3Filter f;
+    reports::LineStatementFilter f;
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 12, 31);
     f.line = 1;
