@@ -109,7 +109,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         parametroOrdem.run({c.code, QString::fromLatin1(c.unit)});
     }
     execSql(db, "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
-                "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;");
+                "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;"
+                "INSERT INTO korva__usuario_empresa SELECT name, 3 FROM sys_user;");
 
     // Production lines: only active slaughter lines ("M") of visible companies are offered.
     struct Line { int id; int company; const char* name; int active; const char* process; };

@@ -1,5 +1,6 @@
 #include "StatementWindowParts.h"
 
+#include <algorithm>
 #include <tuple>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +19,9 @@ const char* const kNamePlaceholder = "< Todas >";
 
 QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(right - 100, top + 3, 100, 16);
+    // At least as wide as its text in this platform's font, still ending at `right`.
+    const int width = std::max(100, l->sizeHint().width());
+    l->setGeometry(right - width, top + 3, width, 16);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
