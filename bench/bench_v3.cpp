@@ -48,20 +48,16 @@ int onePlant(const QString& path, int lots, int version, QTextStream& out) {
                               .toLongLong();
 
     const std::unique_ptr<reports::LineStatement> statement = statementOf(version);
-    db::Query q;
-    q.setSql(statement->sql());
     reports::LineStatementFilter f;
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 12, 31);
     f.line = 1;
-    statement->bind(q, f);
     double t = cpuSeconds();
-    q.open();
+    statement->open(f);
     const double query = cpuSeconds() - t;
+    const db::Query& q = statement->query();
 
     statement->setHeader({"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
-    report::QueryPipeline rows(q);
-    statement->report().setPipeline(&rows);
     statement->report().setFileName(dir.filePath("v3.pdf"));
     t = cpuSeconds();
     statement->report().printToFile();

@@ -7,8 +7,7 @@
 namespace reports {
 
 LineStatement::LineStatement(const LineStatementShape& shape, const QString& layoutFile)
-    : shape_(shape),
-      report_(std::make_unique<report::Report>(loadStatementLayout(layoutFile), report::ReportEvents{})) {
+    : StatementReport(layoutFile, lineStatementSql(shape)), shape_(shape) {
     events()["ppHeaderBand1BeforePrint"] = [this](report::BandContext& c) {
         const LineStatementHeader h = headerSource_ ? headerSource_() : header_;
         c.setText("ppLabel35", h.species);
@@ -27,7 +26,11 @@ LineStatement::LineStatement(const LineStatementShape& shape, const QString& lay
     };
 }
 
-LineStatement::~LineStatement() = default;
+void LineStatement::open(const LineStatementFilter& filter) {
+    query().close();
+    bind(query(), filter);
+    query().open();
+}
 
 void LineStatement::bind(db::Query& query, const LineStatementFilter& f, const LineStatementShape& shape) {
     query.setParamDate(QStringLiteral("DATA_INICIAL"), f.from);

@@ -6,7 +6,7 @@
 
 #include "LineStatementSql.h"
 #include "StatementCommon.h"
-#include "report/Report.h"
+#include "StatementReport.h"
 
 namespace db {
 class Query;
@@ -38,15 +38,16 @@ struct LineStatementHeader {
 // What the per-line statements (version 3, first version) share without their windows: the
 // report statement of their shape and its parameters, the layout, and the page header's event.
 // Each statement binds the events of its own totals.
-class LineStatement {
+class LineStatement : public StatementReport {
 public:
     LineStatement(const LineStatementShape& shape, const QString& layoutFile);
-    virtual ~LineStatement();
 
     const LineStatementShape& shape() const { return shape_; }
     QStringList sql() const { return lineStatementSql(shape_); }
     static void bind(db::Query& query, const LineStatementFilter& filter, const LineStatementShape& shape);
     void bind(db::Query& query, const LineStatementFilter& filter) const { bind(query, filter, shape_); }
+    // Closes the report query, binds the filter and opens it again.
+    void open(const LineStatementFilter& filter);
 
     // The state parameter of a choice in the state list: "E" stands for "<Todos>".
     static QString stateParameter(const QString& chosen);
@@ -55,19 +56,16 @@ public:
     void setHeader(const LineStatementHeader& header) { header_ = header; }
     // The header's texts are asked for before every page header (the window reads its fields).
     void setHeaderSource(std::function<LineStatementHeader()> source) { headerSource_ = std::move(source); }
-    report::Report& report() { return *report_; }
 
     // x held as a currency value: four decimal places, halves away from zero.
     static double currency(double x);
 
 protected:
-    report::ReportEvents& events() { return report_->events(); }
     // Cost per head of a total band: sum of TOTAL / sum of heads, 0 without heads.
     static double costPerHead(const report::BandContext& c, const QString& suffix);
 
 private:
     LineStatementShape shape_;
-    std::unique_ptr<report::Report> report_;
     LineStatementHeader header_;
     std::function<LineStatementHeader()> headerSource_;
 };

@@ -29,8 +29,6 @@ LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statemen
     : TF_Print_Form5(parent), layout_(layout), statement_(std::move(statement)) {
     setWindowTitle(QStringLiteral("Demonstrativo de Compras"));
     setFixedSize(layout.client);
-    relatorio_ = new db::Query(QStringLiteral("Data_Base"), this);
-    relatorio_->setSql(statement_->sql());
     linhas_ = new db::Query(QStringLiteral("Data_Base"), this);
     linhas_->setSql(productionLineStatement());
     estados_ = new db::Query(QStringLiteral("Data_Base"), this);
@@ -101,8 +99,6 @@ LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statemen
     if (session::DataModule_Library)
         t.follow(&session::DataModule_Library->siLangDispatcher_Main());
 
-    pipeline_ = std::make_unique<report::QueryPipeline>(*relatorio_);
-    statement_->report().setPipeline(pipeline_.get());
     statement_->setHeaderSource([this] { return headerTexts(); });
 }
 
@@ -185,9 +181,9 @@ LineStatementFilter LineStatementWindow::filter() const {
 
 void LineStatementWindow::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
-    relatorio_->close();
-    statement_->bind(*relatorio_, filter());
-    relatorio_->open();
+    statement_->query().close();
+    // An empty code field fails in filter(), before the query opens.
+    statement_->open(filter());
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

@@ -18,9 +18,6 @@ class TNumEdit;
 namespace db {
 class Query;
 }
-namespace report {
-class QueryPipeline;
-}
 
 namespace reports {
 
@@ -58,7 +55,7 @@ public:
     QLabel* lbpessoa() const { return lbpessoa_; }
     QLabel* Label8() const { return label8_; }
     QLabel* Label7() const { return label7_; }
-    db::Query& Q_Relatorio() const { return *relatorio_; }
+    db::Query& Q_Relatorio() const { return statement_->query(); }
     db::Query& Q_LinhaProducao() const { return *linhas_; }
     db::Query& Q_UF() const { return *estados_; }
 
@@ -118,10 +115,8 @@ private:
     QLabel* lbpessoa_;
     QLabel* label8_;
     QLabel* label7_;
-    db::Query* relatorio_;
     db::Query* linhas_;
     db::Query* estados_;
-    std::unique_ptr<report::QueryPipeline> pipeline_;
 };
 
 }  // namespace reports

@@ -77,11 +77,15 @@ double PurchaseStatementV4::round2(double x) {
 }
 
 PurchaseStatementV4::PurchaseStatementV4()
-    : report_(std::make_unique<report::Report>(
-          loadStatementLayout(QStringLiteral("demonstrativo_compra_v4.json")),
-          report::ReportEvents{})),
+    : StatementReport(QStringLiteral("demonstrativo_compra_v4.json"), reportStatement()),
       logoSource_(&session::GetLogotipoEmpresa) {
     bindEvents();
+}
+
+void PurchaseStatementV4::open(const PurchaseStatementV4Filter& filter) {
+    query().close();
+    bind(query(), filter);
+    query().open();
 }
 
 void PurchaseStatementV4::totals(report::BandContext& c, const QString& suffix) {
@@ -96,7 +100,7 @@ void PurchaseStatementV4::totals(report::BandContext& c, const QString& suffix) 
 }
 
 void PurchaseStatementV4::bindEvents() {
-    report::ReportEvents& e = report_->events();
+    report::ReportEvents& e = events();
     e["ppReportBeforePrint"] = [this](report::BandContext& c) {
         std::optional<QImage> logo;
         try {

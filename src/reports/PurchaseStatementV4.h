@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "StatementCommon.h"
-#include "report/Report.h"
+#include "StatementReport.h"
 
 namespace db {
 class Query;
@@ -21,7 +21,7 @@ using PurchaseStatementV4Header = StatementHeader;
 
 // The purchase statement, version 4, without its window: the report statement, the layout and
 // the band events (header texts, logo, and the yield and cost per kilogram of each total).
-class PurchaseStatementV4 {
+class PurchaseStatementV4 : public StatementReport {
 public:
     using LogoSource = std::function<std::optional<QImage>()>;
 
@@ -29,12 +29,13 @@ public:
 
     static QStringList reportStatement();        // Q_Relatorio
     static void bind(db::Query& query, const PurchaseStatementV4Filter& filter);
+    // Closes the report query, binds the filter and opens it again.
+    void open(const PurchaseStatementV4Filter& filter);
 
     void setHeader(const PurchaseStatementV4Header& header) { header_ = header; }
     // The header's texts are asked for before every page header (the window reads its fields).
     void setHeaderSource(std::function<PurchaseStatementV4Header()> source) { headerSource_ = std::move(source); }
     void setLogoSource(LogoSource source) { logoSource_ = std::move(source); }
-    report::Report& report() { return *report_; }
 
     // x rounded to cents with halves to the even neighbour, as the totals round.
     static double round2(double x);
@@ -43,7 +44,6 @@ private:
     void bindEvents();
     void totals(report::BandContext& c, const QString& suffix);
 
-    std::unique_ptr<report::Report> report_;
     PurchaseStatementV4Header header_;
     std::function<PurchaseStatementV4Header()> headerSource_;
     LogoSource logoSource_;

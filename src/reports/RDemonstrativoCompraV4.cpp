@@ -29,8 +29,6 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     setObjectName(QStringLiteral("F_RDemonstrativo_CompraV4"));
     setWindowTitle(QStringLiteral("Demonstrativo de Compras"));
     setFixedSize(552, 298);
-    relatorio_ = new db::Query(QStringLiteral("Data_Base"), this);
-    relatorio_->setSql(PurchaseStatementV4::reportStatement());
     linhas_ = new db::Query(QStringLiteral("Data_Base"), this);
     linhas_->setSql(productionLineStatement());
 
@@ -67,8 +65,6 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
         t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
     if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());
 
-    pipeline_ = std::make_unique<report::QueryPipeline>(*relatorio_);
-    statement_.report().setPipeline(pipeline_.get());
     statement_.setHeaderSource([this] { return headerTexts(); });
 }
 
@@ -128,10 +124,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
     for (controls::TNumEdit* field : {supplier_, species_})
         if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("0"));
-    relatorio_->close();
-    PurchaseStatementV4::bind(*relatorio_, {from_->date(), to_->date(), lineList_->currentData().toDouble(),
-                                            supplier_->Value(), species_->Value()});
-    relatorio_->open();
+    statement_.open({from_->date(), to_->date(), lineList_->currentData().toDouble(), supplier_->Value(), species_->Value()});
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

@@ -36,7 +36,7 @@ public:
     QToolButton* SpeedButton2() const { return speedButton2_; }
     QLabel* lbpessoa() const { return lbpessoa_; }
     QLabel* Label8() const { return label8_; }
-    db::Query& Q_Relatorio() const { return *relatorio_; }
+    db::Query& Q_Relatorio() const { return statement_.query(); }
     db::Query& Q_LinhaProducao() const { return *linhas_; }
     PurchaseStatementV4& statement() { return statement_; }
 
@@ -62,11 +62,9 @@ private:
     QToolButton* speedButton2_;
     QLabel* lbpessoa_;
     QLabel* label8_;
-    db::Query* relatorio_;
     db::Query* linhas_;
     PurchaseStatementV4 statement_;
     QString databaseUser_;  // read once per showing, for the page footer
-    std::unique_ptr<report::QueryPipeline> pipeline_;
 };
 
 // The export's global reference: the window created last.

@@ -108,6 +108,32 @@ private slots:
         QCOMPARE(QString(p.readAllStandardError()), QString());
     }
 
+    // Usage errors end with exit code 2 and the usage on standard error, before any work.
+    void usageErrorsExitWithTwo_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown version") << QStringList{"report", "v9"} << "report needs a version: v4, v3 or v1";
+        QTest::newRow("no version") << QStringList{"report"} << "report needs a version";
+        QTest::newRow("unknown option") << QStringList{"report", "v4", "--bogus"} << "unknown argument --bogus";
+        QTest::newRow("option of another version") << QStringList{"report", "v4", "--municipality", "1"}
+                                                   << "unknown argument --municipality";
+        QTest::newRow("option without its value") << QStringList{"report", "v4", "--line"} << "Missing value after '--line'";
+        QTest::newRow("missing option") << QStringList{"report", "v4", "--line", "1"} << "missing --db";
+        QTest::newRow("stray argument") << QStringList{"report", "v1", "extra"} << "unknown argument extra";
+    }
+
+    void usageErrorsExitWithTwo() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QProcess p;
+        p.start(DEMONSTRATIVO_CLI, args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(message) && err.contains("usage: demonstrativo report v4"), qPrintable(err));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

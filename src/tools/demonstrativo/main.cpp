@@ -6,11 +6,13 @@
 //   demonstrativo report v1 (as v3) [--currency CODE]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
 #include "reports/PurchaseStatementV4.h"
+#include "reports/StatementReport.h"
 #include "reportframe/QueryXlsx.h"
 #include "services/CatalogListing.h"
 #include "services/ServiceCatalog.h"
@@ -48,18 +51,6 @@ const char* kUsage =
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-QString option(QStringList& args, const QString& name, bool required) {
-    const qsizetype i = args.indexOf(name);
-    if (i < 0) {
-        if (required) throw UsageError(("missing " + name).toStdString());
-        return {};
-    }
-    if (i + 1 >= args.size()) throw UsageError((name + " needs a value").toStdString());
-    const QString v = args.at(i + 1);
-    args.remove(i, 2);
-    return v;
-}
 
 QDate date(const QString& text, const char* what) {
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
@@ -121,7 +112,32 @@ void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs, 
     }
 }
 
-bool flag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+// The options every statement's run takes.
+QList<QCommandLineOption> commonOptions() {
+    return {{"db", "the ERP database", "FILE"},
+            {"line", "production line", "ID"},
+            {"from", "first slaughter date", "DD/MM/YYYY"},
+            {"to", "last slaughter date", "DD/MM/YYYY"},
+            {"supplier", "supplier code (0: all)", "CODE"},
+            {"species", "species code (0: all)", "CODE"},
+            {"pdf", "the report as PDF", "FILE"},
+            {"csv", "the report's rows as CSV", "FILE"},
+            {"xlsx", "the report's rows as a spreadsheet", "FILE"}};
+}
+
+// Those of the per-line statements (version 3, first version), and of the first version alone.
+QList<QCommandLineOption> lineOptions() {
+    return {{"municipality", "municipality code (0: all)", "CODE"},
+            {"state", "state (all when left out)", "UF"},
+            {"keep-icms", "keep the ICMS in the cost values"},
+            {"live-weight-averages", "averages of live-weight orders over the lot's carcass weight"}};
+}
+const QCommandLineOption kCurrency{"currency", "currency index (0: all)", "CODE"};
+
+QString required(const QCommandLineParser& p, const QString& name) {
+    if (!p.isSet(name)) throw UsageError(("missing --" + name).toStdString());
+    return p.value(name);
+}
 
 // What every version's run shares: the options, the checks, the database and the line.
 struct StatementRun {
@@ -131,20 +147,19 @@ struct StatementRun {
     QString company;  // "1 - NAME"
 };
 
-// Reads the common options (the version's own ones were taken out of `args` before), checks
-// them, opens the database as the settings' user and makes the line's company the session's.
-StatementRun openStatementRun(QStringList args, db::Database& database) {
+// Reads the common options, checks them, opens the database as the settings' user and makes the
+// line's company the session's.
+StatementRun openStatementRun(const QCommandLineParser& p, db::Database& database) {
     StatementRun run;
-    const QString dbFile = option(args, "--db", true);
-    const QString lineText = option(args, "--line", true);
-    run.filter.from = date(option(args, "--from", true), "--from");
-    run.filter.to = date(option(args, "--to", true), "--to");
-    run.filter.supplier = code(option(args, "--supplier", false), "--supplier");
-    run.filter.species = code(option(args, "--species", false), "--species");
-    run.pdf = option(args, "--pdf", false);
-    run.csv = option(args, "--csv", false);
-    run.xlsx = option(args, "--xlsx", false);
-    if (!args.isEmpty()) throw UsageError(("unknown argument " + args.first()).toStdString());
+    const QString dbFile = required(p, "db");
+    const QString lineText = required(p, "line");
+    run.filter.from = date(required(p, "from"), "--from");
+    run.filter.to = date(required(p, "to"), "--to");
+    run.filter.supplier = code(p.value("supplier"), "--supplier");
+    run.filter.species = code(p.value("species"), "--species");
+    run.pdf = p.value("pdf");
+    run.csv = p.value("csv");
+    run.xlsx = p.value("xlsx");
     if (run.pdf.isEmpty() && run.csv.isEmpty() && run.xlsx.isEmpty())
         throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
     run.filter.line = code(lineText, "--line");
@@ -175,78 +190,108 @@ StatementRun openStatementRun(QStringList args, db::Database& database) {
     return run;
 }
 
-// Writes the run's outputs: the CSV and the spreadsheet of the query, the PDF of the report over it.
-void writeOutputs(const StatementRun& run, db::Query& q, report::Report& statement) {
+// Writes the run's outputs: the CSV and the spreadsheet of the report query, the PDF of the report.
+void writeOutputs(const StatementRun& run, reports::StatementReport& statement) {
+    db::Query& q = statement.query();
     if (!run.csv.isEmpty()) writeCsv(q, run.csv);
     if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
     if (!run.pdf.isEmpty()) {
-        report::QueryPipeline rows(q);
-        statement.setPipeline(&rows);
-        statement.setDevice(report::Device::PdfFile);
-        statement.setFileName(run.pdf);
-        statement.printToFile();
-        statement.setPipeline(nullptr);
+        statement.report().setDevice(report::Device::PdfFile);
+        statement.report().setFileName(run.pdf);
+        statement.report().printToFile();
     }
     QTextStream(stdout) << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
                         << (run.csv.isEmpty() ? "" : ", CSV " + run.csv) << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx)
                         << "\n";
 }
 
-int reportV4(const QStringList& args) {
+int reportV4(const QCommandLineParser& p) {
     db::Database database(QStringLiteral("Data_Base"));
-    const StatementRun run = openStatementRun(args, database);
-    db::Query q;
-    q.setSql(reports::PurchaseStatementV4::reportStatement());
-    reports::PurchaseStatementV4::bind(q, run.filter);
-    q.open();
+    const StatementRun run = openStatementRun(p, database);
     reports::PurchaseStatementV4 statement;
+    statement.open(run.filter);
     statement.setHeader({run.company, run.lineDescription, reports::periodText(run.filter.from, run.filter.to),
                          reports::codeLine(reports::CodeField::Supplier, run.filter.supplier),
                          reports::codeLine(reports::CodeField::Species, run.filter.species), session::GetUsuarioBanco()});
-    writeOutputs(run, q, statement.report());
+    writeOutputs(run, statement);
     return 0;
 }
 
 // Version 3 and the first version: the options of every version, plus municipality, state, the
 // ICMS and averages switches and, for the first version, the currency index.
-int reportLineStatement(QStringList args, const reports::LineStatementShape& shape,
+int reportLineStatement(const QCommandLineParser& p, const reports::LineStatementShape& shape,
                         const std::function<std::unique_ptr<reports::LineStatement>()>& makeStatement) {
     reports::LineStatementFilter filter;
-    filter.municipality = code(option(args, "--municipality", false), "--municipality");
-    const QString state = option(args, "--state", false).trimmed().toUpper();
+    filter.municipality = code(p.value("municipality"), "--municipality");
+    const QString state = p.value("state").trimmed().toUpper();
     if (state == "E") throw UsageError("--state E is not a state; leave --state out for all of them");
     filter.state = state.isEmpty() ? QStringLiteral("E") : state;
-    filter.deductIcms = !flag(args, "--keep-icms");
-    filter.liveWeightAverages = flag(args, "--live-weight-averages");
-    if (shape.currency) filter.currency = code(option(args, "--currency", false), "--currency");
+    filter.deductIcms = !p.isSet("keep-icms");
+    filter.liveWeightAverages = p.isSet("live-weight-averages");
+    if (shape.currency) filter.currency = code(p.value(kCurrency), "--currency");
     db::Database database(QStringLiteral("Data_Base"));
-    const StatementRun run = openStatementRun(args, database);
+    const StatementRun run = openStatementRun(p, database);
     static_cast<reports::StatementFilter&>(filter) = run.filter;
     const std::unique_ptr<reports::LineStatement> statement = makeStatement();
-    db::Query q;
-    q.setSql(statement->sql());
-    statement->bind(q, filter);
-    q.open();
+    statement->open(filter);
     statement->setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
-                         reports::codeLine(reports::CodeField::Species, filter.species),
-                         state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
-                         filter.deductIcms, filter.liveWeightAverages});
-    writeOutputs(run, q, statement->report());
+                          reports::codeLine(reports::CodeField::Species, filter.species),
+                          state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
+                          filter.deductIcms, filter.liveWeightAverages});
+    writeOutputs(run, *statement);
     return 0;
 }
 
-int reportV3(const QStringList& args) {
-    return reportLineStatement(args, reports::PurchaseStatementV3::kShape,
+int reportV3(const QCommandLineParser& p) {
+    return reportLineStatement(p, reports::PurchaseStatementV3::kShape,
                                [] { return std::make_unique<reports::PurchaseStatementV3>(); });
 }
 
-int reportV1(const QStringList& args) {
-    return reportLineStatement(args, reports::PurchaseStatementV1::kShape, [] {
+int reportV1(const QCommandLineParser& p) {
+    return reportLineStatement(p, reports::PurchaseStatementV1::kShape, [] {
         auto statement = std::make_unique<reports::PurchaseStatementV1>();
         // The currency column appears where the window shows the currency filter.
         statement->setCurrencyShown(reports::installationCountry() != reports::kCountryBrazil);
         return statement;
     });
+}
+
+// The statements the command line runs, with the options of each.
+struct ReportVersion {
+    QString name;
+    QList<QCommandLineOption> options;
+    int (*run)(const QCommandLineParser&);
+};
+
+const std::vector<ReportVersion>& reportVersions() {
+    static const std::vector<ReportVersion> versions = {
+        {"v4", commonOptions(), reportV4},
+        {"v3", commonOptions() + lineOptions(), reportV3},
+        {"v1", commonOptions() + lineOptions() + QList{kCurrency}, reportV1},
+    };
+    return versions;
+}
+
+// Parses `args` against `options`: an option the command does not know, a missing value or a
+// stray argument is a usage error.
+void parse(QCommandLineParser& p, const QList<QCommandLineOption>& options, const QStringList& args) {
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOptions(options);
+    if (!p.parse(QStringList{QStringLiteral("demonstrativo")} + args)) {
+        if (!p.unknownOptionNames().isEmpty()) throw UsageError(("unknown argument --" + p.unknownOptionNames().first()).toStdString());
+        throw UsageError(p.errorText().toStdString());
+    }
+}
+
+int runReport(const QStringList& args) {
+    const auto& versions = reportVersions();
+    const auto version = std::find_if(versions.begin(), versions.end(),
+                                      [&](const ReportVersion& v) { return !args.isEmpty() && v.name == args.first(); });
+    if (version == versions.end()) throw UsageError("report needs a version: v4, v3 or v1");
+    QCommandLineParser p;
+    parse(p, version->options, args.mid(1));
+    if (!p.positionalArguments().isEmpty()) throw UsageError(("unknown argument " + p.positionalArguments().first()).toStdString());
+    return version->run(p);
 }
 
 // Writes the WSDL document of one interface; the file appears whole or not at all.
@@ -263,21 +308,24 @@ int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTy
 // Lists the interfaces of the web-service catalog, or the operations of one of them; or writes
 // the WSDL document of one interface.
 int catalog(const QStringList& args) {
-    const bool wsdl = !args.isEmpty() && args.first() == "--wsdl";
-    if (wsdl && args.size() != 3) throw UsageError("--wsdl needs INTERFACE and FILE");
-    if (!wsdl && args.size() > 1) throw UsageError(("unknown argument " + args.at(1)).toStdString());
+    QCommandLineParser p;
+    parse(p, {{"wsdl", "write the WSDL document of INTERFACE to FILE"}}, args);
+    const QStringList rest = p.positionalArguments();
+    const bool wsdl = p.isSet("wsdl");
+    if (wsdl && rest.size() != 2) throw UsageError("--wsdl needs INTERFACE and FILE");
+    if (!wsdl && rest.size() > 1) throw UsageError(("unknown argument " + rest.at(1)).toStdString());
     soap::InvokableRegistry invokables;
     soap::RemotableTypeRegistry types;
     services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
                             invokables, types);
-    if (wsdl) return writeWsdl(invokables, types, args.at(1), args.at(2));
+    if (wsdl) return writeWsdl(invokables, types, rest.at(0), rest.at(1));
     QTextStream out(stdout);
-    if (args.isEmpty()) {
+    if (rest.isEmpty()) {
         out << services::CatalogListing::interfaces(invokables);
         return 0;
     }
-    const soap::InterfaceEntry* entry = invokables.find(args.first());
-    if (!entry) throw std::runtime_error(("unknown interface " + args.first()).toStdString());
+    const soap::InterfaceEntry* entry = invokables.find(rest.first());
+    if (!entry) throw std::runtime_error(("unknown interface " + rest.first()).toStdString());
     out << services::CatalogListing::operations(*entry);
     return 0;
 }
@@ -302,9 +350,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
-        if (args.size() >= 2 && args[0] == "report" && args[1] == "v4") return reportV4(args.mid(2));
-        if (args.size() >= 2 && args[0] == "report" && args[1] == "v3") return reportV3(args.mid(2));
-        if (args.size() >= 2 && args[0] == "report" && args[1] == "v1") return reportV1(args.mid(2));
+        if (!args.isEmpty() && args[0] == "report") return runReport(args.mid(1));
         throw UsageError("unknown command");
     } catch (const UsageError& e) {
         err << "demonstrativo: " << e.what() << "\n" << kUsage;

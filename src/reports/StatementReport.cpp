@@ -1,0 +1,18 @@
+#include "StatementReport.h"
+
+#include "StatementCommon.h"
+#include "platform/db/Query.h"
+
+namespace reports {
+
+StatementReport::StatementReport(const QString& layoutFile, const QStringList& sql)
+    : report_(std::make_unique<report::Report>(loadStatementLayout(layoutFile), report::ReportEvents{})),
+      query_(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
+      rows_(std::make_unique<report::QueryPipeline>(*query_)) {
+    query_->setSql(sql);
+    report_->setPipeline(rows_.get());
+}
+
+StatementReport::~StatementReport() = default;
+
+}  // namespace reports

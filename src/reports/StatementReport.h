@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "report/Report.h"
+
+namespace db {
+class Query;
+}
+
+namespace reports {
+
+// A statement's run: its layout and events, its report query (Q_Relatorio) and the rows the
+// report prints from it. The windows and the command line only bind what the user chose, open
+// the query and choose the device.
+class StatementReport {
+public:
+    StatementReport(const QString& layoutFile, const QStringList& sql);
+    virtual ~StatementReport();
+    StatementReport(const StatementReport&) = delete;
+    StatementReport& operator=(const StatementReport&) = delete;
+
+    report::Report& report() { return *report_; }
+    db::Query& query() const { return *query_; }
+
+protected:
+    report::ReportEvents& events() { return report_->events(); }
+
+private:
+    std::unique_ptr<report::Report> report_;
+    std::unique_ptr<db::Query> query_;
+    std::unique_ptr<report::QueryPipeline> rows_;
+};
+
+}  // namespace reports
