@@ -44,7 +44,8 @@ QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& c
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(x, 2, width, 26);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    // A disabled button must not keep the navy of an enabled one.
+    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; } QToolButton:disabled { color: #a0a0a0; }"));
     return b;
 }
 
