@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "controls/DateEdit.h"
 #include "controls/NumEdit.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/db/Query.h"
@@ -24,8 +25,8 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
 }
 
 std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top) {
-    auto* from = new QDateEdit(parent);
-    auto* to = new QDateEdit(parent);
+    auto* from = new controls::DateEdit(parent);
+    auto* to = new controls::DateEdit(parent);
     for (auto [edit, name, left] : {std::tuple{from, "cxDateEdit1", 109}, std::tuple{to, "cxDateEdit2", 217}}) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
