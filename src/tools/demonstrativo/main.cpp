@@ -6,6 +6,7 @@
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -170,18 +171,35 @@ StatementRun openStatementRun(QStringList args, db::Database& database) {
     return run;
 }
 
-// Writes the run's outputs: the CSV and the spreadsheet of the query, the PDF of the report over it.
+// A terminal on stderr sees the pages of the PDF counted as they are written; a log or a pipe gets
+// no such line.
+report::GenerationProgress terminalProgress() {
+    if (!::isatty(STDERR_FILENO)) return {};
+    return [](int pages) {
+        std::fprintf(stderr, "\rPDF: %d page(s)", pages);
+        std::fflush(stderr);
+        return true;
+    };
+}
+
+// Writes the run's outputs: the PDF of the report over the query first, as it takes the time (an
+// interrupted run then leaves no output: the PDF's temporary goes with the signal), then the CSV
+// and the spreadsheet of the query.
 void writeOutputs(const StatementRun& run, db::Query& q, report::Report& statement) {
-    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
-    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
     if (!run.pdf.isEmpty()) {
         report::QueryPipeline rows(q);
         statement.setPipeline(&rows);
         statement.setDevice(report::Device::PdfFile);
         statement.setFileName(run.pdf);
+        const report::GenerationProgress progress = terminalProgress();
+        statement.setProgress(progress);
         statement.printToFile();
+        if (progress) std::fputs("\n", stderr);
+        statement.setProgress({});
         statement.setPipeline(nullptr);
     }
+    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
+    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
     QTextStream(stdout) << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
                         << (run.csv.isEmpty() ? "" : ", CSV " + run.csv) << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx)
                         << "\n";
