@@ -6,7 +6,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -53,7 +52,7 @@ private:
         QImage image(int(p.widthMm * scale), int(p.heightMm * scale), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         paintPage(p, painter, scale);
         painter.setPen(Qt::gray);
         painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
@@ -72,7 +71,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     side_ = new QWidget(this);
-    side_->setFixedWidth(kThumbnailWidth + 32);  // the thumbnails, the list's frame and its scroll bar
+    side_->setFixedWidth(kThumbnailWidth + 40);  // the thumbnails, the list's frame and its scroll bar
     auto* sideLayout = new QVBoxLayout(side_);
     sideLayout->setContentsMargins(2, 2, 2, 2);
     search_ = new QLineEdit(side_);
@@ -92,8 +91,11 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
         if (item) gotoPage(item->data(0, Qt::UserRole).toInt());  // the arrow keys in the list
     });
     thumbnails_ = new QListView(side_);
-    thumbnails_->setViewMode(QListView::ListMode);
+    thumbnails_->setViewMode(QListView::IconMode);  // the page number under its picture
     thumbnails_->setFlow(QListView::TopToBottom);
+    thumbnails_->setWrapping(false);
+    thumbnails_->setMovement(QListView::Static);
+    thumbnails_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     thumbnails_->setUniformItemSizes(true);
     thumbnails_->setIconSize(QSize(kThumbnailWidth, kThumbnailWidth));
     thumbnails_->setSpacing(4);
@@ -152,15 +154,12 @@ void ReportViewer::generate() {
 int ReportViewer::thumbnailsDrawn() const { return static_cast<ThumbnailModel*>(thumbnailModel_)->drawn(); }
 
 void ReportViewer::followCurrentPage() {
+    // The lists' own change handlers then ask for the page shown, which does nothing.
     if (pages_.empty()) return;
-    {
-        const QSignalBlocker quiet(outline_);
-        if (QTreeWidgetItem* node = outline_->topLevelItem(current_)) {
-            outline_->setCurrentItem(node);
-            outline_->scrollToItem(node);
-        }
+    if (QTreeWidgetItem* node = outline_->topLevelItem(current_)) {
+        outline_->setCurrentItem(node);
+        outline_->scrollToItem(node);
     }
-    const QSignalBlocker quiet(thumbnails_->selectionModel());
     const QModelIndex thumb = thumbnailModel_->index(current_, 0);
     thumbnails_->selectionModel()->setCurrentIndex(thumb, QItemSelectionModel::ClearAndSelect);
     thumbnails_->scrollTo(thumb);
@@ -206,7 +205,7 @@ void ReportViewer::render() {
     image.setDotsPerMeterX(int(ppm * 1000));
     image.setDotsPerMeterY(int(ppm * 1000));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);  // the logo scaled down cleanly
     paintPage(p, painter, ppm);
     const QRectF found = highlightMm();
     if (!found.isEmpty()) {
