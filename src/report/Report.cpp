@@ -23,9 +23,12 @@ public:
 class ProgressSink : public PageSink {
 public:
     ProgressSink(PageSink& sink, const GenerationProgress& progress) : sink_(sink), progress_(progress) {}
+    ~ProgressSink() override {  // `ended` must not throw: it also runs while a failure unwinds
+        if (progress_.ended) progress_.ended();
+    }
     void addPage(Page&& page) override {
         sink_.addPage(std::move(page));
-        if (!progress_(++pages_)) throw GenerationCancelled();
+        if (!progress_.page(++pages_)) throw GenerationCancelled();
     }
 
 private:

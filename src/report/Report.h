@@ -23,9 +23,13 @@ public:
     GenerationCancelled() : std::runtime_error("Geração do relatório cancelada.") {}
 };
 
-// Told the number of pages completed so far after each page; false stops the run
-// (GenerationCancelled).
-using GenerationProgress = std::function<bool(int pagesSoFar)>;
+// Told after each page how many are complete (false stops the run with GenerationCancelled), and
+// once when the run ends, however it ends.
+struct GenerationProgress {
+    std::function<bool(int pagesSoFar)> page;
+    std::function<void()> ended;
+    explicit operator bool() const { return bool(page); }
+};
 
 // A report ready to run: its layout, the events of the report object bound by name, and the
 // rows it prints. Generating runs the layout pass once into the chosen sink.

@@ -15,12 +15,18 @@ void ReportProgress::setShowAfter(std::chrono::milliseconds delay) { g_showAfter
 
 ReportProgress::ReportProgress(report::Report& report, QWidget* window) : report_(report), window_(window) {
     clock_.start();
-    report_.setProgress([this](int pages) { return pageDone(pages); });
+    report_.setProgress({[this](int pages) { return pageDone(pages); }, [this] { ended(); }});
 }
 
 ReportProgress::~ReportProgress() {
     report_.setProgress({});
     delete dialog_.data();
+}
+
+void ReportProgress::ended() {
+    // The pages are out (or the run stopped): the dialog goes, and the next run counts afresh.
+    delete dialog_.data();
+    clock_.restart();
 }
 
 bool ReportProgress::pageDone(int pages) {

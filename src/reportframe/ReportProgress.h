@@ -13,10 +13,10 @@ class Report;
 
 namespace reportframe {
 
-// While it lives, a report run from a window shows how many pages are ready in a dialog with a
-// "Cancelar" button; the dialog appears only when the run takes a moment, over whatever modal
-// window is up (the preview, the print dialog's caller). Cancelling ends the run with
-// report::GenerationCancelled.
+// While it lives, every run of the report (the preview's pages, printing) shows how many pages
+// are ready in a dialog with a "Cancelar" button. The dialog appears only when a run takes a
+// moment, over whatever modal window is up, and goes when the run ends. Cancelling ends the run
+// with report::GenerationCancelled.
 class ReportProgress {
 public:
     ReportProgress(report::Report& report, QWidget* window);
@@ -29,6 +29,7 @@ public:
 
 private:
     bool pageDone(int pages);
+    void ended();
 
     report::Report& report_;
     QPointer<QWidget> window_;

@@ -50,6 +50,17 @@ private:
 };
 
 
+// The entries of a list wider than its text area in this platform's font.
+QStringList entriesCut(QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect textArea = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    QStringList cut;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > textArea.width()) cut << list->itemText(i);
+    return cut;
+}
+
 }  // namespace
 
 class TestSearchDialogs : public QObject {
@@ -181,18 +192,23 @@ private slots:
         QVERIFY2(nameWidth > longestName, qPrintable(QString("%1 <= %2").arg(nameWidth).arg(longestName)));
         QVERIFY(!wraps);
         QVERIFY(disabled != enabled);
-        for (QComboBox* list : {dialog_->ComboBox1(), dialog_->ComboBox2()}) {
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            const QRect textArea =
-                list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-            for (int i = 0; i < list->count(); ++i)
-                QVERIFY2(list->fontMetrics().horizontalAdvance(list->itemText(i)) <= textArea.width(),
-                         qPrintable(list->itemText(i)));
-        }
+        for (QComboBox* list : {dialog_->ComboBox1(), dialog_->ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
         // The search field follows the lists and still ends where it did.
         QCOMPARE(dialog_->Word_Search()->x(), dialog_->ComboBox2()->geometry().right() + 5);
         QCOMPARE(dialog_->Word_Search()->geometry().right(), 432);
+    }
+
+    void secondDialogListsFitTheirTexts() {
+        controls::TF_PesquisaGlobal2 dialog;
+        int used = 0, viewport = 0;
+        DialogDriver driver([&] {
+            viewport = dialog.DBGrid1()->viewport()->width();
+            for (int c = 0; c < dialog.DBGrid1()->model()->columnCount(); ++c) used += dialog.DBGrid1()->columnWidth(c);
+        });
+        (void)dialog.Open(kReportList, 1, 2, 1, controls::pgWordSearch);
+        QCOMPARE(used, viewport);
+        for (QComboBox* list : {dialog.ComboBox1(), dialog.ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
+        QVERIFY(dialog.Word_Search()->x() > dialog.ComboBox2()->geometry().right());
     }
 
     void searchesThroughTheToolbarKeepOneFilterAndOrdering() {

@@ -305,6 +305,37 @@ private slots:
                      qPrintable(zoom->itemText(i)));
     }
 
+    // A long report from a window counts its pages in a dialog that goes once they are out.
+    void progressCountsThePagesAndGoes() {
+        Lines many(2600);  // 104 pages
+        report_->setPipeline(&many);
+        reportframe::ReportProgress::setShowAfter(std::chrono::milliseconds(0));
+        reportframe::TF_Print_Form5 form;
+        QString lastLabel;
+        int pages = 0;
+        bool progressLeft = true;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible())
+                    lastLabel = progress->labelText();
+            auto* preview = form.findChild<reportframe::TF_Preview*>();
+            if (!preview || preview->ppViewer1()->pageCount() == 0 || !preview->isVisible()) return;
+            pages = preview->ppViewer1()->pageCount();
+            progressLeft = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) progressLeft |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
+            preview->close();
+        });
+        watch.start(0);
+        form.VisualizaOuImprime(form.B_Visualiza(), *report_);
+        watch.stop();
+        reportframe::ReportProgress::setShowAfter(std::chrono::milliseconds(400));
+        report_->setPipeline(&lines_);
+        QCOMPARE(pages, 104);
+        QCOMPARE(lastLabel, QString("Gerando o relatório: 104 páginas prontas"));
+        QVERIFY(!progressLeft);
+    }
+
     // A long report from a window shows its pages so far; Cancelar ends it with nothing shown,
     // printed or written.
     void cancellingALongReport_data() {

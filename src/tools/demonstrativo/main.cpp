@@ -171,15 +171,21 @@ StatementRun openStatementRun(QStringList args, db::Database& database) {
     return run;
 }
 
+// A line for a person at a terminal; a log or a pipe does not get it.
+void terminalNote(const char* text) {
+    if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "%s\n", text);
+}
+
 // A terminal on stderr sees the pages of the PDF counted as they are written; a log or a pipe gets
 // no such line.
 report::GenerationProgress terminalProgress() {
     if (!::isatty(STDERR_FILENO)) return {};
-    return [](int pages) {
-        std::fprintf(stderr, "\rPDF: %d page(s)", pages);
-        std::fflush(stderr);
-        return true;
-    };
+    return {[](int pages) {
+                std::fprintf(stderr, "\rPDF: %d page(s)", pages);
+                std::fflush(stderr);
+                return true;
+            },
+            [] { std::fputs("\n", stderr); }};
 }
 
 // Writes the run's outputs: the PDF of the report over the query first, as it takes the time (an
@@ -191,10 +197,8 @@ void writeOutputs(const StatementRun& run, db::Query& q, report::Report& stateme
         statement.setPipeline(&rows);
         statement.setDevice(report::Device::PdfFile);
         statement.setFileName(run.pdf);
-        const report::GenerationProgress progress = terminalProgress();
-        statement.setProgress(progress);
+        statement.setProgress(terminalProgress());
         statement.printToFile();
-        if (progress) std::fputs("\n", stderr);
         statement.setProgress({});
         statement.setPipeline(nullptr);
     }
@@ -211,6 +215,7 @@ int reportV4(const QStringList& args) {
     db::Query q;
     q.setSql(reports::PurchaseStatementV4::reportStatement());
     reports::PurchaseStatementV4::bind(q, run.filter);
+    terminalNote("Reading the statement's rows...");
     q.open();
     reports::PurchaseStatementV4 statement;
     statement.setHeader({run.company, run.lineDescription, reports::periodText(run.filter.from, run.filter.to),
@@ -234,6 +239,7 @@ int reportV3(QStringList args) {
     db::Query q;
     q.setSql(reports::PurchaseStatementV3::reportStatement());
     reports::PurchaseStatementV3::bind(q, filter);
+    terminalNote("Reading the statement's rows...");
     q.open();
     reports::PurchaseStatementV3 statement;
     statement.setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
