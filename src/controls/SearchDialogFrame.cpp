@@ -96,7 +96,8 @@ namespace {
 // The width that shows the combo box's longest entry whole, and its list at least as wide.
 int contentWidth(QComboBox* box) {
     int text = 0;
-    for (int i = 0; i < box->count(); ++i) text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    for (int i = 0; i < box->count(); ++i)
+        text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
     box->view()->setMinimumWidth(text + 24);
     QStyleOptionComboBox option;
     option.initFrom(box);
@@ -112,7 +113,8 @@ void SearchDialogFrame::fitSearchRow() {
     operators_->resize(std::max(81, contentWidth(operators_)), operators_->height());
     operators_->move(columns_->x() + columns_->width() + gapColumns, operators_->y());
     const int searchLeft = operators_->x() + operators_->width() + gapOperators;
-    wordSearch_->setGeometry(searchLeft, wordSearch_->y(), std::max(120, searchRight - searchLeft), wordSearch_->height());
+    wordSearch_->setGeometry(searchLeft, wordSearch_->y(), std::max(120, searchRight - searchLeft),
+                             wordSearch_->height());
 }
 
 void SearchDialogFrame::handle(const std::function<void()>& fn) { app::runHandler(this, fn); }

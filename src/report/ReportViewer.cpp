@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kDeadSpace = 30;  // pixels around the page
 
-constexpr int kThumbnailWidth = 168;  // pixels, the side panel less its margins
+constexpr int kThumbnailWidth = 168;  // pixels; the side panel adds the list's frame, spacing and scroll bar
 
 // Page thumbnails drawn only when the list shows them, once each: a long report opens at once.
 // Every row has the size of the first (uniform item sizes), so the list never asks for the

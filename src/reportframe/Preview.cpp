@@ -47,7 +47,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     for (QToolButton* b : {bSair_, bImprime_}) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; } QToolButton:disabled { color: #a0a0a0; }"));
+        b->setStyleSheet(controls::ToolbarStrip::buttonStyle());
     }
     auto* paging = new QLabel(QStringLiteral("Paginação"), toolbar);
     paging->setGeometry(140, 2, 150, 14);

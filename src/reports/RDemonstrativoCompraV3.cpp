@@ -183,7 +183,10 @@ void TF_RDemonstrativo_CompraV3::B_VisualizaClick(QObject* sender) {
                                     : QString::fromUtf8(PurchaseStatementV3::kAllStates);
     f.state = PurchaseStatementV3::stateParameter(chosenState);
     PurchaseStatementV3::bind(*relatorio_, f);
-    relatorio_->open();
+    {
+        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
+        relatorio_->open();
+    }
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

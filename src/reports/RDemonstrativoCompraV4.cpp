@@ -131,7 +131,10 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     relatorio_->close();
     PurchaseStatementV4::bind(*relatorio_, {from_->date(), to_->date(), lineList_->currentData().toDouble(),
                                             supplier_->Value(), species_->Value()});
-    relatorio_->open();
+    {
+        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
+        relatorio_->open();
+    }
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

@@ -54,7 +54,8 @@ private:
 QStringList entriesCut(QComboBox* list) {
     QStyleOptionComboBox option;
     option.initFrom(list);
-    const QRect textArea = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect textArea =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
     QStringList cut;
     for (int i = 0; i < list->count(); ++i)
         if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > textArea.width()) cut << list->itemText(i);
@@ -180,7 +181,8 @@ private slots:
                 if (!grid->isColumnHidden(c)) used += grid->columnWidth(c);
             nameWidth = grid->columnWidth(1);
             for (int i = 0; kBreeders[i]; ++i)
-                longestName = std::max(longestName, grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kBreeders[i])));
+                longestName =
+                    std::max(longestName, grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kBreeders[i])));
             wraps = grid->wordWrap();
             dialog_->Word_Search()->clear();
             disabled = dialog_->B_Localiza()->grab().toImage();

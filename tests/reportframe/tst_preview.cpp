@@ -323,7 +323,8 @@ private slots:
             if (!preview || preview->ppViewer1()->pageCount() == 0 || !preview->isVisible()) return;
             pages = preview->ppViewer1()->pageCount();
             progressLeft = false;
-            for (QWidget* w : QApplication::topLevelWidgets()) progressLeft |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                progressLeft |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
             preview->close();
         });
         watch.start(0);

@@ -87,9 +87,9 @@ private slots:
         posix_spawn_file_actions_addclose(&actions, master);
         posix_spawn_file_actions_addclose(&actions, terminal);
         const QByteArray cli = DEMONSTRATIVO_CLI;
-        QList<QByteArray> args{cli, "report", "v4", "--db", plant.path().toLocal8Bit(), "--line", "1", "--from", "01/01/2024",
-                               "--to", "31/12/2024", "--pdf", (outputs + "/v4.pdf").toLocal8Bit(), "--csv",
-                               (outputs + "/v4.csv").toLocal8Bit()};
+        QList<QByteArray> args{cli, "report", "v4", "--db", plant.path().toLocal8Bit(), "--line", "1",
+                               "--from", "01/01/2024", "--to", "31/12/2024",
+                               "--pdf", (outputs + "/v4.pdf").toLocal8Bit(), "--csv", (outputs + "/v4.csv").toLocal8Bit()};
         std::vector<char*> argv;
         for (QByteArray& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
