@@ -38,6 +38,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     pesquisar->setShortcut(Qt::Key_F3);
     connect(pesquisar, &QAction::triggered, bPesquisa_, &QToolButton::click);
     addAction(pesquisar);
+    fitSearchRow();
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -52,6 +53,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
         for (int c = 0; c < q.fieldCount(); ++c) ComboBox1()->addItem(q.column(c).name);
         ComboBox1()->setCurrentIndex(DefaultField - 1);
         ComboBox2()->setCurrentIndex(DefaultOperator - 1);
+        fitSearchRow();
     }
     QVariant result;
     if (exec() == QDialog::Accepted) result = currentValue(ResultField);

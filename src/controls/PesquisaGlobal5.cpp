@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "QueryGrid.h"
 #include "SqlMarkers.h"
 #include "ToolbarStrip.h"
 #include "platform/app/SilentAbort.h"
@@ -36,6 +37,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     connect(localizar_, &QAction::triggered, this, [this] { handle([this] { B_LocalizaClick(); }); });
     addAction(localizar_);
     connect(&Query(), &db::Query::opened, this, [this] { QueryAfterOpen(); });
+    fitSearchRow();
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -59,6 +61,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
                 break;
             }
         ComboBox2()->setCurrentIndex(DefaultOperator - 1);
+        fitSearchRow();
         tag_ = 1;
     } else {
         bLocaliza_->hide();
@@ -85,14 +88,19 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
 void TF_PesquisaGlobal5::QueryAfterOpen() {
     for (int c = 0; c < Query().fieldCount(); ++c)
         DBGrid1()->setColumnHidden(c, Query().column(c).name.toUpper() == u"ROWID");
+    grid()->fitColumns();  // again, without the hidden column
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
     applySearch();
     // One row chooses itself; several leave the list open, silently.
     if (Query().isEmpty()) return;
-    DBGrid1()->setCurrentIndex(DBGrid1()->model()->index(0, 0));
-    if (Query().recordCount() > 1) throw app::SilentAbort();
+    grid()->selectFirstRow();
+    if (Query().recordCount() > 1) {
+        // The user goes on in the list: arrows move, Enter chooses.
+        DBGrid1()->setFocus();
+        throw app::SilentAbort();
+    }
     B_OK()->click();
 }
 

@@ -16,6 +16,48 @@ QueryGrid::QueryGrid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     horizontalHeader()->setSectionsClickable(true);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(query_, &db::Query::opened, this, &QueryGrid::fitColumns);
+}
+
+void QueryGrid::fitColumns() {
+    horizontalHeader()->setStretchLastSection(false);
+    resizeColumnsToContents();
+    // A very long text may not push every other column out of sight.
+    const int widest = std::max(120, viewport()->width() * 3 / 4);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > widest) setColumnWidth(c, widest);
+    natural_.assign(size_t(model_->columnCount()), 0);
+    for (int c = 0; c < model_->columnCount(); ++c) natural_[size_t(c)] = columnWidth(c);
+    spreadSpareWidth();
+}
+
+void QueryGrid::spreadSpareWidth() {
+    int used = 0;
+    int wide = -1;
+    for (int c = 0; c < int(natural_.size()) && c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        used += natural_[size_t(c)];
+        if (wide < 0 || natural_[size_t(c)] > natural_[size_t(wide)]) wide = c;
+    }
+    if (wide < 0) return;
+    const int spare = viewport()->width() - used;
+    setColumnWidth(wide, natural_[size_t(wide)] + std::max(0, spare));
+}
+
+void QueryGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    spreadSpareWidth();
+}
+
+void QueryGrid::selectFirstRow() {
+    if (!query_->active() || query_->isEmpty()) return;
+    int column = 0;
+    while (column < model_->columnCount() - 1 && isColumnHidden(column)) ++column;
+    setCurrentIndex(model_->index(0, column));
+    selectRow(0);
 }
 
 int QueryGrid::currentRowIndex() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <vector>
 #include <QVariant>
 
 namespace db {
@@ -21,12 +22,24 @@ public:
     QVariant currentValue(int field) const;
     // All values of the current row, in column order.
     std::vector<QVariant> currentRow() const;
+    // Sizes the shown columns to their titles and values, one line per row; what is left of the
+    // grid's width goes to the widest column (the names), so no column is cut while others leave
+    // the grid empty.
+    void fitColumns();
+    // Makes the first row current, on the first shown column, and selects it.
+    void selectFirstRow();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void spreadSpareWidth();
+
     int currentRowIndex() const;
 
     db::Query* query_;
     db::QueryModel* model_;
+    std::vector<int> natural_;  // each column's width before the spare width was given out
 };
 
 }  // namespace controls

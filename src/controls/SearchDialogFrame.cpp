@@ -1,7 +1,10 @@
 #include "SearchDialogFrame.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -87,6 +90,31 @@ bool SearchDialogFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+// The width that shows the combo box's longest entry whole, and its list at least as wide.
+int contentWidth(QComboBox* box) {
+    int text = 0;
+    for (int i = 0; i < box->count(); ++i)
+        text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->view()->setMinimumWidth(text + 24);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box->height()), box).width();
+}
+}  // namespace
+
+void SearchDialogFrame::fitSearchRow() {
+    const int gapColumns = operators_->x() - columns_->x() - columns_->width();
+    const int gapOperators = wordSearch_->x() - operators_->x() - operators_->width();
+    const int searchRight = wordSearch_->x() + wordSearch_->width();
+    columns_->resize(std::max(145, contentWidth(columns_)), columns_->height());
+    operators_->resize(std::max(81, contentWidth(operators_)), operators_->height());
+    operators_->move(columns_->x() + columns_->width() + gapColumns, operators_->y());
+    const int searchLeft = operators_->x() + operators_->width() + gapOperators;
+    wordSearch_->setGeometry(searchLeft, wordSearch_->y(), std::max(120, searchRight - searchLeft),
+                             wordSearch_->height());
 }
 
 void SearchDialogFrame::handle(const std::function<void()>& fn) { app::runHandler(this, fn); }

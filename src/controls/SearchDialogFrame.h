@@ -62,6 +62,11 @@ protected:
     virtual void searchFromField() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
     ToolbarStrip* toolbar() const { return toolbar_; }
+    QueryGrid* grid() const { return grid_; }
+    // Widens the column and operator lists to their longest entries in this platform's font
+    // (never below their set widths) and moves the search field over, shortening it down to
+    // what still takes a word.
+    void fitSearchRow();
     // Runs a handler of the dialog through the module's handler wrapper.
     void handle(const std::function<void()>& fn);
 

@@ -44,8 +44,13 @@ QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& c
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(x, 2, width, 26);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    b->setStyleSheet(buttonStyle());
     return b;
+}
+
+QString ToolbarStrip::buttonStyle() {
+    return QStringLiteral("QToolButton { color: navy; font-weight: bold; } "
+                          "QToolButton:disabled { color: #a0a0a0; }");
 }
 
 void ToolbarStrip::addDivider(const QString& objectName, int x, int width) {

@@ -19,6 +19,8 @@ public:
                            int width = 65);
     void addDivider(const QString& objectName, int x, int width = 8);
     QWidget* toolBar() const { return toolBar_; }
+    // Navy bold captions; grey when disabled, so a button that cannot be used looks it.
+    static QString buttonStyle();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 #include <QDate>
+#include <QFile>
 
 #include "SqlWriter.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initDemoResources() {
+    Q_INIT_RESOURCE(demo);
+}
 
 namespace hostdb {
 
@@ -52,19 +59,13 @@ struct Company {
     QVariant fundesa;
 };
 
-QByteArray bitmap(int width, int height, quint8 shade) {
-    const int rowBytes = ((width * 3 + 3) / 4) * 4;
-    const int imageSize = rowBytes * height;
-    QByteArray b;
-    auto u16 = [&](quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto u32 = [&](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
-    b.append("BM");
-    u32(54 + imageSize); u32(0); u32(54);
-    u32(40); u32(width); u32(height); u16(1); u16(24); u32(0); u32(imageSize);
-    u32(2835); u32(2835); u32(0); u32(0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < rowBytes; ++x) b.append(char(x < width * 3 ? (x + y + shade) & 0xff : 0));
-    return b;
+// A company's logo: a 24-bit bitmap drawn at 300 dpi for the 48.2 x 16.4 mm box of the report
+// header, so it stays sharp on paper and on screen.
+QByteArray demoLogo(const char* name) {
+    initDemoResources();
+    QFile file(QStringLiteral(":/hostdb/logos/%1.bmp").arg(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("missing demo logo ") + name);
+    return file.readAll();
 }
 
 // The ERP stores some logos behind an 8-byte header: count 1, type 0x0100, size.
@@ -102,8 +103,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     SqlWriter parametroOrdem(db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
     for (const Company& c : companies) {
         QVariant logo;
-        if (c.code == 1) logo = withLogoHeader(bitmap(96, 32, 40));
-        if (c.code == 2) logo = bitmap(64, 24, 90);
+        if (c.code == 1) logo = withLogoHeader(demoLogo("bom-boi"));
+        if (c.code == 2) logo = demoLogo("razao-do-sul");
         empresa.run({c.code, QString::fromUtf8(c.name), c.country, logo});
         parametros.run({c.code, c.funrural, c.fundesa});
         parametroOrdem.run({c.code, QString::fromLatin1(c.unit)});

@@ -1,6 +1,7 @@
 #include "Devices.h"
 
 #include <stdexcept>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -105,7 +106,14 @@ PrinterSink::PrinterSink(QPrinter& printer) : impl_(std::make_unique<Impl>()) {
         impl_->collate = printer.collateCopies();
     }
 }
-PrinterSink::~PrinterSink() = default;
+PrinterSink::~PrinterSink() {
+    // A run that ends without finish() (cancelled or failed) prints nothing and leaves no file.
+    if (!impl_->started || !impl_->painter.isActive()) return;
+    impl_->printer->abort();
+    impl_->painter.end();
+    if (impl_->printer->outputFormat() == QPrinter::PdfFormat && !impl_->printer->outputFileName().isEmpty())
+        QFile::remove(impl_->printer->outputFileName());
+}
 
 void PrinterSink::addPage(Page&& page) {
     if (!impl_->chosen(++impl_->pageNumber)) return;

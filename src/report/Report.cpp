@@ -18,6 +18,24 @@ public:
     int rowCount() const override { return 0; }
     QVariant value(int, const QString&) const override { return {}; }
 };
+
+// Passes the pages on and asks the progress callback after each one whether to go on.
+class ProgressSink : public PageSink {
+public:
+    ProgressSink(PageSink& sink, const GenerationProgress& progress) : sink_(sink), progress_(progress) {}
+    ~ProgressSink() override {  // `ended` must not throw: it also runs while a failure unwinds
+        if (progress_.ended) progress_.ended();
+    }
+    void addPage(Page&& page) override {
+        sink_.addPage(std::move(page));
+        if (!progress_.page(++pages_)) throw GenerationCancelled();
+    }
+
+private:
+    PageSink& sink_;
+    const GenerationProgress& progress_;
+    int pages_ = 0;
+};
 }  // namespace
 
 Report::Report(ReportModel model, ReportEvents events) : model_(std::move(model)), events_(std::move(events)) {}
@@ -25,6 +43,11 @@ Report::Report(ReportModel model, ReportEvents events) : model_(std::move(model)
 void Report::generate(PageSink& sink) const {
     static const NoRows none;
     checkEvents(model_, events_);  // the report object binds its events after construction
+    if (progress_) {
+        ProgressSink counted(sink, progress_);
+        LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_).run(counted);
+        return;
+    }
     LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_).run(sink);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <QString>
 
 #include "BandContext.h"
@@ -15,6 +17,20 @@ namespace report {
 
 enum class Device { Screen, Printer, PdfFile };
 
+// A run stopped by its progress callback; what it was writing is dropped.
+class GenerationCancelled : public std::runtime_error {
+public:
+    GenerationCancelled() : std::runtime_error("Geração do relatório cancelada.") {}
+};
+
+// Told after each page how many are complete (false stops the run with GenerationCancelled), and
+// once when the run ends, however it ends.
+struct GenerationProgress {
+    std::function<bool(int pagesSoFar)> page;
+    std::function<void()> ended;
+    explicit operator bool() const { return bool(page); }
+};
+
 // A report ready to run: its layout, the events of the report object bound by name, and the
 // rows it prints. Generating runs the layout pass once into the chosen sink.
 class Report {
@@ -28,6 +44,7 @@ public:
     Device device() const { return device_; }
     void setDevice(Device d) { device_ = d; }
     void setFileName(const QString& path) { fileName_ = path; }
+    void setProgress(GenerationProgress progress) { progress_ = std::move(progress); }
 
     void generate(PageSink& sink) const;
     // The pages for the screen.
@@ -46,6 +63,7 @@ private:
     const DataPipeline* pipeline_ = nullptr;
     Device device_ = Device::Screen;
     QString fileName_;
+    GenerationProgress progress_;
 };
 
 }  // namespace report

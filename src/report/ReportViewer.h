@@ -45,8 +45,18 @@ public:
     double pixelsPerMm() const;
 
     QScrollArea* scrollBox() const { return scroll_; }
-    // Finds text from the page after the current one on; true when found (the page is shown).
+    // Finds the next text holding `text` (case aside), from just after the last match on through
+    // every page and round to the start; shows its page with the text highlighted. False, and the
+    // status says so, when no text holds it.
     bool findText(const QString& text);
+    // The highlighted match on the page shown, in millimetres; empty when there is none.
+    QRectF highlightMm() const;
+    QLineEdit* searchField() const { return search_; }
+    QLabel* searchResult() const { return searchResult_; }
+    QTreeWidget* outline() const { return outline_; }
+    QListView* thumbnails() const { return thumbnails_; }
+    // How many page thumbnails have been drawn so far (they are drawn when first shown).
+    int thumbnailsDrawn() const;
     void setSidePanels(bool outline, bool thumbnails, bool search);
     const Page* currentPage() const { return pages_.empty() ? nullptr : &pages_[current_]; }
 
@@ -60,6 +70,14 @@ protected:
 private:
     void render();
     void setStatus(const QString& status);
+    // The page lists show the current page.
+    void followCurrentPage();
+
+    struct Match {
+        int page = -1;
+        int item = -1;
+        QString text;
+    };
 
     const Report* report_ = nullptr;
     std::vector<Page> pages_;
@@ -73,7 +91,9 @@ private:
     QListView* thumbnails_;
     QAbstractListModel* thumbnailModel_;
     QLineEdit* search_;
+    QLabel* searchResult_;
     QWidget* side_;
+    Match match_;
 };
 
 }  // namespace report

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -46,7 +47,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     for (QToolButton* b : {bSair_, bImprime_}) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+        b->setStyleSheet(controls::ToolbarStrip::buttonStyle());
     }
     auto* paging = new QLabel(QStringLiteral("Paginação"), toolbar);
     paging->setGeometry(140, 2, 150, 14);
@@ -83,7 +84,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     zoom_->setObjectName(QStringLiteral("AdrockComboBox1"));
     zoom_->setToolTip(QStringLiteral("Zoom"));
     zoom_->addItems(kZoomItems);
-    zoom_->setGeometry(300, 20, 124, 24);
+    // At least as wide as its longest item in this platform's font ("Largura da Página").
+    zoom_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    zoom_->setGeometry(300, 20, std::max(124, zoom_->sizeHint().width()), 24);
+    zoomLabel->setFixedWidth(zoom_->width());
     layout->addWidget(toolbar);
 
     viewer_ = new report::ReportViewer(this);
@@ -119,11 +123,29 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
         addAction(a);
     };
     action(QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { bImprime_->click(); });
-    action(QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { pageField_->setFocus(); });
+    action(QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        pageField_->setFocus();
+        pageField_->selectAll();  // the number typed next replaces the page shown
+    });
     action(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { zoom_->setFocus(); });
     action(QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { bSair_->click(); });
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setTabOrder(pageField_, zoom_);
+    // The text fields would take Ctrl+Z as undo and Ctrl+G for themselves; the window's menu keys win.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = key->keyCombination();
+        if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z) ||
+            combination == QKeyCombination(Qt::ControlModifier, Qt::Key_G)) {
+            event->ignore();  // not the field's: the shortcut map runs the menu entry
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Preview::Execute(const report::Report& report) {
@@ -159,7 +181,12 @@ void TF_Preview::showEvent(QShowEvent* event) {
 void TF_Preview::NumEdit1Enter() {
     if (executed_) return;
     executed_ = true;
-    viewer_->generate();
+    try {
+        viewer_->generate();
+    } catch (const report::GenerationCancelled&) {
+        // Nothing to show: the window goes once its own loop runs.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void TF_Preview::NumEdit1Exit() {
@@ -238,12 +265,16 @@ void TF_Preview::AdrockComboBox1Change() {
 
 void TF_Preview::B_ImprimeClick() {
     if (!report_) return;
-    if (printer_) {
-        report_->print(*printer_, this);
-        return;
+    try {
+        if (printer_) {
+            report_->print(*printer_, this);
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        report_->print(printer, this);
+    } catch (const report::GenerationCancelled&) {
+        // cancelled by the user: nothing was printed
     }
-    QPrinter printer(QPrinter::HighResolution);
-    report_->print(printer, this);
 }
 
 }  // namespace reportframe

@@ -6,6 +6,7 @@
 
 #include "EnterKeyNavigation.h"
 #include "Preview.h"
+#include "ReportProgress.h"
 #include "controls/ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/SilentAbort.h"
@@ -101,6 +102,8 @@ void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Previe
 bool TF_Print_Form5::Imprimir(const report::Report& report) {
     try {
         return report.print(printer(), this);
+    } catch (const report::GenerationCancelled&) {
+        return false;  // the user's own choice: nothing printed, nothing to report
     } catch (const std::exception& e) {
         ui::services().message(ui::Icon::Warning, QString(), QString::fromUtf8(e.what()), this);
         return false;
@@ -108,6 +111,7 @@ bool TF_Print_Form5::Imprimir(const report::Report& report) {
 }
 
 void TF_Print_Form5::VisualizaOuImprime(QObject* sender, report::Report& report) {
+    ReportProgress progress(report, this);
     if (sender == B_Visualiza()) {
         report.setDevice(report::Device::Screen);
         TF_Preview::show(report, this, &printer());

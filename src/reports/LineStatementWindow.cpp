@@ -182,8 +182,12 @@ LineStatementFilter LineStatementWindow::filter() const {
 void LineStatementWindow::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
     statement_->query().close();
-    // An empty code field fails in filter(), before the query opens.
-    statement_->open(filter());
+    {
+        // An empty code field fails in filter(), before the query opens.
+        const LineStatementFilter chosen = filter();
+        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
+        statement_->open(chosen);
+    }
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

@@ -124,7 +124,10 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
     for (controls::TNumEdit* field : {supplier_, species_})
         if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("0"));
-    statement_.open({from_->date(), to_->date(), lineList_->currentData().toDouble(), supplier_->Value(), species_->Value()});
+    {
+        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
+        statement_.open({from_->date(), to_->date(), lineList_->currentData().toDouble(), supplier_->Value(), species_->Value()});
+    }
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "controls/DateEdit.h"
 #include "controls/NumEdit.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/db/Query.h"
@@ -27,8 +28,8 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
 }
 
 std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top, int left) {
-    auto* from = new QDateEdit(parent);
-    auto* to = new QDateEdit(parent);
+    auto* from = new controls::DateEdit(parent);
+    auto* to = new controls::DateEdit(parent);
     for (auto [edit, name, x] : {std::tuple{from, "cxDateEdit1", left}, std::tuple{to, "cxDateEdit2", left + 108}}) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

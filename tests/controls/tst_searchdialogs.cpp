@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -48,6 +49,18 @@ private:
     QTimer timer_;
 };
 
+
+// The entries of a list wider than its text area in this platform's font.
+QStringList entriesCut(QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect textArea =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    QStringList cut;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > textArea.width()) cut << list->itemText(i);
+    return cut;
+}
 
 }  // namespace
 
@@ -118,6 +131,86 @@ private slots:
         QVERIFY(dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString()).isNull());
         QCOMPARE(rows, 2);
         QVERIFY(stillOpen);
+    }
+
+    // After a search with several rows the list has the focus on its first row: the arrows move
+    // in it and Enter chooses, whichever way the search was started.
+    void severalMatchesGiveTheListTheFocus_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in the search field") << "enter";
+        QTest::newRow("Localizar button") << "button";
+        QTest::newRow("F3") << "f3";
+    }
+    void severalMatchesGiveTheListTheFocus() {
+        QFETCH(QString, how);
+        QWidget* focused = nullptr;
+        int currentRow = -1;
+        bool rowSelected = false;
+        DialogDriver driver([&] {
+            dialog_->Word_Search()->setFocus();
+            dialog_->Word_Search()->setText("ant");
+            if (how == "enter")
+                QTest::keyClick(dialog_->Word_Search(), Qt::Key_Return);
+            else if (how == "button")
+                dialog_->B_Localiza()->click();
+            else
+                QTest::keyClick(dialog_->Word_Search(), Qt::Key_F3);
+            focused = dialog_->focusWidget();
+            currentRow = dialog_->DBGrid1()->currentIndex().row();
+            rowSelected = dialog_->DBGrid1()->selectionModel()->isRowSelected(0);
+            QTest::keyClick(dialog_->DBGrid1(), Qt::Key_Down);
+            QTest::keyClick(dialog_->DBGrid1(), Qt::Key_Return);
+        });
+        const QVariant chosen = dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, "Nome");
+        QCOMPARE(focused, dialog_->DBGrid1());
+        QCOMPARE(currentRow, 0);
+        QVERIFY(rowSelected);
+        QCOMPARE(chosen.toInt(), 103);  // "ANTONIO PEREIRA", then "antonio silva"
+    }
+
+    // The columns show their texts on one line and together fill the grid; the lists show
+    // their entries whole; a disabled Localizar is drawn unlike an enabled one.
+    void columnsAndListsFitTheirTexts() {
+        int used = 0, viewport = 0, nameWidth = 0, longestName = 0;
+        bool wraps = true;
+        QImage disabled, enabled;
+        DialogDriver driver([&] {
+            QTableView* grid = dialog_->DBGrid1();
+            viewport = grid->viewport()->width();
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c)) used += grid->columnWidth(c);
+            nameWidth = grid->columnWidth(1);
+            for (int i = 0; kBreeders[i]; ++i)
+                longestName =
+                    std::max(longestName, grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kBreeders[i])));
+            wraps = grid->wordWrap();
+            dialog_->Word_Search()->clear();
+            disabled = dialog_->B_Localiza()->grab().toImage();
+            dialog_->Word_Search()->setText("x");
+            enabled = dialog_->B_Localiza()->grab().toImage();
+        });
+        (void)dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
+        QCOMPARE(used, viewport);
+        QVERIFY2(nameWidth > longestName, qPrintable(QString("%1 <= %2").arg(nameWidth).arg(longestName)));
+        QVERIFY(!wraps);
+        QVERIFY(disabled != enabled);
+        for (QComboBox* list : {dialog_->ComboBox1(), dialog_->ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
+        // The search field follows the lists and still ends where it did.
+        QCOMPARE(dialog_->Word_Search()->x(), dialog_->ComboBox2()->geometry().right() + 5);
+        QCOMPARE(dialog_->Word_Search()->geometry().right(), 432);
+    }
+
+    void secondDialogListsFitTheirTexts() {
+        controls::TF_PesquisaGlobal2 dialog;
+        int used = 0, viewport = 0;
+        DialogDriver driver([&] {
+            viewport = dialog.DBGrid1()->viewport()->width();
+            for (int c = 0; c < dialog.DBGrid1()->model()->columnCount(); ++c) used += dialog.DBGrid1()->columnWidth(c);
+        });
+        (void)dialog.Open(kReportList, 1, 2, 1, controls::pgWordSearch);
+        QCOMPARE(used, viewport);
+        for (QComboBox* list : {dialog.ComboBox1(), dialog.ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
+        QVERIFY(dialog.Word_Search()->x() > dialog.ComboBox2()->geometry().right());
     }
 
     void searchesThroughTheToolbarKeepOneFilterAndOrdering() {

@@ -1,11 +1,17 @@
 // The command line on the hand-made plant: the PDF carries the whole statement, the CSV every
 // column in plain numbers, and bad input is refused without leaving a file behind.
+#include <csignal>
+#include <pty.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QtTest>
 
 #include "PurchaseFixture.h"
+#include "support/ErpFixture.h"
 #include "support/XlsxReader.h"
 
 class TestCliV4 : public QObject {
@@ -44,6 +50,7 @@ private slots:
         const QString pdf = dir_.filePath("v4.pdf");
         const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", pdf});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.err, QString());  // no page count on a pipe
         QProcess info;
         info.start("pdfinfo", {pdf});
         info.waitForFinished();
@@ -60,6 +67,57 @@ private slots:
               "Custo Total", "Custo (Kg)", "Total Espécie", "Total Data Abate", "Total Geral", "QUIVANTA Software",
               "Emissão:", "Pag.:", "57,5", "12,13", "12,12"})
             QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    // Ctrl+C in a terminal while the PDF of a large plant is being written: the run ends with
+    // neither the PDF nor the CSV asked for, and no temporary file. The terminal saw the pages
+    // counted; a pipe (every other test here) sees no such line.
+    void interruptedRunLeavesNothing() {
+        testing::ErpFixture plant(hostdb::DemoOptions{3000, 5});
+        QTemporaryDir out;
+        const QString settings = out.filePath("settings.ini");
+        plant.secrets().save(settings);
+        const QString outputs = out.filePath("saida");
+        QVERIFY(QDir().mkpath(outputs));
+        int master = -1, terminal = -1;
+        QVERIFY(::openpty(&master, &terminal, nullptr, nullptr, nullptr) == 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, master);
+        posix_spawn_file_actions_addclose(&actions, terminal);
+        const QByteArray cli = DEMONSTRATIVO_CLI;
+        QList<QByteArray> args{cli, "report", "v4", "--db", plant.path().toLocal8Bit(), "--line", "1",
+                               "--from", "01/01/2024", "--to", "31/12/2024",
+                               "--pdf", (outputs + "/v4.pdf").toLocal8Bit(), "--csv", (outputs + "/v4.csv").toLocal8Bit()};
+        std::vector<char*> argv;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> env{"DEMONSTRATIVO_SETTINGS=" + settings.toLocal8Bit(), "LC_ALL=C.UTF-8",
+                              "PATH=" + qgetenv("PATH")};
+        std::vector<char*> envp;
+        for (QByteArray& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, cli.constData(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(terminal);
+        QCOMPARE(spawned, 0);
+
+        QByteArray seen;  // the terminal's text up to the first page counted
+        char buffer[256];
+        while (!seen.contains("PDF: ")) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, n);
+        }
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(master);
+        QVERIFY2(seen.contains("PDF: 1 page(s)"), seen.constData());
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+        QCOMPARE(QDir(outputs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     }
 
     void csvHasEveryColumnInPlainNumbers() {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCommandLineParser>
@@ -190,16 +191,37 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     return run;
 }
 
-// Writes the run's outputs: the CSV and the spreadsheet of the report query, the PDF of the report.
+// A line for a person at a terminal; a log or a pipe does not get it.
+void terminalNote(const char* text) {
+    if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "%s\n", text);
+}
+
+// A terminal on stderr sees the pages of the PDF counted as they are written; a log or a pipe gets
+// no such line.
+report::GenerationProgress terminalProgress() {
+    if (!::isatty(STDERR_FILENO)) return {};
+    return {[](int pages) {
+                std::fprintf(stderr, "\rPDF: %d page(s)", pages);
+                std::fflush(stderr);
+                return true;
+            },
+            [] { std::fputs("\n", stderr); }};
+}
+
+// Writes the run's outputs: the PDF of the report first, as it takes the time (an interrupted run
+// then leaves no output: the PDF's temporary goes with the signal), then the CSV and the
+// spreadsheet of the report query.
 void writeOutputs(const StatementRun& run, reports::StatementReport& statement) {
     db::Query& q = statement.query();
-    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
-    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
     if (!run.pdf.isEmpty()) {
         statement.report().setDevice(report::Device::PdfFile);
         statement.report().setFileName(run.pdf);
+        statement.report().setProgress(terminalProgress());
         statement.report().printToFile();
+        statement.report().setProgress({});
     }
+    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
+    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
     QTextStream(stdout) << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
                         << (run.csv.isEmpty() ? "" : ", CSV " + run.csv) << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx)
                         << "\n";
@@ -209,6 +231,7 @@ int reportV4(const QCommandLineParser& p) {
     db::Database database(QStringLiteral("Data_Base"));
     const StatementRun run = openStatementRun(p, database);
     reports::PurchaseStatementV4 statement;
+    terminalNote("Reading the statement's rows...");
     statement.open(run.filter);
     statement.setHeader({run.company, run.lineDescription, reports::periodText(run.filter.from, run.filter.to),
                          reports::codeLine(reports::CodeField::Supplier, run.filter.supplier),
@@ -233,6 +256,7 @@ int reportLineStatement(const QCommandLineParser& p, const reports::LineStatemen
     const StatementRun run = openStatementRun(p, database);
     static_cast<reports::StatementFilter&>(filter) = run.filter;
     const std::unique_ptr<reports::LineStatement> statement = makeStatement();
+    terminalNote("Reading the statement's rows...");
     statement->open(filter);
     statement->setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
                           reports::codeLine(reports::CodeField::Species, filter.species),

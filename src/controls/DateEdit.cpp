@@ -1,0 +1,28 @@
+#include "DateEdit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace controls {
+
+DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) { lineEdit()->installEventFilter(this); }
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The click places the caret first; the section it landed in is selected right after.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText())
+        QMetaObject::invokeMethod(
+            this, [this] { setSelectedSection(currentSection()); }, Qt::QueuedConnection);
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed.front().isDigit();
+    const QLineEdit* edit = lineEdit();
+    if (digit && sectionCount() > 0 && edit->hasSelectedText() && edit->selectedText() == edit->text())
+        setSelectedSection(sectionAt(0));  // the whole date: typed again from its first section
+    QDateEdit::keyPressEvent(event);
+}
+
+}  // namespace controls
