@@ -114,7 +114,7 @@ double codeFromText(const QString& text) {
 
 void selectCompany(double company) {
     db::Query q;
-    q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+    q.editSql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
     q.setParamFloat("empresa", company);
     q.execSql();
 }

@@ -61,7 +61,7 @@ private slots:
         database_->setParams({"SERVER NAME=" + fixture_.path(), "USER NAME=" + fixture_.secrets().userName,
                               "PASSWORD=" + fixture_.secrets().password});
         db::Query insert;
-        insert.sql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (:id, :codigo, :nome)";
+        insert.editSql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (:id, :codigo, :nome)";
         for (int i = 0; kBreeders[i]; ++i) {
             insert.setParamInteger("id", i + 1);
             insert.setParamInteger("codigo", 101 + i);
@@ -132,9 +132,9 @@ private slots:
             dialog_->Word_Search()->setText("ant");
             dialog_->B_Localiza()->click();
             rowsTwo = dialog_->Query().recordCount();
-            afterTwo = std::as_const(dialog_->Query()).sql();
+            afterTwo = dialog_->Query().sql();
             dialog_->DBGrid1()->horizontalHeader()->sectionClicked(0);
-            afterTitle = std::as_const(dialog_->Query()).sql();
+            afterTitle = dialog_->Query().sql();
         });
         (void)dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, "Nome");
         QCOMPARE(rowsNone, 0);
@@ -191,11 +191,11 @@ private slots:
         QVariant chosen;
         DialogDriver driver([&] {
             dialog_->ComboBox2()->setCurrentText("Contendo");
-            before = std::as_const(dialog_->Query()).sql();
+            before = dialog_->Query().sql();
             dialog_->Word_Search()->setText(text);
             dialog_->B_Localiza()->click();
             rows = dialog_->Query().recordCount();
-            after = std::as_const(dialog_->Query()).sql();
+            after = dialog_->Query().sql();
         });
         chosen = dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
         QCOMPARE(rows, code ? 1 : 0);
@@ -260,7 +260,7 @@ private slots:
     void olderDialogOrdersAlternately() {
         testing::RecordingUi& ui = *ui_;
         db::Query q;
-        q.sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
+        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
                 << "where upper(nome) like :WordSearch";
         q.setParamString("WordSearch", "%");
         controls::TF_PesquisaGlobal::OrdenaGridPorColuna(q, "Nome");
@@ -290,7 +290,7 @@ private slots:
 
     void olderDialogSearchesThroughItsParameter() {
         controls::TF_PesquisaGlobal dialog;
-        dialog.Query().sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
+        dialog.Query().editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
                              << "where upper(nome) like :WordSearch";
         dialog.WordSearch = true;
         dialog.ResultField = 2;

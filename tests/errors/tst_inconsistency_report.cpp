@@ -28,14 +28,14 @@ namespace {
 
 void exec(const QString& sql, const db::ParamValues& params = {}) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.execSql();
 }
 
 int count(const QString& table) {
     db::Query q;
-    q.sql() << "select count(*) from " + table;
+    q.editSql() << "select count(*) from " + table;
     q.open();
     return q.field(0).value().toInt();
 }

@@ -42,14 +42,14 @@ QByteArray header(quint32 size) {
 
 void exec(const QString& sql, const db::ParamValues& params = {}) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.execSql();
 }
 
 QVariant scalar(const QString& sql) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     q.open();
     return q.field(0).value();
 }

@@ -59,12 +59,12 @@ private slots:
         database_->setAfterConnect([&](db::Database& d) {
             ++runs;
             db::Query q(d.databaseName());
-            q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+            q.editSql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
             q.setParamFloat("empresa", 4);
             q.execSql();
         });
         db::Query q("data_base");
-        q.sql() << "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
+        q.editSql() << "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
         q.open();
         QCOMPARE(q.fieldByName("empresa").asInteger(), 4);
         q.open();
@@ -73,7 +73,7 @@ private slots:
 
     void repeatedParameterIsOneValue() {
         db::Query q;
-        q.sql() << "select count(*) N from korva_ven.entidade e"
+        q.editSql() << "select count(*) N from korva_ven.entidade e"
                 << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
         q.setParamFloat("codigo", 1002);
         q.open();
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(int, lots);
         db::Query q;
-        q.sql() << "select count(*) N from korva_pec.lote_abate l"
+        q.editSql() << "select count(*) N from korva_pec.lote_abate l"
                 << "where l.data between :data_abate_inicial and :data_abate_final";
         q.setParamDate("data_abate_inicial", from);
         q.setParamDate("data_abate_final", to);
@@ -108,7 +108,7 @@ private slots:
 
     void typedReads() {
         db::Query q;
-        q.sql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
+        q.editSql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
                 << "       l.data_liberacao_fat"
                 << "  from korva_pec.lote_abate l"
                 << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = l.id_ordem_compra_gado"
@@ -134,7 +134,7 @@ private slots:
 
     void navigation() {
         db::Query q;
-        q.sql() << "select codigo_entidade from korva_ven.entidade order by 1";
+        q.editSql() << "select codigo_entidade from korva_ven.entidade order by 1";
         q.open();
         QCOMPARE(q.recordCount(), 3);
         QVector<qint64> seen;
@@ -150,7 +150,7 @@ private slots:
 
     void missingParameterFails() {
         db::Query q;
-        q.sql() << "select 1 from dual where 1 = :never_set";
+        q.editSql() << "select 1 from dual where 1 = :never_set";
         try {
             q.open();
             QFAIL("opened without a parameter value");
@@ -162,11 +162,17 @@ private slots:
 
     void sqlLinesEditedByMarker() {
         db::Query q;
-        q.sql() << "select nome from korva_ven.entidade" << "/* Clausula WHERE */" << "/* Clausula ORDER BY */";
-        q.sql().insert(2, "where codigo_entidade = 1003");
+        q.editSql() << "select nome from korva_ven.entidade" << "/* Clausula WHERE */" << "/* Clausula ORDER BY */";
+        q.editSql().insert(2, "where codigo_entidade = 1003");
         q.open();
         QCOMPARE(q.recordCount(), 1);
-        q.sql().append("order by 1");  // changing the text closes the query
+        QCOMPARE(q.sql().size(), 4);  // reading the text leaves the rows open
+        QVERIFY(q.active());
+        QCOMPARE(q.fieldByName("nome").asString(), q.valueAt(0, 0).toString());
+        q.editSql().append("order by 1");  // changing the text closes the query
+        QVERIFY(!q.active());
+        q.open();
+        q.setSql({"select nome from korva_ven.entidade where codigo_entidade = 1003"});
         QVERIFY(!q.active());
     }
 
@@ -178,7 +184,7 @@ private slots:
             db::Database module("Borrowing");
             module.attachHandle(host);
             db::Query q("borrowing");
-            q.sql() << "select count(*) N from korva_ven.entidade";
+            q.editSql() << "select count(*) N from korva_ven.entidade";
             q.open();
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
             module.detachHandle();
@@ -201,7 +207,7 @@ private slots:
 
     void closingTheDatabaseClosesItsQueries() {
         db::Query q;
-        q.sql() << "select 1 X from dual";
+        q.editSql() << "select 1 X from dual";
         q.open();
         QVERIFY(q.active());
         database_->close();
@@ -211,7 +217,7 @@ private slots:
 
     void modelShowsRowsAndLabels() {
         db::Query q;
-        q.sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade order by 1";
+        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade order by 1";
         q.open();
         db::QueryModel model(&q);
         QCOMPARE(model.rowCount(), 3);

@@ -114,7 +114,7 @@ private slots:
     }
     void init() {
         query_ = std::make_unique<db::Query>();
-        query_->sql() << kRows;
+        query_->editSql() << kRows;
         query_->open();
         query_->setDisplayLabel(1, "Peso (kg)");
         dir_ = std::make_unique<QTemporaryDir>();
@@ -159,7 +159,7 @@ private slots:
         testing::RecordingUi ui;
         ui.answerYes = false;
         db::Query empty;
-        empty.sql() << "select 1 \"Lote\", 'x' \"Espécie\" from dual where 1 = 0";
+        empty.editSql() << "select 1 \"Lote\", 'x' \"Espécie\" from dual where 1 = 0";
         empty.open();
         reportframe::TF_Print_Form5 w;
         const QString path = dir_->filePath("vazio.xlsx");
@@ -278,7 +278,7 @@ private slots:
         testing::RecordingUi ui;
         SpreadsheetLog log;
         db::Query empty;
-        empty.sql() << "select 1 \"Lote\" from dual where 1 = 0";
+        empty.editSql() << "select 1 \"Lote\" from dual where 1 = 0";
         empty.open();
         reportframe::TF_Print_Form5 w;
         w.setSpreadsheetApplication([&log] { return std::make_unique<RecordingSpreadsheet>(log); });

@@ -22,9 +22,13 @@ public:
     explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
     ~Query() override;
 
-    // Access for changing the text: it closes the query (read through a const Query).
-    QStringList& sql();
+    // The statement's lines; reading them changes nothing.
     const QStringList& sql() const { return sql_; }
+    // The lines for changing: closes the query first, as its rows no longer match its text.
+    QStringList& editSql();
+    // Transitional: the command line still appends to its new (closed) query through this; it
+    // goes when that run moves into the report object. Nothing else may edit through it.
+    QStringList& sql() { return sql_; }
     void setSql(const QStringList& lines);
     QString text() const { return sql_.join(u'\n'); }
 
