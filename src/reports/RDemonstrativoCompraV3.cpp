@@ -12,6 +12,7 @@
 #include "StatementWindowParts.h"
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
+#include "platform/app/LocalClock.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
@@ -117,8 +118,8 @@ void TF_RDemonstrativo_CompraV3::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
     parts::reloadLookup(stateList_, *estados_, QStringLiteral("UF"), QStringLiteral("UF"));
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    from_->setDate(app::localNow().date());
+    to_->setDate(app::localNow().date());
 }
 
 PurchaseStatementV3Header TF_RDemonstrativo_CompraV3::headerTexts() const {

@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using controls::TF_PesquisaGlobal5;
@@ -30,14 +31,16 @@ const QString kReportList =
     "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade e "
     "union all select 0, '<Todos>' from dual";
 
-// Runs `whileOpen` once the dialog is shown; cancels it afterwards if it is still open.
+// Runs `whileOpen` once the dialog is shown; cancels it afterwards if it is still open. A dialog
+// that never shows fails the test at the deadline.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::function<void()> whileOpen) {
+    explicit DialogDriver(std::function<void()> whileOpen) : deadline_(testing::kModalDeadline) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this, whileOpen] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) return timer_.start(5);
+            if (!dialog && !deadline_.hasExpired()) return timer_.start(5);
+            if (!dialog) return QTest::qFail("the dialog did not show before the deadline", __FILE__, __LINE__);
             whileOpen();
             if (QApplication::activeModalWidget() == dialog) static_cast<QDialog*>(dialog)->reject();
         });
@@ -45,6 +48,7 @@ public:
     }
 
 private:
+    QDeadlineTimer deadline_;
     QTimer timer_;
 };
 

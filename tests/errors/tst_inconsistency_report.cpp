@@ -21,6 +21,7 @@
 #include "session/DataModuleLibrary.h"
 #include "support/ErpFixture.h"
 #include "support/RecordingUi.h"
+#include "support/ModalDriver.h"
 
 using errors::TF_ProcessarContabilizacaoInconsistencia;
 
@@ -464,11 +465,7 @@ private slots:
 private:
     // Closes the error window once it runs modally (it is shown with exec()).
     static void closeErrorWindowWhenShown() {
-        QTimer::singleShot(0, [] {
-            if (QApplication::activeModalWidget() != errors::F_Erro)
-                return closeErrorWindowWhenShown();
-            errors::F_Erro->SpeedButton1Click();
-        });
+        testing::whenModal<errors::TF_Erro>([](errors::TF_Erro& shown) { shown.SpeedButton1Click(); });
     }
 
     testing::ErpFixture fixture_;

@@ -415,11 +415,13 @@ private slots:
     }
 
     void sysdateIsADateTime() {
+        // The server's clock set by hand, so the value is known to the second.
+        (void)conn_->execute("insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-25 14:03:07')", {});
         const db::ResultSet rs = conn_->execute("SELECT SYSDATE \"Data\" FROM DUAL", {});
+        (void)conn_->execute("delete from temp.sys_session where key = 'CLOCK_FIXED'", {});
         QCOMPARE(rs.columns[0].name, QString("Data"));
         QCOMPARE(rs.columns[0].type, db::FieldType::DateTime);
-        const QDateTime server = rs.rows[0][0].toDateTime();
-        QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(rs.rows[0][0].toDateTime(), QDateTime(QDate(2024, 9, 25), QTime(14, 3, 7)));
     }
 
     void rejected_data() {

@@ -20,6 +20,7 @@
 #include "support/ErpFixture.h"
 #include "support/RecordingUi.h"
 #include "support/XlsxReader.h"
+#include "support/ModalDriver.h"
 
 using Cell = reportframe::SpreadsheetApplication::Cell;
 
@@ -508,17 +509,15 @@ private slots:
         QPointer<reportframe::TF_RelatorioExportar> shown;
         QPointer<reportframe::TF_Print_Form5> engine;
         QStringList seen;
-        std::function<void()> whenShown = [&] {
-            shown = qobject_cast<reportframe::TF_RelatorioExportar*>(QApplication::activeModalWidget());
-            if (!shown) return QTimer::singleShot(10, whenShown);  // not up yet
+        testing::whenModal<reportframe::TF_RelatorioExportar>([&](reportframe::TF_RelatorioExportar& dialog) {
+            shown = &dialog;
             engine = shown->engine();
             seen << shown->windowTitle() << shown->B_Localiza()->text()
                  << QString::number(shown->b_detalhe()->isHidden() && shown->b_imprime()->isHidden())
                  << QString::number(shown->Q_Registro == query_.get() && shown->ppRelatorio == report_.get())
                  << QString::number(shown->NumeroTotalColunas) << QString::number(engine && !engine->isVisible());
             shown->B_Sair()->click();
-        };
-        QTimer::singleShot(0, whenShown);
+        });
         w.exportar_relatorio(query_.get(), report_.get(), 3);
         QCOMPARE(seen, (QStringList{"Exportar", "&Salvar", "1", "1", "3", "1"}));
         QTRY_VERIFY(!shown && !engine);  // released with its engine
