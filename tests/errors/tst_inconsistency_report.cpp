@@ -160,7 +160,7 @@ private slots:
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         host_ = fixture_.logon();
         module::loadModule();
-        module::DBSync(host_->nativeHandle());
+        module::DBSync([this] { return db::sqlite::SqliteConnection::adopt(host_->nativeHandle()); });
         exec(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
             "'Frigorífico Modelo Ltda', 55)");

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/sqlite/PasswordHash.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "support/ErpFixture.h"
 
 class TestQuery : public QObject {
@@ -176,21 +177,54 @@ private slots:
         QVERIFY(!q.active());
     }
 
+    void connectionsComeFromTheDriverNamed_data() {
+        QTest::addColumn<QString>("driver");  // null: the database's default
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");   // empty: it opens and reads the three entities
+        const QString right = fixture_->secrets().password;
+        QTest::newRow("default driver") << QString() << right << QString();
+        QTest::newRow("driver name in any case") << "sqlite" << right << QString();
+        QTest::newRow("no such driver") << "ORACLE" << right << "No database driver named \"ORACLE\" (known: SQLITE)";
+        QTest::newRow("logon through the interface refuses a wrong password")
+            << QString() << "not the password" << "ORA-01017: invalid username/password; logon denied";
+    }
+
+    void connectionsComeFromTheDriverNamed() {
+        QFETCH(QString, driver);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        db::Database d("ByDriver");
+        if (!driver.isNull()) d.setDriverName(driver);
+        QString failure;
+        try {
+            d.openWith(fixture_->path(), fixture_->secrets().userName, password);
+        } catch (const db::DatabaseError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, error);
+        QCOMPARE(d.connected(), error.isEmpty());
+        if (!d.connected()) return;
+        db::Query q("bydriver");
+        q.editSql() << "select count(*) N from korva_ven.entidade";
+        q.open();
+        QCOMPARE(q.fieldByName("N").asInteger(), 3);
+    }
+
     void borrowedHandleStaysOpenForItsOwner() {
         sqlite3* host = nullptr;
         QCOMPARE(sqlite3_open_v2(fixture_->path().toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
         {
             db::Database module("Borrowing");
-            module.attachHandle(host);
+            module.attach(db::sqlite::SqliteConnection::adopt(host));
             db::Query q("borrowing");
             q.editSql() << "select count(*) N from korva_ven.entidade";
             q.open();
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
-            module.detachHandle();
+            module.detach();
             QVERIFY(!q.active());
             QVERIFY(!module.connected());
-            module.attachHandle(host);
+            module.attach(db::sqlite::SqliteConnection::adopt(host));
             q.open();
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
         }  // the module's database object is gone
