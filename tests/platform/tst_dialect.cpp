@@ -263,6 +263,10 @@ private slots:
             << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.datas_teste i "
                "where i.chave(+) = e.id_entidade)" << QVariant(4);
 
+        // Keywords SQLite spells another way.
+        QTest::newRow("minus") << "select count(*) from (select 1 from dual union all select 2 from dual "
+                                  "minus select 2 from dual)" << QVariant(1);
+
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
             << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual" << QVariant(4000);
@@ -442,6 +446,8 @@ private slots:
                                                 << "outer-join marker (+) outside the WHERE";
         QTest::newRow("rownum") << "select 1 from dual where rownum = 1" << "ROWNUM";
         QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1" << "CONNECT";
+        QTest::newRow("level") << "select level from dual" << "LEVEL";
+        QTest::newRow("merge") << "merge into korva_fis.empresa e using dual on (1 = 1)" << "MERGE";
         QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual" << "function ADD_MONTHS";
         QTest::newRow("unknown routine") << "select korva.pkg_x.y(1) from dual" << "unknown stored routine KORVA.PKG_X.Y";
         QTest::newRow("wrong arity") << "select korva.permissao_empresa(1, 2) from dual" << "takes 1 argument";
