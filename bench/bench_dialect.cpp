@@ -155,13 +155,14 @@ int main(int argc, char** argv) {
     // so the time is translation plus one row) whose result is checked before it is timed.
     out << "translate and run select length('a' || 'a' || ...) from dual" << Qt::endl;
     for (const int terms : {1000, 2000, 4000, 8000}) {
-        const QString sql = "select length(" + QStringList(terms, "'a'").join(" || ") + ") from dual";
+        const QString sql =
+            "select length(" + QStringList(terms, "'a'").join(" || ") + ") from dual";
         const auto s0 = std::chrono::steady_clock::now();
         const db::ResultSet rs = conn->execute(sql, {});
         const double took = seconds(std::chrono::steady_clock::now() - s0);
         const bool right = rs.rows.size() == 1 && rs.rows[0][0].toLongLong() == terms;
-        out << "  " << terms << " terms: " << (right ? "length right" : "length WRONG") << ", " << took << " s ("
-            << took / terms * 1e6 << " us per term)" << Qt::endl;
+        out << "  " << terms << " terms: " << (right ? "length right" : "length WRONG") << ", "
+            << took << " s (" << took / terms * 1e6 << " us per term)" << Qt::endl;
         allSame = allSame && right;
     }
     return allSame ? 0 : 1;

@@ -7,7 +7,9 @@
 
 namespace module {
 
-void setLocalClock(std::function<QDateTime()> clock) { app::setLocalClock(std::move(clock)); }
+void setLocalClock(std::function<QDateTime()> clock) {
+    app::setLocalClock(std::move(clock));
+}
 
 void ExibeRelatorio(QWidget* window, bool modal) {
     const double server = session::GetDataHoraServidor();

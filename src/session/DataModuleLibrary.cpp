@@ -81,7 +81,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     db::Query q(QStringLiteral("Data_Base"));
     // The role statement carries the secret: it is run and forgotten, never shown or logged.
     q.editSql() << QStringLiteral("SET ROLE ") + QString::fromLatin1(host::kRoleName) +
-                   QStringLiteral(" IDENTIFIED BY ") + s.rolePassword;
+                       QStringLiteral(" IDENTIFIED BY ") + s.rolePassword;
     q.execSql();
     q.editSql().clear();
     q.editSql() << QString::fromLatin1(host::kSetNlsParameters);

@@ -55,7 +55,8 @@ std::optional<QImage> decodeLogo(const QByteArray& blob) {
 std::optional<QImage> GetLogotipoEmpresa() {
     try {
         db::Query q(QStringLiteral("Data_Base"));
-        q.editSql() << QString::fromLatin1(host::kCompanyLogo[0]) << QString::fromLatin1(host::kCompanyLogo[1]);
+        q.editSql() << QString::fromLatin1(host::kCompanyLogo[0])
+                    << QString::fromLatin1(host::kCompanyLogo[1]);
         q.open();
         if (q.isEmpty()) return std::nullopt;
         const db::Field logo = q.fieldByName(QStringLiteral("LOGOTIPO"));
@@ -94,8 +95,8 @@ QVariant GetValorCampo(const QString& table, const QString& field, const QString
         if (!plainName.match(*name).hasMatch())
             throw db::DatabaseError(QStringLiteral("Invalid name in lookup: %1").arg(*name));
     db::Query q(QStringLiteral("data_base"));
-    q.editSql() << QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key +
-                   QStringLiteral(" = :1");
+    q.editSql() << QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                       QStringLiteral(" WHERE ") + key + QStringLiteral(" = :1");
     if (!extra.isEmpty()) q.editSql() << QStringLiteral("AND (") + extra + u')';
     q.setParamString(QStringLiteral("1"), variantToText(value));
     q.open();

@@ -40,7 +40,9 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this, whileOpen] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog && !deadline_.hasExpired()) return timer_.start(5);
-            if (!dialog) return QTest::qFail("the dialog did not show before the deadline", __FILE__, __LINE__);
+            if (!dialog)
+                return QTest::qFail("the dialog did not show before the deadline", __FILE__,
+                                    __LINE__);
             whileOpen();
             if (QApplication::activeModalWidget() == dialog) static_cast<QDialog*>(dialog)->reject();
         });
@@ -65,7 +67,8 @@ private slots:
         database_->setParams({"SERVER NAME=" + fixture_.path(), "USER NAME=" + fixture_.secrets().userName,
                               "PASSWORD=" + fixture_.secrets().password});
         db::Query insert;
-        insert.editSql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (:id, :codigo, :nome)";
+        insert.editSql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
+                            "values (:id, :codigo, :nome)";
         for (int i = 0; kBreeders[i]; ++i) {
             insert.setParamInteger("id", i + 1);
             insert.setParamInteger("codigo", 101 + i);
@@ -265,7 +268,7 @@ private slots:
         testing::RecordingUi& ui = *ui_;
         db::Query q;
         q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
-                << "where upper(nome) like :WordSearch";
+                    << "where upper(nome) like :WordSearch";
         q.setParamString("WordSearch", "%");
         controls::TF_PesquisaGlobal::OrdenaGridPorColuna(q, "Nome");
         QVERIFY(q.text().endsWith("order by \"Nome\" ASC /* ORDER ASC */"));
@@ -294,8 +297,9 @@ private slots:
 
     void olderDialogSearchesThroughItsParameter() {
         controls::TF_PesquisaGlobal dialog;
-        dialog.Query().editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
-                             << "where upper(nome) like :WordSearch";
+        dialog.Query().editSql()
+            << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
+            << "where upper(nome) like :WordSearch";
         dialog.WordSearch = true;
         dialog.ResultField = 2;
         DialogDriver driver([&] {

@@ -20,8 +20,8 @@
 #include "reports/RDemonstrativoCompraV4.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ErpFixture.h"
-#include "support/RecordingUi.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingUi.h"
 
 using errors::TF_ProcessarContabilizacaoInconsistencia;
 
@@ -160,7 +160,8 @@ private slots:
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         host_ = fixture_.logon();
         module::loadModule();
-        module::DBSync([this] { return db::sqlite::SqliteConnection::adopt(host_->nativeHandle()); });
+        module::DBSync(
+            [this] { return db::sqlite::SqliteConnection::adopt(host_->nativeHandle()); });
         exec(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
             "'Frigorífico Modelo Ltda', 55)");
@@ -465,7 +466,8 @@ private slots:
 private:
     // Closes the error window once it runs modally (it is shown with exec()).
     static void closeErrorWindowWhenShown() {
-        testing::whenModal<errors::TF_Erro>([](errors::TF_Erro& shown) { shown.SpeedButton1Click(); });
+        testing::whenModal<errors::TF_Erro>(
+            [](errors::TF_Erro& shown) { shown.SpeedButton1Click(); });
     }
 
     testing::ErpFixture fixture_;

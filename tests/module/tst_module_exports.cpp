@@ -56,21 +56,20 @@ private slots:
         for (const char* name : {"Ex_F_RDemonstrativo_Compra", "Ex_F_RDemonstrativo_CompraV3", "Ex_F_RDemonstrativo_CompraV4"})
             QVERIFY2(dlsym(library_, name), name);
         QVERIFY2(!dlsym(library_, "_ZN6module10loadModuleEv"), "internal symbols must not be exported");
-        QCOMPARE(loadLog_, (QStringList{"load: service units WS_CEP, WSIntegracaoRavex, WSIntegracaoSafeTrace, "
-                                           "WSCargas, WSNFe, WSCTe, WSMDFe, InvoiceCareServices1, WS_MDE, "
-                                           "U_RoterizacaoVisilogWS, ApisulLog, WS_PamCard registered",
-                                           "load: bank-slip field maps built",
-                                           "load: service units U_AverbacaoSeguroATM registered",
-                                           "load: web-service catalog: 15 interfaces, 281 operations, 201 method "
-                                           "infos, 432 parameter infos, 1101 classes, 223 arrays, 235 "
-                                           "enumerations, 2 text types",
-                                           "load: application object created",
-                                           "load: F_PesquisaGlobal created",
-                                           "load: F_PesquisaGlobal2 created",
-                                           "load: F_PesquisaGlobal5 created",
-                                           "load: F_Erro created",
-                                           "load: DataModule_Library created",
-                                           "load: short date format dd/mm/yyyy"}));
+        QCOMPARE(
+            loadLog_,
+            (QStringList{"load: service units WS_CEP, WSIntegracaoRavex, WSIntegracaoSafeTrace, "
+                         "WSCargas, WSNFe, WSCTe, WSMDFe, InvoiceCareServices1, WS_MDE, "
+                         "U_RoterizacaoVisilogWS, ApisulLog, WS_PamCard registered",
+                         "load: bank-slip field maps built",
+                         "load: service units U_AverbacaoSeguroATM registered",
+                         "load: web-service catalog: 15 interfaces, 281 operations, 201 method "
+                         "infos, 432 parameter infos, 1101 classes, 223 arrays, 235 "
+                         "enumerations, 2 text types",
+                         "load: application object created", "load: F_PesquisaGlobal created",
+                         "load: F_PesquisaGlobal2 created", "load: F_PesquisaGlobal5 created",
+                         "load: F_Erro created", "load: DataModule_Library created",
+                         "load: short date format dd/mm/yyyy"}));
     }
 
     void dbSyncConsumesTheHandOffRows() {

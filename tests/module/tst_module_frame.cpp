@@ -16,8 +16,8 @@
 #include "session/DataModuleLibrary.h"
 #include "session/ServerLookups.h"
 #include "support/ErpFixture.h"
-#include "support/RecordingUi.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingUi.h"
 
 using session::DataModule_Library;
 

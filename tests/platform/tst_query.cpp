@@ -75,7 +75,7 @@ private slots:
     void repeatedParameterIsOneValue() {
         db::Query q;
         q.editSql() << "select count(*) N from korva_ven.entidade e"
-                << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
+                    << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
         q.setParamFloat("codigo", 1002);
         q.open();
         QCOMPARE(q.fieldByName("N").asInteger(), 1);
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, lots);
         db::Query q;
         q.editSql() << "select count(*) N from korva_pec.lote_abate l"
-                << "where l.data between :data_abate_inicial and :data_abate_final";
+                    << "where l.data between :data_abate_inicial and :data_abate_final";
         q.setParamDate("data_abate_inicial", from);
         q.setParamDate("data_abate_final", to);
         q.open();
@@ -110,11 +110,12 @@ private slots:
     void typedReads() {
         db::Query q;
         q.editSql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
-                << "       l.data_liberacao_fat"
-                << "  from korva_pec.lote_abate l"
-                << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = l.id_ordem_compra_gado"
-                << "  join korva_ven.entidade e on e.id_entidade = o.id_entidade_proprietario"
-                << " where l.id_lote_abate = :id";
+                    << "       l.data_liberacao_fat"
+                    << "  from korva_pec.lote_abate l"
+                    << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = "
+                       "l.id_ordem_compra_gado"
+                    << "  join korva_ven.entidade e on e.id_entidade = o.id_entidade_proprietario"
+                    << " where l.id_lote_abate = :id";
         q.setParamInteger("id", 2);
         q.open();
         QCOMPARE(q.recordCount(), 1);
@@ -163,7 +164,9 @@ private slots:
 
     void sqlLinesEditedByMarker() {
         db::Query q;
-        q.editSql() << "select nome from korva_ven.entidade" << "/* Clausula WHERE */" << "/* Clausula ORDER BY */";
+        q.editSql() << "select nome from korva_ven.entidade"
+                    << "/* Clausula WHERE */"
+                    << "/* Clausula ORDER BY */";
         q.editSql().insert(2, "where codigo_entidade = 1003");
         q.open();
         QCOMPARE(q.recordCount(), 1);
@@ -180,13 +183,15 @@ private slots:
     void connectionsComeFromTheDriverNamed_data() {
         QTest::addColumn<QString>("driver");  // null: the database's default
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("error");   // empty: it opens and reads the three entities
+        QTest::addColumn<QString>("error");  // empty: it opens and reads the three entities
         const QString right = fixture_->secrets().password;
         QTest::newRow("default driver") << QString() << right << QString();
         QTest::newRow("driver name in any case") << "sqlite" << right << QString();
-        QTest::newRow("no such driver") << "ORACLE" << right << "No database driver named \"ORACLE\" (known: SQLITE)";
+        QTest::newRow("no such driver")
+            << "ORACLE" << right << "No database driver named \"ORACLE\" (known: SQLITE)";
         QTest::newRow("logon through the interface refuses a wrong password")
-            << QString() << "not the password" << "ORA-01017: invalid username/password; logon denied";
+            << QString() << "not the password"
+            << "ORA-01017: invalid username/password; logon denied";
     }
 
     void connectionsComeFromTheDriverNamed() {
@@ -251,7 +256,8 @@ private slots:
 
     void modelShowsRowsAndLabels() {
         db::Query q;
-        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade order by 1";
+        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade "
+                       "order by 1";
         q.open();
         db::QueryModel model(&q);
         QCOMPARE(model.rowCount(), 3);

@@ -18,9 +18,9 @@
 #include "reportframe/RelatorioExportar.h"
 #include "reportframe/SpreadsheetApplication.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 #include "support/XlsxReader.h"
-#include "support/ModalDriver.h"
 
 using Cell = reportframe::SpreadsheetApplication::Cell;
 
@@ -509,7 +509,8 @@ private slots:
         QPointer<reportframe::TF_RelatorioExportar> shown;
         QPointer<reportframe::TF_Print_Form5> engine;
         QStringList seen;
-        testing::whenModal<reportframe::TF_RelatorioExportar>([&](reportframe::TF_RelatorioExportar& dialog) {
+        testing::whenModal<reportframe::TF_RelatorioExportar>([&](reportframe::TF_RelatorioExportar&
+                                                                      dialog) {
             shown = &dialog;
             engine = shown->engine();
             seen << shown->windowTitle() << shown->B_Localiza()->text()

@@ -14,8 +14,8 @@
 #include "report/ReportViewer.h"
 #include "reportframe/Preview.h"
 #include "reportframe/Print_Form5.h"
-#include "support/RecordingUi.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingUi.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompraV3.h"
 #include "session/DataModuleLibrary.h"
-#include "support/RecordingUi.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_CompraV3;
 

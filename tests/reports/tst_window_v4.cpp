@@ -22,8 +22,8 @@
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompraV4.h"
 #include "session/DataModuleLibrary.h"
-#include "support/RecordingUi.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_CompraV4;
 

@@ -9,8 +9,12 @@ std::function<QDateTime()>& clock() {
 }
 }  // namespace
 
-QDateTime localNow() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime localNow() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
 
-void setLocalClock(std::function<QDateTime()> c) { clock() = std::move(c); }
+void setLocalClock(std::function<QDateTime()> c) {
+    clock() = std::move(c);
+}
 
 }  // namespace app

@@ -15,7 +15,8 @@ struct Driver {
 // One row per backend. A new backend adds its row here and its folder (with its own
 // CMakeLists.txt) beside sqlite/; nothing else changes.
 const Driver kDrivers[] = {
-    {"SQLITE", [](const QString& serverName) -> std::unique_ptr<Connection> {
+    {"SQLITE",
+     [](const QString& serverName) -> std::unique_ptr<Connection> {
          return sqlite::SqliteConnection::open(serverName);
      }},
 };
@@ -24,7 +25,8 @@ const Driver kDrivers[] = {
 
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QString& serverName) {
     for (const Driver& d : kDrivers)
-        if (driverName.compare(QLatin1StringView(d.name), Qt::CaseInsensitive) == 0) return d.open(serverName);
+        if (driverName.compare(QLatin1StringView(d.name), Qt::CaseInsensitive) == 0)
+            return d.open(serverName);
     throw DatabaseError(QStringLiteral("No database driver named \"%1\" (known: %2)")
                             .arg(driverName, driverNames().join(QStringLiteral(", "))));
 }

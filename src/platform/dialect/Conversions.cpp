@@ -32,7 +32,8 @@ bool isArithmetic(const Node& n) {
 bool isSeparator(const Node& n) {
     if (n.kind() != Node::Kind::Atom) return false;
     if (n.token().kind == TokenKind::Keyword) return !n.token().isKeyword(u"NULL");
-    if (n.token().kind == TokenKind::Symbol) return n.isAtomSymbol(u",") || isComparison(n) || n.isAtomSymbol(u";");
+    if (n.token().kind == TokenKind::Symbol)
+        return n.isAtomSymbol(u",") || isComparison(n) || n.isAtomSymbol(u";");
     return false;
 }
 
@@ -61,7 +62,8 @@ ValueType callType(const Node& n, const Catalog& catalog) {
     if (texts.contains(name)) return ValueType::Text;
     if (dates.contains(name)) return ValueType::Date;
     if (name == u"ora_trunc" && !n.args().empty())
-        return typeOf(n.args()[0], catalog) == ValueType::Date ? ValueType::Date : ValueType::Number;
+        return typeOf(n.args()[0], catalog) == ValueType::Date ? ValueType::Date
+                                                               : ValueType::Number;
     if (firstKnown.contains(name)) {
         // GREATEST/LEAST take the type of their first argument; NVL and aggregates the first known.
         for (const Sequence& a : n.args()) {
@@ -159,7 +161,8 @@ void wrapIn(Sequence& e, const QString& function) {
 void toNumber(Sequence& e, ValueType type) {
     if (type == ValueType::Date) return;  // Oracle refuses it; SQLite's answer stays
     if (type == ValueType::Number && !isComputed(e)) return;
-    if (e.size() == 1 && e[0].kind() == Node::Kind::Atom && e[0].token().kind == TokenKind::String) {
+    if (e.size() == 1 && e[0].kind() == Node::Kind::Atom &&
+        e[0].token().kind == TokenKind::String) {
         const QString text = e[0].token().text.trimmed();
         if (isPlainSqlNumber(text) && !text.startsWith(u'+')) {
             e[0] = Node::atom(makeToken(TokenKind::Number, text, e[0].begin));
@@ -232,7 +235,8 @@ void dateArithmetic(Sequence& e, const Catalog& catalog) {
         const ValueType termType = typeOf(term, catalog);
         const bool minus = a.ops[k] == u"-";
         if (accType == ValueType::Date && termType == ValueType::Date && minus) {
-            acc = single(Node::function(QStringLiteral("ora_date_diff"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_date_diff"),
+                                        argList(std::move(acc), std::move(term))));
             accType = ValueType::Number;
         } else if (accType == ValueType::Date && termType != ValueType::Date) {
             toNumber(term, termType);
@@ -242,10 +246,12 @@ void dateArithmetic(Sequence& e, const Catalog& catalog) {
                 negated.push_back(Node::group(std::move(term)));
                 term = std::move(negated);
             }
-            acc = single(Node::function(QStringLiteral("ora_date_add"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_date_add"),
+                                        argList(std::move(acc), std::move(term))));
         } else if (termType == ValueType::Date && accType != ValueType::Date && !minus) {
             toNumber(acc, accType);
-            acc = single(Node::function(QStringLiteral("ora_date_add"), argList(std::move(term), std::move(acc))));
+            acc = single(Node::function(QStringLiteral("ora_date_add"),
+                                        argList(std::move(term), std::move(acc))));
             accType = ValueType::Date;
         } else {
             acc.push_back(Node::atom(makeToken(TokenKind::Symbol, a.ops[k], 0)));
@@ -267,8 +273,9 @@ void arithmetic(Sequence& e, const Catalog& catalog) {
     if (hasDate) return dateArithmetic(e, catalog);
     for (Node& n : e) {
         if (!n.isOperand()) continue;
-        const bool convert = nodeType(n, catalog) == ValueType::Text ||
-                             (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Parameter);
+        const bool convert =
+            nodeType(n, catalog) == ValueType::Text ||
+            (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Parameter);
         if (!convert) continue;
         Sequence one = single(std::move(n));
         toNumber(one, ValueType::Text);
@@ -336,7 +343,9 @@ void inList(Sequence& left, Sequence& right, const Catalog& catalog) {
 
 // GREATEST and LEAST (scalar max/min) and NVL convert every argument to the type of the first.
 void typedByFirstArgument(Node& n, const Catalog& catalog) {
-    if (!(n.isFunction(u"max") || n.isFunction(u"min") || n.isFunction(u"ifnull")) || n.args().size() < 2) return;
+    if (!(n.isFunction(u"max") || n.isFunction(u"min") || n.isFunction(u"ifnull")) ||
+        n.args().size() < 2)
+        return;
     std::vector<Sequence>& args = n.args();
     const ValueType first = typeOf(args[0], catalog);
     for (std::size_t k = 1; k < args.size(); ++k) {
@@ -358,7 +367,8 @@ void concatDates(Node& n, const Catalog& catalog) {
 // is a column or value of a known type and every search value a literal of that type: matching
 // needs no conversion then, and SQLite's own comparison is cheaper per row than a call.
 void plainDecode(Node& n, const Catalog& catalog) {
-    if (n.kind() != Node::Kind::Case || n.children().empty() || !n.children()[0].isFunction(u"ora_decode_key"))
+    if (n.kind() != Node::Kind::Case || n.children().empty() ||
+        !n.children()[0].isFunction(u"ora_decode_key"))
         return;
     std::vector<Sequence>& keyArgs = n.children()[0].args();
     if (keyArgs[0].size() != 1) return;
@@ -369,7 +379,8 @@ void plainDecode(Node& n, const Catalog& catalog) {
     if (type != ValueType::Number && type != ValueType::Text) return;
     for (std::size_t k = 1; k < keyArgs.size(); ++k) {
         const Sequence& a = keyArgs[k];
-        if (a.size() != 1 || a[0].kind() != Node::Kind::Atom || a[0].token().kind != literal) return;
+        if (a.size() != 1 || a[0].kind() != Node::Kind::Atom || a[0].token().kind != literal)
+            return;
     }
     // The CASE holds: key call, then WHEN <k> THEN (r) for each pair, then ELSE (d).
     Sequence out;
@@ -393,7 +404,8 @@ void plainDecode(Node& n, const Catalog& catalog) {
 // on assignment ('01/02/2024' into a DATE column is a date).
 void insertValues(Sequence& s, const Catalog& catalog) {
     if (s.size() < 6 || !s[0].isAtomKeyword(u"INSERT") || !s[1].isAtomKeyword(u"INTO")) return;
-    if (s[3].kind() != Node::Kind::Group || !s[4].isAtomKeyword(u"VALUES") || s[5].kind() != Node::Kind::Group)
+    if (s[3].kind() != Node::Kind::Group || !s[4].isAtomKeyword(u"VALUES") ||
+        s[5].kind() != Node::Kind::Group)
         return;
     std::vector<Sequence> columns = splitList(s[3].children());
     std::vector<Sequence> values = splitList(s[5].children());

@@ -15,14 +15,15 @@ using Becomes = PseudoColumn::Becomes;
 
 const QSet<QString>& reservedWords() {
     static const QSet<QString> table = {
-        "SELECT", "FROM",  "WHERE",   "AND",     "OR",        "NOT",    "IN",      "IS",
-        "NULL",   "LIKE",  "BETWEEN", "EXISTS",  "AS",        "ON",     "JOIN",    "LEFT",
-        "RIGHT",  "INNER", "OUTER",   "FULL",    "CROSS",     "GROUP",  "BY",      "ORDER",
-        "HAVING", "UNION", "ALL",     "MINUS",   "INTERSECT", "EXCEPT", "DISTINCT", "UNIQUE",
-        "CASE",   "WHEN",  "THEN",    "ELSE",    "END",       "ASC",    "DESC",    "INSERT",
-        "INTO",   "VALUES", "UPDATE", "SET",     "DELETE",    "BEGIN",  "OVER",    "PARTITION",
-        "ESCAPE", "NULLS", "FIRST",   "LAST",    "WITH",      "CONNECT", "PRIOR",  "START",
-        "ROLE",   "IDENTIFIED", "USING", "NATURAL", "FOR",    "MERGE",  "RETURNING"};
+        "SELECT",    "FROM",       "WHERE",    "AND",     "OR",      "NOT",       "IN",
+        "IS",        "NULL",       "LIKE",     "BETWEEN", "EXISTS",  "AS",        "ON",
+        "JOIN",      "LEFT",       "RIGHT",    "INNER",   "OUTER",   "FULL",      "CROSS",
+        "GROUP",     "BY",         "ORDER",    "HAVING",  "UNION",   "ALL",       "MINUS",
+        "INTERSECT", "EXCEPT",     "DISTINCT", "UNIQUE",  "CASE",    "WHEN",      "THEN",
+        "ELSE",      "END",        "ASC",      "DESC",    "INSERT",  "INTO",      "VALUES",
+        "UPDATE",    "SET",        "DELETE",   "BEGIN",   "OVER",    "PARTITION", "ESCAPE",
+        "NULLS",     "FIRST",      "LAST",     "WITH",    "CONNECT", "PRIOR",     "START",
+        "ROLE",      "IDENTIFIED", "USING",    "NATURAL", "FOR",     "MERGE",     "RETURNING"};
     return table;
 }
 
@@ -88,17 +89,25 @@ std::optional<typename Map::mapped_type> find(const Map& map, const QString& key
 
 }  // namespace
 
-bool isReservedWord(const QString& upperWord) { return reservedWords().contains(upperWord); }
+bool isReservedWord(const QString& upperWord) {
+    return reservedWords().contains(upperWord);
+}
 
-std::optional<QString> sqliteKeyword(const QString& upperKeyword) { return find(sqliteKeywords(), upperKeyword); }
+std::optional<QString> sqliteKeyword(const QString& upperKeyword) {
+    return find(sqliteKeywords(), upperKeyword);
+}
 
 std::optional<QString> refusedKeyword(const QString& upperKeyword) {
     if (!refusedKeywords().contains(upperKeyword)) return std::nullopt;
     return upperKeyword;
 }
 
-std::optional<PseudoColumn> pseudoColumn(const QString& upperName) { return find(pseudoColumns(), upperName); }
+std::optional<PseudoColumn> pseudoColumn(const QString& upperName) {
+    return find(pseudoColumns(), upperName);
+}
 
-std::optional<FunctionRule> functionRule(const QString& upperName) { return find(functions(), upperName); }
+std::optional<FunctionRule> functionRule(const QString& upperName) {
+    return find(functions(), upperName);
+}
 
 }  // namespace dialect::oracle

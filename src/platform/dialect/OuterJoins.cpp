@@ -36,7 +36,8 @@ bool containsMarker(const Sequence& s) {
 bool isClauseEnd(const Node& n) {
     static const QStringList ends = {"GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT",
                                      "EXCEPT", "CONNECT", "START", "FOR"};
-    return n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Keyword && ends.contains(n.token().text);
+    return n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Keyword &&
+           ends.contains(n.token().text);
 }
 
 struct FromItem {
@@ -104,7 +105,8 @@ OuterCondition takeMarkers(Sequence& c) {
             refuse(QStringLiteral("beside IN or OR"), n.begin);
         if (n.isQuery()) refuse(QStringLiteral("beside a subquery"), n.begin);
         if (!isMarker(n)) continue;
-        if (k == 0 || c[k - 1].kind() != Node::Kind::Name || c[k - 1].dottedName().parts.size() != 2)
+        if (k == 0 || c[k - 1].kind() != Node::Kind::Name ||
+            c[k - 1].dottedName().parts.size() != 2)
             refuse(QStringLiteral("after something other than table.column"), n.begin);
         const QString& table = c[k - 1].dottedName().parts[0];
         if (!oc.table.isEmpty() && oc.table != table)
@@ -113,7 +115,8 @@ OuterCondition takeMarkers(Sequence& c) {
     }
     std::erase_if(c, isMarker);
     for (const Node& n : c)
-        if (n.kind() == Node::Kind::Name && n.dottedName().parts.size() >= 2 && n.dottedName().parts[0] != oc.table)
+        if (n.kind() == Node::Kind::Name && n.dottedName().parts.size() >= 2 &&
+            n.dottedName().parts[0] != oc.table)
             oc.others.insert(n.dottedName().parts[0]);
     return oc;
 }

@@ -36,9 +36,9 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                                         s[first].isAtomKeyword(u"UNIQUE")))
                 ++first;
             std::size_t last = first;
-            while (last < s.size() &&
-                   !(s[last].kind() == Node::Kind::Atom && s[last].token().kind == TokenKind::Keyword &&
-                     itemListEnd.contains(s[last].token().text)))
+            while (last < s.size() && !(s[last].kind() == Node::Kind::Atom &&
+                                        s[last].token().kind == TokenKind::Keyword &&
+                                        itemListEnd.contains(s[last].token().text)))
                 ++last;
             std::vector<std::pair<std::size_t, std::size_t>> items;
             std::size_t start = first;
@@ -53,10 +53,12 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                 if (b - a == 1 && lastNode.isAtomSymbol(u"*")) continue;
                 const bool isName = lastNode.kind() == Node::Kind::Name;
                 if (isName && lastNode.dottedName().parts.back() == u"*") continue;
-                const bool hasAlias = b - a >= 2 && isName && lastNode.dottedName().parts.size() == 1 &&
+                const bool hasAlias = b - a >= 2 && isName &&
+                                      lastNode.dottedName().parts.size() == 1 &&
                                       (s[b - 2].isOperand() || s[b - 2].isAtomKeyword(u"AS"));
                 if (hasAlias) {
-                    lastNode.dottedName().quoted[0] = true;  // unquoted aliases read back upper-case
+                    lastNode.dottedName().quoted[0] =
+                        true;  // unquoted aliases read back upper-case
                     continue;
                 }
                 QString name;
@@ -98,7 +100,8 @@ Node routineCall(Node& n, const Catalog& catalog) {
     if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
     if (!sig->isFunction)
         throw UnsupportedSql(QStringLiteral("procedure %1 used as a function").arg(name), n.begin);
-    std::vector<Sequence> args = n.kind() == Node::Kind::Call ? std::move(n.args()) : std::vector<Sequence>{};
+    std::vector<Sequence> args =
+        n.kind() == Node::Kind::Call ? std::move(n.args()) : std::vector<Sequence>{};
     if (static_cast<int>(args.size()) != sig->parameterCount)
         throw UnsupportedSql(QStringLiteral("%1 takes %2 argument(s)")
                                  .arg(name)
@@ -136,8 +139,9 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
                 if (isSchemaQualified(n.dottedName(), catalog)) {
                     n = routineCall(n, catalog);
                 } else if (n.dottedName().parts.size() > 1) {
-                    throw UnsupportedSql(
-                        QStringLiteral("call of %1 outside a known schema").arg(n.dottedName().joined()), n.begin);
+                    throw UnsupportedSql(QStringLiteral("call of %1 outside a known schema")
+                                             .arg(n.dottedName().joined()),
+                                         n.begin);
                 }
                 continue;
             }
@@ -224,7 +228,8 @@ void mapFunctions(Sequence& seq) {
 void emptyStringAsNull(Sequence& seq) {
     forEachSequence(seq, [](Sequence& s) {
         for (Node& n : s)
-            if (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::String && n.token().text.isEmpty())
+            if (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::String &&
+                n.token().text.isEmpty())
                 n = keyword(QStringLiteral("NULL"), n.begin);
     });
 }
@@ -239,13 +244,14 @@ void divisionInDecimals(Sequence& seq) {
                 throw UnsupportedSql(QStringLiteral("division without a divisor"), s[i].begin);
             std::size_t end = j + 1;  // one past the divisor
             // An analytic call divides with its window: "x / sum(y) over (...)".
-            if (end + 1 < s.size() && s[end].isAtomKeyword(u"OVER") && s[end + 1].kind() == Node::Kind::Group)
+            if (end + 1 < s.size() && s[end].isAtomKeyword(u"OVER") &&
+                s[end + 1].kind() == Node::Kind::Group)
                 end += 2;
             Sequence divisor(std::make_move_iterator(s.begin() + i + 1), std::make_move_iterator(s.begin() + end));
             const int pos = s[i].begin;
             s.erase(s.begin() + i + 1, s.begin() + end);
-            s.insert(s.begin() + i + 1,
-                     Node::function(QStringLiteral("ora_divisor"), argList(std::move(divisor)), pos));
+            s.insert(s.begin() + i + 1, Node::function(QStringLiteral("ora_divisor"),
+                                                       argList(std::move(divisor)), pos));
         }
     });
 }
@@ -305,13 +311,15 @@ Sequence foldAdditiveChain(Sequence segment) {
     for (std::size_t k = 0; k < ops.size(); ++k) {
         Sequence& term = terms[k + 1];
         if (ops[k] == u"||") {
-            const bool extend = acc.size() == 1 && acc[0].isFunction(u"ora_concat") && k > 0 && ops[k - 1] == u"||";
+            const bool extend =
+                acc.size() == 1 && acc[0].isFunction(u"ora_concat") && k > 0 && ops[k - 1] == u"||";
             if (extend) {
                 acc[0].args().push_back(std::move(term));
                 continue;
             }
             limitConcatArgs(acc);
-            acc = single(Node::function(QStringLiteral("ora_concat"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_concat"),
+                                        argList(std::move(acc), std::move(term))));
             accIsSum = false;
         } else {
             if (!accIsSum) {
@@ -363,14 +371,17 @@ void statementForms(Sequence& seq) {
             if (n.kind() != Node::Kind::Atom || n.token().kind != TokenKind::Keyword) continue;
             if (const std::optional<QString> refused = oracle::refusedKeyword(n.token().text))
                 throw UnsupportedSql(*refused, n.begin);
-            if (const std::optional<QString> sqlite = oracle::sqliteKeyword(n.token().text)) n.token().text = *sqlite;
+            if (const std::optional<QString> sqlite = oracle::sqliteKeyword(n.token().text))
+                n.token().text = *sqlite;
         }
     });
 }
 
 namespace {
 
-bool isWindowFrame(const Node& n) { return n.isPlainName(u"ROWS") || n.isPlainName(u"RANGE"); }
+bool isWindowFrame(const Node& n) {
+    return n.isPlainName(u"ROWS") || n.isPlainName(u"RANGE");
+}
 
 }  // namespace
 

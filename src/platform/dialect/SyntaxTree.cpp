@@ -10,9 +10,13 @@ bool DottedName::anyQuoted() const {
     return false;
 }
 
-Node Node::atom(const Token& t) { return Node(Atom{t}, t.position, t.end()); }
+Node Node::atom(const Token& t) {
+    return Node(Atom{t}, t.position, t.end());
+}
 
-Node Node::name(DottedName name, int begin, int end) { return Node(Name{std::move(name)}, begin, end); }
+Node Node::name(DottedName name, int begin, int end) {
+    return Node(Name{std::move(name)}, begin, end);
+}
 
 Node Node::group(Sequence children, int begin, int end) {
     return Node(Group{std::move(children)}, begin, end ? end : begin);
@@ -30,7 +34,9 @@ Node Node::function(const QString& sqliteName, std::vector<Sequence> args, int b
     return Node(Function{sqliteName, std::move(args)}, begin, end ? end : begin);
 }
 
-Node Node::rawText(const QString& text, int position) { return Node(Raw{text}, position, position); }
+Node Node::rawText(const QString& text, int position) {
+    return Node(Raw{text}, position, position);
+}
 
 const DottedName& Node::dottedName() const {
     if (const auto* c = std::get_if<Call>(&value_)) return c->name;
@@ -75,8 +81,8 @@ bool Node::isQuery() const {
 bool Node::isOperand() const {
     if (kind() != Kind::Atom) return true;
     const Token& t = token();
-    return t.kind == TokenKind::Number || t.kind == TokenKind::String || t.kind == TokenKind::Parameter ||
-           t.isKeyword(u"NULL");
+    return t.kind == TokenKind::Number || t.kind == TokenKind::String ||
+           t.kind == TokenKind::Parameter || t.isKeyword(u"NULL");
 }
 
 void forEachSequence(Sequence& seq, const std::function<void(Sequence&)>& visit) {

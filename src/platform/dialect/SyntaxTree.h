@@ -64,7 +64,8 @@ public:
     static Node group(Sequence children, int begin = 0, int end = 0);
     static Node caseBlock(Sequence children, int begin = 0, int end = 0);
     static Node call(DottedName name, std::vector<Sequence> args, int begin, int end);
-    static Node function(const QString& sqliteName, std::vector<Sequence> args, int begin = 0, int end = 0);
+    static Node function(const QString& sqliteName, std::vector<Sequence> args, int begin = 0,
+                         int end = 0);
     static Node rawText(const QString& text, int position = 0);
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }

@@ -48,7 +48,8 @@ const char* kUsage =
 }
 
 QCommandLineOption valueOption(const char* name, const char* description, const char* valueName) {
-    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QString::fromLatin1(valueName));
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                              QString::fromLatin1(valueName));
 }
 
 // Reads one command's arguments: --help prints the usage (exit 0); an unknown option or an option
@@ -57,7 +58,8 @@ void parseCommand(QCommandLineParser& parser, const QString& command, const QStr
                   const QList<QCommandLineOption>& options) {
     const QCommandLineOption helpOption = parser.addHelpOption();
     parser.addOptions(options);
-    if (!parser.parse(QStringList{QStringLiteral("erpdb ") + command} + args)) usage(parser.errorText());
+    if (!parser.parse(QStringList{QStringLiteral("erpdb ") + command} + args))
+        usage(parser.errorText());
     if (parser.isSet(helpOption)) help();
 }
 
@@ -119,8 +121,10 @@ int create(const QStringList& commandArgs) {
     QCommandLineParser parser;
     const QCommandLineOption lotsOption = valueOption("lots", "lots of the demo data", "N");
     const QCommandLineOption seedOption = valueOption("seed", "seed of the demo data", "S");
-    const QCommandLineOption settingsOption = valueOption("settings", "deployment settings file", "FILE");
-    parseCommand(parser, QStringLiteral("create"), commandArgs, {lotsOption, seedOption, settingsOption});
+    const QCommandLineOption settingsOption =
+        valueOption("settings", "deployment settings file", "FILE");
+    parseCommand(parser, QStringLiteral("create"), commandArgs,
+                 {lotsOption, seedOption, settingsOption});
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1) usage(QStringLiteral("create takes one database file"));
     const QString lotsText = parser.value(lotsOption);
@@ -153,7 +157,8 @@ int create(const QStringList& commandArgs) {
 
 int query(const QStringList& commandArgs) {
     QCommandLineParser parser;
-    const QCommandLineOption settingsOption = valueOption("settings", "deployment settings file", "FILE");
+    const QCommandLineOption settingsOption =
+        valueOption("settings", "deployment settings file", "FILE");
     parseCommand(parser, QStringLiteral("query"), commandArgs, {settingsOption});
     QStringList args = parser.positionalArguments();
     if (args.size() < 2) usage(QStringLiteral("query takes a database file and a statement"));
