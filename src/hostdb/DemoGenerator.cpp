@@ -99,7 +99,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     };
     db::sqlite::SqlStatement empresa(db, "INSERT INTO korva_fis__empresa VALUES(?1, ?2, ?3, ?4)");
     db::sqlite::SqlStatement parametros(db, "INSERT INTO korva_pec__parametros VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement parametroOrdem(db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
+    db::sqlite::SqlStatement parametroOrdem(
+        db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
     for (const Company& c : companies) {
         QVariant logo;
         if (c.code == 1) logo = withLogoHeader(bitmap(96, 32, 40));
@@ -108,8 +109,9 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         parametros.run({c.code, c.funrural, c.fundesa});
         parametroOrdem.run({c.code, QString::fromLatin1(c.unit)});
     }
-    db::sqlite::exec(db, "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
-                "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;");
+    db::sqlite::exec(db,
+                     "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
+                     "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;");
 
     // Production lines: only active slaughter lines ("M") of visible companies are offered.
     struct Line { int id; int company; const char* name; int active; const char* process; };
@@ -118,7 +120,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         {3, 1, "DESOSSA", 1, "D"},         {4, 2, "ABATE MISTO", 1, "M"},
         {5, 2, "GRAXARIA", 1, "G"},        {6, 3, "FAENA VACUNOS", 1, "M"},
     };
-    db::sqlite::SqlStatement linha(db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
+    db::sqlite::SqlStatement linha(
+        db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
     for (const Line& l : lines)
         linha.run({l.id, l.company, QString::fromUtf8(l.name), l.active, QString::fromLatin1(l.process)});
 
@@ -126,7 +129,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     db::sqlite::SqlStatement especie(db, "INSERT INTO korva_pec__especie_gado VALUES(?1, ?2, ?3)");
     for (const Species& s : kSpecies)
         especie.run({s.id, QString::fromLatin1(s.name), s.sex ? QVariant(QString::fromLatin1(s.sex)) : QVariant()});
-    db::sqlite::SqlStatement classificacao(db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement classificacao(
+        db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
     std::vector<std::vector<int>> classesOf(6);
     int classId = 0;
     const char* grades[] = {"GORDO", "MAGRO", "PADRÃO"};
@@ -136,35 +140,41 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
             classesOf[s.id].push_back(classId);
         }
     db::sqlite::exec(db,
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(1, 'N', 'NORMAL');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(2, 'D', 'DENTE DE LEITE ');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(3, 'C', ' CASTRADO');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(4, 'I', 'INTEIRO');");
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(1, 'N', 'NORMAL');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(2, 'D', 'DENTE DE LEITE ');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(3, 'C', ' CASTRADO');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(4, 'I', 'INTEIRO');");
 
     // Places.
-    db::sqlite::exec(db,
-            "INSERT INTO korva_mat__estado VALUES('SP', 'SÃO PAULO'), ('MS', 'MATO GROSSO DO SUL'),"
-            "('MT', 'MATO GROSSO'), ('GO', 'GOIÁS'), ('RS', 'RIO GRANDE DO SUL'), ('PR', 'PARANÁ'),"
-            "('MG', 'MINAS GERAIS');"
-            "INSERT INTO korva_fin__cidade VALUES(3550308, 'SÃO PAULO', 'SP'),"
-            "(3541406, 'PRESIDENTE PRUDENTE', 'SP'), (3503208, 'ARAÇATUBA', 'SP'),"
-            "(5002704, 'CAMPO GRANDE', 'MS'), (5003702, 'DOURADOS', 'MS'), (5008305, 'TRÊS LAGOAS', 'MS'),"
-            "(5103403, 'CUIABÁ', 'MT'), (5107602, 'RONDONÓPOLIS', 'MT'), (5108402, 'VÁRZEA GRANDE', 'MT'),"
-            "(5208707, 'GOIÂNIA', 'GO'), (5218805, 'RIO VERDE', 'GO'), (4314902, 'PORTO ALEGRE', 'RS'),"
-            "(4316907, 'SANTA MARIA', 'RS'), (4302105, 'BAGÉ', 'RS'), (4113700, 'LONDRINA', 'PR'),"
-            "(4104808, 'CASCAVEL', 'PR'), (3170206, 'UBERLÂNDIA', 'MG'), (3106200, 'BELO HORIZONTE', 'MG');"
-            "INSERT INTO korva_fin__indice VALUES(1, 'REAL'), (2, 'DÓLAR AMERICANO'), (3, 'PESO URUGUAYO');"
-            "INSERT INTO korva_fin__especie_comissao VALUES(1, 'CRÉDITO DE FRETE', 'C'),"
-            "(2, 'DÉBITO DE FRETE', 'D'), (3, 'CRÉDITO DE COMISSÃO', 'C'), (4, 'ESTORNO DE COMISSÃO', 'D');"
-            "INSERT INTO korva_mat__forma_pagamento VALUES(1, 'À VISTA', 0), (2, '30 DIAS', 30),"
-            "(3, '30/60 DIAS', 60), (4, 'A COMBINAR', NULL);"
-            "INSERT INTO korva_pec__tipo_comissao VALUES"
-            "(1, 'POR CABEÇA', 'V', 30, 30, 35, 35),"
-            "(2, 'POR CABEÇA E SEXO', 'V', 25, 30, 28, 33),"
-            "(3, 'PERCENTUAL DA COMPRA', 'P', NULL, NULL, NULL, NULL),"
-            "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
-            "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
-            "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
+    db::sqlite::exec(
+        db,
+        "INSERT INTO korva_mat__estado VALUES('SP', 'SÃO PAULO'), ('MS', 'MATO GROSSO DO SUL'),"
+        "('MT', 'MATO GROSSO'), ('GO', 'GOIÁS'), ('RS', 'RIO GRANDE DO SUL'), ('PR', 'PARANÁ'),"
+        "('MG', 'MINAS GERAIS');"
+        "INSERT INTO korva_fin__cidade VALUES(3550308, 'SÃO PAULO', 'SP'),"
+        "(3541406, 'PRESIDENTE PRUDENTE', 'SP'), (3503208, 'ARAÇATUBA', 'SP'),"
+        "(5002704, 'CAMPO GRANDE', 'MS'), (5003702, 'DOURADOS', 'MS'), (5008305, 'TRÊS LAGOAS', "
+        "'MS'),"
+        "(5103403, 'CUIABÁ', 'MT'), (5107602, 'RONDONÓPOLIS', 'MT'), (5108402, 'VÁRZEA GRANDE', "
+        "'MT'),"
+        "(5208707, 'GOIÂNIA', 'GO'), (5218805, 'RIO VERDE', 'GO'), (4314902, 'PORTO ALEGRE', 'RS'),"
+        "(4316907, 'SANTA MARIA', 'RS'), (4302105, 'BAGÉ', 'RS'), (4113700, 'LONDRINA', 'PR'),"
+        "(4104808, 'CASCAVEL', 'PR'), (3170206, 'UBERLÂNDIA', 'MG'), (3106200, 'BELO HORIZONTE', "
+        "'MG');"
+        "INSERT INTO korva_fin__indice VALUES(1, 'REAL'), (2, 'DÓLAR AMERICANO'), (3, 'PESO "
+        "URUGUAYO');"
+        "INSERT INTO korva_fin__especie_comissao VALUES(1, 'CRÉDITO DE FRETE', 'C'),"
+        "(2, 'DÉBITO DE FRETE', 'D'), (3, 'CRÉDITO DE COMISSÃO', 'C'), (4, 'ESTORNO DE COMISSÃO', "
+        "'D');"
+        "INSERT INTO korva_mat__forma_pagamento VALUES(1, 'À VISTA', 0), (2, '30 DIAS', 30),"
+        "(3, '30/60 DIAS', 60), (4, 'A COMBINAR', NULL);"
+        "INSERT INTO korva_pec__tipo_comissao VALUES"
+        "(1, 'POR CABEÇA', 'V', 30, 30, 35, 35),"
+        "(2, 'POR CABEÇA E SEXO', 'V', 25, 30, 28, 33),"
+        "(3, 'PERCENTUAL DA COMPRA', 'P', NULL, NULL, NULL, NULL),"
+        "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
+        "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
+        "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
     std::vector<std::pair<QString, int>> ceps;  // postal code, city
     {
         const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305, 5103403, 5107602, 5108402,
@@ -184,8 +194,10 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     const int advisors = std::max(7, breeders / 25);  // every commission type in use
     db::sqlite::SqlStatement entidade(db, "INSERT INTO korva_ven__entidade VALUES(?1, ?2, ?3, ?4)");
     db::sqlite::SqlStatement fornecedor(db, "INSERT INTO korva_mat__fornecedor VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement propriedade(db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement assessor(db, "INSERT INTO korva_pec__assessor_pecuario VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement propriedade(
+        db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement assessor(
+        db, "INSERT INTO korva_pec__assessor_pecuario VALUES(?1, ?2, ?3)");
     std::vector<std::vector<int>> propertiesOf(breeders + advisors + 3);
     int propertyId = 0;
     auto personName = [&](int id) {
@@ -216,16 +228,29 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     entidade.run({breeders + advisors + 2, 1000 + breeders + advisors + 2, QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
 
     // Orders, lots and their priced weighing lines.
-    db::sqlite::SqlStatement ordem(db, "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    db::sqlite::SqlStatement formaOrdem(db, "INSERT INTO korva_pec__forma_pagamento_ordem_compra VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement recebimento(db, "INSERT INTO korva_pec__recebimento_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    db::sqlite::SqlStatement lote(db, "INSERT INTO korva_pec__lote_abate VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    db::sqlite::SqlStatement preco(db, "INSERT INTO korva_pec__lote_abate_preco VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    db::sqlite::SqlStatement acerto(db, "INSERT INTO korva_pec__acerto VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    db::sqlite::SqlStatement acertoLote(db, "INSERT INTO korva_pec__acerto_lote VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement acertoNota(db, "INSERT INTO korva_pec__acerto_nota_fiscal VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement nota(db, "INSERT INTO korva_mat__nota_entrada VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    db::sqlite::SqlStatement conta(db, "INSERT INTO korva_ven__conta_corrente_entidade VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    db::sqlite::SqlStatement ordem(
+        db,
+        "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    db::sqlite::SqlStatement formaOrdem(
+        db, "INSERT INTO korva_pec__forma_pagamento_ordem_compra VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement recebimento(
+        db, "INSERT INTO korva_pec__recebimento_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    db::sqlite::SqlStatement lote(
+        db, "INSERT INTO korva_pec__lote_abate VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    db::sqlite::SqlStatement preco(
+        db,
+        "INSERT INTO korva_pec__lote_abate_preco VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    db::sqlite::SqlStatement acerto(db,
+                                    "INSERT INTO korva_pec__acerto VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    db::sqlite::SqlStatement acertoLote(db,
+                                        "INSERT INTO korva_pec__acerto_lote VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement acertoNota(
+        db, "INSERT INTO korva_pec__acerto_nota_fiscal VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement nota(
+        db, "INSERT INTO korva_mat__nota_entrada VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    db::sqlite::SqlStatement conta(db,
+                                   "INSERT INTO korva_ven__conta_corrente_entidade VALUES(?1, ?2, "
+                                   "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
 
     const QDate firstDay(2024, 1, 2);
     const int days = std::clamp(lots / 4, 30, 365);

@@ -5,10 +5,10 @@
 #include "DemoGenerator.h"
 #include "Routines.h"
 #include "Schema.h"
-#include "platform/db/sqlite/SqliteStatement.h"
-#include "platform/io/AtomicFile.h"
 #include "platform/db/sqlite/PasswordHash.h"
+#include "platform/db/sqlite/SqliteStatement.h"
 #include "platform/db/sqlite/StoredRoutines.h"
+#include "platform/io/AtomicFile.h"
 
 namespace hostdb {
 
@@ -55,7 +55,8 @@ void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
 
     const auto user = db::sqlite::PasswordHash::make(secrets.password);
     db::sqlite::SqlStatement(db, "INSERT INTO sys_user VALUES(?1, ?2, ?3)")
-        .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt), QString::fromLatin1(user.hash)});
+        .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt),
+              QString::fromLatin1(user.hash)});
     const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword);
     db::sqlite::SqlStatement(db, "INSERT INTO sys_role VALUES('KORVA_USER', ?1, ?2)")
         .run({QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
