@@ -1,8 +1,9 @@
-// Version 3 of the purchase statement on large demo plants: CPU seconds for the query and for the
-// PDF (layout and file), and the peak memory; with several sizes, each runs in its own process
-// and the table shows the cost per row, which stays flat when the cost is linear in the rows.
-//   bench_v3 [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
-//   bench_v3 --sizes 10000,30000,100000  one process per size, on new plants
+// The per-line purchase statements (version 3, or the first version with --version 1) on large
+// demo plants: CPU seconds for the query and for the PDF (layout and file), and the peak memory;
+// with several sizes, each runs in its own process and the table shows the cost per row, which
+// stays flat when the cost is linear in the rows.
+//   bench_v3 [--version 1|3] [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
+//   bench_v3 [--version 1|3] --sizes 10000,30000,100000  one process per size, on new plants
 #include <sys/resource.h>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
 
 namespace {
@@ -28,7 +30,12 @@ double cpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-int onePlant(const QString& path, int lots, QTextStream& out) {
+std::unique_ptr<reports::LineStatement> statementOf(int version) {
+    if (version == 1) return std::make_unique<reports::PurchaseStatementV1>();
+    return std::make_unique<reports::PurchaseStatementV3>();
+}
+
+int onePlant(const QString& path, int lots, int version, QTextStream& out) {
     QTemporaryDir dir;
     const auto secrets = settings::DeploymentSettings::generate(path, "BENCH");
     if (!QFileInfo::exists(path)) hostdb::createDatabaseFile(path, secrets, {lots, 7});
@@ -40,29 +47,28 @@ int onePlant(const QString& path, int lots, QTextStream& out) {
                               .rows[0][0]
                               .toLongLong();
 
+    const std::unique_ptr<reports::LineStatement> statement = statementOf(version);
     db::Query q;
-    q.setSql(reports::PurchaseStatementV3::reportStatement());
-    reports::PurchaseStatementV3Filter f;
+    q.setSql(statement->sql());
+    reports::LineStatementFilter f;
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 12, 31);
     f.line = 1;
-    reports::PurchaseStatementV3::bind(q, f);
+    statement->bind(q, f);
     double t = cpuSeconds();
     q.open();
     const double query = cpuSeconds() - t;
 
-    reports::PurchaseStatementV3 statement;
-    statement.setHeader(
-        {"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
+    statement->setHeader({"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
     report::QueryPipeline rows(q);
-    statement.report().setPipeline(&rows);
-    statement.report().setFileName(dir.filePath("v3.pdf"));
+    statement->report().setPipeline(&rows);
+    statement->report().setFileName(dir.filePath("v3.pdf"));
     t = cpuSeconds();
-    statement.report().printToFile();
+    statement->report().printToFile();
     const double pdf = cpuSeconds() - t;
 
     const int n = q.recordCount();
-    out << "lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf
+    out << "version " << version << " lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf
         << " query_us_per_row " << (n ? query / n * 1e6 : 0) << " pdf_us_per_row "
         << (n ? pdf / n * 1e6 : 0) << " pdf_kib " << QFileInfo(dir.filePath("v3.pdf")).size() / 1024
         << " peak_mib " << bench::peakKb() / 1024 << Qt::endl;
@@ -82,10 +88,14 @@ int main(int argc, char** argv) {
     };
     QTextStream out(stdout);
     const QString sizes = arg("--sizes", QString());
+    const QString version = arg("--version", "3");
+    if (version != "1" && version != "3") {
+        QTextStream(stderr) << "bench_v3: --version is 1 or 3\n";
+        return 2;
+    }
     if (sizes.isEmpty()) {
         QTemporaryDir dir;
-        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(),
-                        out);
+        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(), version.toInt(), out);
     }
     // Each size in a process of its own, so that each peak memory is its own.
     QTemporaryDir dir;
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(app.applicationFilePath(),
-                    {"--db", dir.filePath("plant" + size + ".db"), "--lots", size});
+                    {"--db", dir.filePath("plant" + size + ".db"), "--lots", size, "--version", version});
         child.waitForFinished(-1);
         out << child.readAllStandardOutput();
         out.flush();

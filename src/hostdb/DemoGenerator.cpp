@@ -267,7 +267,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         const QVariant index = company == 3 ? QVariant(rnd.chance(50) ? 2 : 3) : rnd.chance(95) ? QVariant(1) : QVariant();
         const int day = rnd.below(days);
         const QDate orderDate = firstDay.addDays(day);
-        const bool deadWeight = rnd.chance(50);
+        // Most plants buy on the carcass weight; live-weight orders are the exception.
+        const bool deadWeight = rnd.chance(85);
         const bool funruralFree = rnd.chance(10);
         ordem.run({orderId, company, lineChoice, owner, advisor, index, date(orderDate.addDays(-3)),
                    rnd.chance(95) ? QStringLiteral("P") : QStringLiteral("E"), deadWeight ? 1 : 0,
@@ -307,15 +308,15 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                     const bool weighed = !rnd.chance(1);
                     const double live = weighed ? cents(heads * rnd.real(380, 560)) : 0.0;
                     const double carcass = weighed ? cents(live * rnd.real(0.49, 0.57)) : 0.0;
-                    const QVariant typ = rnd.chance(6) ? QVariant() : QVariant(rnd.chance(70) ? 1 : rnd.between(2, 4));
+                    // A rare line without typification (the version-4 statement leaves it out of the carcass).
+                    const QVariant typ = rnd.chance(1) ? QVariant() : QVariant(rnd.chance(70) ? 1 : rnd.between(2, 4));
                     const bool perKg = QString::fromLatin1(companies[company - 1].unit) == u"KG";
                     // Price of the carcass ("M") and of the live animal ("V"), per arroba or per kg.
                     const double priceM = perKg ? rnd.real(19.0, 22.0) : rnd.real(285.0, 325.0);
                     const double priceV = priceM * 0.53;
-                    const int noteSpecies = rnd.chance(5) ? species.front() : s;
-                    preco.run({++lineId, thisLot, cls, typ, noteSpecies, QStringLiteral("V"), heads,
+                    preco.run({++lineId, thisLot, cls, typ, s, QStringLiteral("V"), heads,
                                cents(live * 1.01), live, cents(priceV)});
-                    preco.run({++lineId, thisLot, cls, typ, noteSpecies, QStringLiteral("M"), heads,
+                    preco.run({++lineId, thisLot, cls, typ, s, QStringLiteral("M"), heads,
                                cents(carcass * 1.01), carcass, cents(priceM)});
                     if (kSpecies[s - 1].sex && *kSpecies[s - 1].sex == 'F')
                         liveFemale += live;

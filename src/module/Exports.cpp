@@ -1,23 +1,18 @@
 // The library's face to the host: five C functions, and the load and unload sequences run by
 // the dynamic loader. Only these five symbols are exported.
 #include <cstdint>
-#include <stdexcept>
 #include <sqlite3.h>
 
 #include "ModuleLifecycle.h"
 #include "ReportOpening.h"
 #include "platform/db/sqlite/SqliteConnection.h"
+#include "reports/RDemonstrativoCompra.h"
 #include "reports/RDemonstrativoCompraV3.h"
 #include "reports/RDemonstrativoCompraV4.h"
 
 #define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-
-[[noreturn]] void notAvailable(const char* version) {
-    throw std::runtime_error(std::string("O Demonstrativo de Compras (") + version +
-                             ") ainda não está disponível neste módulo.");
-}
 
 __attribute__((constructor)) void onLoad() { module::loadModule(); }
 __attribute__((destructor)) void onUnload() { module::unloadModule(); }
@@ -31,9 +26,9 @@ MODULE_EXPORT void DBSync(std::uint32_t, sqlite3* hostHandle, std::uint32_t) {
     module::DBSync([hostHandle] { return db::sqlite::SqliteConnection::adopt(hostHandle); });
 }
 
-MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t) {
+MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t modal) {
     module::requireRunning("Ex_F_RDemonstrativo_Compra");
-    notAvailable("versão 1");
+    module::openReport(reports::F_RDemonstrativo_Compra, modal != 0);
 }
 
 MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV3(std::uint32_t, std::uint8_t modal) {

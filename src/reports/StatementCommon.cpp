@@ -28,11 +28,14 @@ const CodeLookup& lookupOf(CodeField field) {
     static const CodeLookup species{"KORVA_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO",
                                     "<Todas>"};
     static const CodeLookup municipality{"korva_fin.cidade", "DESCRICAO", "codigo", "<Todas>"};
+    static const CodeLookup currency{"KORVA_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE", "<Todas>"};
     switch (field) {
         case CodeField::Supplier:
             return supplier;
         case CodeField::Species:
             return species;
+        case CodeField::Currency:
+            return currency;
         case CodeField::Municipality:
             break;
     }
@@ -92,6 +95,11 @@ QString searchStatement(CodeField field) {
                 "select * from (select ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\" from "
                 "KORVA_PEC.ESPECIE_GADO "
                 "union all select 0, '<Todas>' from dual) order by 2");
+        case CodeField::Currency:
+            return QString::fromUtf8(
+                "select * from (select CODIGO_INDICE \"Código\", DESCRICAO \"Descrição\" from "
+                "KORVA_FIN.INDICE "
+                "union all select 0, '<Todas>' from dual) order by 2");
         case CodeField::Municipality:
             break;
     }
@@ -110,6 +118,13 @@ double codeFromText(const QString& text) {
         throw std::runtime_error(
             ("'" + text + "' is not a valid floating point value").toStdString());
     return v;
+}
+
+double installationCountry() {
+    db::Query q;
+    q.editSql() << "select codigo_pais_empresa from korva.config_korva";
+    q.open();
+    return q.isEmpty() ? 0.0 : q.fieldByName("CODIGO_PAIS_EMPRESA").asFloat();
 }
 
 void selectCompany(double company) {

@@ -30,7 +30,7 @@ struct StatementHeader {
 };
 
 // The code fields of the statements' windows.
-enum class CodeField { Supplier, Species, Municipality };
+enum class CodeField { Supplier, Species, Municipality, Currency };
 
 // The layout resource layouts/<file> of the statements.
 report::ReportModel loadStatementLayout(const QString& file);
@@ -53,6 +53,10 @@ QString searchStatement(CodeField field);
 // A code field's text as a number, read with the locale's decimal separator; an empty or
 // malformed text fails, as the conversion of the window's fields does.
 double codeFromText(const QString& text);
+
+// The installation's country code (KORVA.CONFIG_KORVA); an empty code, or none, counts as 0.
+double installationCountry();
+constexpr int kCountryBrazil = 55;
 
 // Makes `company` the session's company, so the company-dependent routines answer for it.
 void selectCompany(double company);

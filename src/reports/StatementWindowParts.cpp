@@ -23,42 +23,42 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
     return l;
 }
 
-std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top) {
+std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top, int left) {
     auto* from = new QDateEdit(parent);
     auto* to = new QDateEdit(parent);
-    for (auto [edit, name, left] : {std::tuple{from, "cxDateEdit1", 109}, std::tuple{to, "cxDateEdit2", 217}}) {
+    for (auto [edit, name, x] : {std::tuple{from, "cxDateEdit1", left}, std::tuple{to, "cxDateEdit2", left + 108}}) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setCalendarPopup(true);
-        edit->setGeometry(left, top, 106, 21);
+        edit->setGeometry(x, top, 106, 21);
     }
     return {from, to};
 }
 
-controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top) {
+controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top, int left) {
     auto* f = new controls::TNumEdit(parent);
     f->setObjectName(name);
     f->setDecimals(0);
     f->setShowSeparator(true);
-    f->setGeometry(109, top, 70, 21);
+    f->setGeometry(left, top, 70, 21);
     f->setValue(0);
     return f;
 }
 
-QToolButton* searchButton(QWidget* parent, const QString& name, int top) {
+QToolButton* searchButton(QWidget* parent, const QString& name, int top, int left) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(QStringLiteral("…"));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(182, top, 22, 22);
+    b->setGeometry(left, top, 22, 22);
     return b;
 }
 
-QLabel* nameLabel(QWidget* parent, const QString& name, int top) {
+QLabel* nameLabel(QWidget* parent, const QString& name, int top, int left) {
     auto* l = new QLabel(QString::fromUtf8(kNamePlaceholder), parent);
     l->setObjectName(name);
-    l->setGeometry(208, top + 4, 234, 16);
+    l->setGeometry(left, top + 4, 234, 16);
     l->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
     return l;
 }

@@ -22,15 +22,15 @@ namespace reports::parts {
 
 // A field's caption, right-aligned so that it ends at x = `right`.
 QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right);
-// The period's two date edits, "cxDateEdit1" at x = 109 and "cxDateEdit2" at x = 217, with a
-// calendar and the dd/mm/yyyy format.
-std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top);
-// A code field: 0 decimals, thousands separators, 70 pixels at x = 109, starting at 0.
-controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top);
-// The flat search button beside a code field (x = 182).
-QToolButton* searchButton(QWidget* parent, const QString& name, int top);
-// The bold navy label with the chosen name (x = 208), starting as "< Todas >".
-QLabel* nameLabel(QWidget* parent, const QString& name, int top);
+// The period's two date edits, "cxDateEdit1" at x = left and "cxDateEdit2" 108 pixels further,
+// with a calendar and the dd/mm/yyyy format.
+std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top, int left = 109);
+// A code field: 0 decimals, thousands separators, 70 pixels wide, starting at 0.
+controls::TNumEdit* codeField(QWidget* parent, const QString& name, int top, int left = 109);
+// The flat search button beside a code field.
+QToolButton* searchButton(QWidget* parent, const QString& name, int top, int left = 182);
+// The bold navy label with the chosen name, starting as "< Todas >".
+QLabel* nameLabel(QWidget* parent, const QString& name, int top, int left = 208);
 extern const char* const kNamePlaceholder;
 
 // A code field's behaviour: its search button and F3 (whatever the modifiers) run `search` with the

@@ -125,6 +125,21 @@ private slots:
         QVERIFY2(count(*c, sql) > 0, qPrintable(sql));
     }
 
+    // Figures a purchasing manager believes: mostly dead-weight orders, and every weighed line's
+    // carcass (written right after it) between 48 and 60 % of its live weight.
+    void believableYields() {
+        auto c = demo_->logon();
+        const qint64 dead = count(*c, "select count(*) from korva_pec.ordem_compra_gado where peso_morto = 1");
+        const qint64 live = count(*c, "select count(*) from korva_pec.ordem_compra_gado where peso_morto = 0");
+        QVERIFY2(dead > 3 * live, qPrintable(QString("%1 dead-weight, %2 live-weight orders").arg(dead).arg(live)));
+        QCOMPARE(count(*c,
+                       "select count(*) from korva_pec.lote_abate_preco v join korva_pec.lote_abate_preco m "
+                       "on m.id_lote_abate_preco = v.id_lote_abate_preco + 1 and m.tipo_peso = 'M' "
+                       "where v.tipo_peso = 'V' and v.peso_liquido > 0 "
+                       "and (m.peso_liquido < 0.48 * v.peso_liquido or m.peso_liquido > 0.60 * v.peso_liquido)"),
+                 0);
+    }
+
     void storedRoutinesAnswerOnDemoData() {
         auto c = demo_->logon();
         // Live weight per sex adds up to the lot's live lines.

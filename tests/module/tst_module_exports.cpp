@@ -120,9 +120,14 @@ private slots:
         QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
     }
 
-    void reportExportsBeforeTheirWindowsExistSaySo() {
+    void firstVersionOpensNonModal() {
+        dbSync_(0, host_->nativeHandle(), 0);
         auto v1 = reinterpret_cast<ExportFn>(dlsym(library_, "Ex_F_RDemonstrativo_Compra"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, v1(0, 1));
+        v1(0, 0);
+        int windows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows += w->objectName() == "F_RDemonstrativo_Compra" && w->isVisible();
+        QCOMPARE(windows, 1);
     }
 
     void versionFourOpensNonModal() {

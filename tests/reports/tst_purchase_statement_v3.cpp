@@ -13,7 +13,7 @@
 #include "support/PageOverlaps.h"
 
 using reports::PurchaseStatementV3;
-using reports::PurchaseStatementV3Filter;
+using reports::LineStatementFilter;
 
 namespace {
 
@@ -29,15 +29,15 @@ struct ExpectedRow {
     double commission, total, perHead, perArroba, perKg;
 };
 
-PurchaseStatementV3Filter lineOne(const QDate& from = QDate(2024, 3, 10), const QDate& to = QDate(2024, 3, 11)) {
-    PurchaseStatementV3Filter f;
+LineStatementFilter lineOne(const QDate& from = QDate(2024, 3, 10), const QDate& to = QDate(2024, 3, 11)) {
+    LineStatementFilter f;
     f.from = from;
     f.to = to;
     f.line = 1;
     return f;
 }
 
-std::unique_ptr<db::Query> run(const PurchaseStatementV3Filter& f) {
+std::unique_ptr<db::Query> run(const LineStatementFilter& f) {
     auto q = std::make_unique<db::Query>();
     q->setSql(PurchaseStatementV3::reportStatement());
     PurchaseStatementV3::bind(*q, f);
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QList<double>, total);
         QFETCH(QList<double>, perArroba);
         QFETCH(QList<double>, perKg);
-        PurchaseStatementV3Filter f = lineOne();
+        LineStatementFilter f = lineOne();
         f.deductIcms = deductIcms;
         f.liveWeightAverages = liveAverages;
         auto q = run(f);
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QList<double>, lines);
-        PurchaseStatementV3Filter f = lineOne(from, to);
+        LineStatementFilter f = lineOne(from, to);
         f.supplier = supplier;
         f.municipality = municipality;
         f.species = species;
@@ -218,7 +218,7 @@ private slots:
 
     // The header's columns of the filters and the averages of every group.
     void headerColumnsAndGroupAverages() {
-        PurchaseStatementV3Filter f = lineOne();
+        LineStatementFilter f = lineOne();
         f.supplier = 1001;
         auto q = run(f);
         q->first();
@@ -288,7 +288,7 @@ private slots:
 
     void noTextOverOtherText() {
         QFETCH(bool, deductIcms);
-        PurchaseStatementV3Filter f = lineOne();
+        LineStatementFilter f = lineOne();
         f.deductIcms = deductIcms;
         auto q = run(f);
         PurchaseStatementV3 statement;

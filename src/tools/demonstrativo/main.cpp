@@ -3,9 +3,12 @@
 //                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]
 //   demonstrativo report v3 (the same) [--municipality CODE] [--state UF] [--keep-icms]
 //                           [--live-weight-averages]
+//   demonstrativo report v1 (as v3) [--currency CODE]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "report/Devices.h"
 #include "platform/soap/WsdlWriter.h"
+#include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
 #include "reports/PurchaseStatementV4.h"
 #include "reportframe/QueryXlsx.h"
@@ -36,6 +40,7 @@ const char* kUsage =
     "       demonstrativo report v3 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                              [--supplier CODE] [--species CODE] [--municipality CODE] [--state UF]\n"
     "                              [--keep-icms] [--live-weight-averages] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
+    "       demonstrativo report v1 (the options of v3) [--currency CODE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
@@ -202,28 +207,46 @@ int reportV4(const QStringList& args) {
     return 0;
 }
 
-int reportV3(QStringList args) {
-    reports::PurchaseStatementV3Filter filter;
+// Version 3 and the first version: the options of every version, plus municipality, state, the
+// ICMS and averages switches and, for the first version, the currency index.
+int reportLineStatement(QStringList args, const reports::LineStatementShape& shape,
+                        const std::function<std::unique_ptr<reports::LineStatement>()>& makeStatement) {
+    reports::LineStatementFilter filter;
     filter.municipality = code(option(args, "--municipality", false), "--municipality");
     const QString state = option(args, "--state", false).trimmed().toUpper();
     if (state == "E") throw UsageError("--state E is not a state; leave --state out for all of them");
     filter.state = state.isEmpty() ? QStringLiteral("E") : state;
     filter.deductIcms = !flag(args, "--keep-icms");
     filter.liveWeightAverages = flag(args, "--live-weight-averages");
+    if (shape.currency) filter.currency = code(option(args, "--currency", false), "--currency");
     db::Database database(QStringLiteral("Data_Base"));
     const StatementRun run = openStatementRun(args, database);
     static_cast<reports::StatementFilter&>(filter) = run.filter;
+    const std::unique_ptr<reports::LineStatement> statement = makeStatement();
     db::Query q;
-    q.setSql(reports::PurchaseStatementV3::reportStatement());
-    reports::PurchaseStatementV3::bind(q, filter);
+    q.setSql(statement->sql());
+    statement->bind(q, filter);
     q.open();
-    reports::PurchaseStatementV3 statement;
-    statement.setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
+    statement->setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
                          reports::codeLine(reports::CodeField::Species, filter.species),
-                         state.isEmpty() ? QString::fromUtf8(reports::PurchaseStatementV3::kAllStates) : state,
+                         state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
                          filter.deductIcms, filter.liveWeightAverages});
-    writeOutputs(run, q, statement.report());
+    writeOutputs(run, q, statement->report());
     return 0;
+}
+
+int reportV3(const QStringList& args) {
+    return reportLineStatement(args, reports::PurchaseStatementV3::kShape,
+                               [] { return std::make_unique<reports::PurchaseStatementV3>(); });
+}
+
+int reportV1(const QStringList& args) {
+    return reportLineStatement(args, reports::PurchaseStatementV1::kShape, [] {
+        auto statement = std::make_unique<reports::PurchaseStatementV1>();
+        // The currency column appears where the window shows the currency filter.
+        statement->setCurrencyShown(reports::installationCountry() != reports::kCountryBrazil);
+        return statement;
+    });
 }
 
 // Writes the WSDL document of one interface; the file appears whole or not at all.
@@ -281,6 +304,7 @@ int main(int argc, char** argv) {
         if (!args.isEmpty() && args[0] == "catalog") return catalog(args.mid(1));
         if (args.size() >= 2 && args[0] == "report" && args[1] == "v4") return reportV4(args.mid(2));
         if (args.size() >= 2 && args[0] == "report" && args[1] == "v3") return reportV3(args.mid(2));
+        if (args.size() >= 2 && args[0] == "report" && args[1] == "v1") return reportV1(args.mid(2));
         throw UsageError("unknown command");
     } catch (const UsageError& e) {
         err << "demonstrativo: " << e.what() << "\n" << kUsage;

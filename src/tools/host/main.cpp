@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <cstdint>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -156,7 +157,26 @@ int main(int argc, char** argv) {
         window.setWindowTitle(QStringLiteral("ERP Frigorífico — Relatórios"));
         auto* grid = new QGridLayout(&window);
         grid->addWidget(new QLabel(QStringLiteral("Banco: %1\nUsuário: %2").arg(dbFile, secrets.userName)), 0, 0, 1, 3);
-        int row = 1;
+        // The plant the ERP runs for: its company is the session's, its country the installation's
+        // (a plant outside Brazil sees the first version's currency filter).
+        grid->addWidget(new QLabel(QStringLiteral("Empresa da sessão")), 1, 0);
+        auto* companies = new QComboBox;
+        const db::ResultSet list = erp->execute(
+            QStringLiteral("select codigo_empresa, razao_social, codigo_pais from korva_fis.empresa order by codigo_empresa"), {});
+        for (const auto& c : list.rows)
+            companies->addItem(QStringLiteral("%1 - %2 (país %3)").arg(c[0].toString(), c[1].toString(), c[2].toString()),
+                               QVariantList{c[0], c[2]});
+        grid->addWidget(companies, 1, 1, 1, 2);
+        QObject::connect(companies, &QComboBox::currentIndexChanged, &window, [&window, companies, erp = erp.get()] {
+            const QVariantList company = companies->currentData().toList();
+            try {
+                (void)erp->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), {{"empresa", company.value(0)}});
+                (void)erp->execute(QStringLiteral("update korva.config_korva set codigo_pais_empresa = :pais"), {{"pais", company.value(1)}});
+            } catch (const std::exception& e) {
+                QMessageBox::warning(&window, QStringLiteral("Empresa da sessão"), QString::fromUtf8(e.what()));
+            }
+        });
+        int row = 2;
         for (const auto& report : module.reports) {
             grid->addWidget(new QLabel(QString::fromUtf8(report.caption)), row, 0);
             for (const bool modal : {true, false}) {

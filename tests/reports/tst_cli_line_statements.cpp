@@ -1,11 +1,12 @@
-// The command line's version 3 on the hand-made plant: the PDF carries the statement, the CSV
-// every row, its own options reach the query, and bad input is refused without a file.
+// The command line's per-line statements (version 3 and the first version) on the hand-made
+// plant: the PDF carries the statement, the CSV every row, their own options reach the query, and
+// bad input is refused without a file.
 #include <QProcess>
 #include <QtTest>
 
-#include "PurchaseFixtureV3.h"
+#include "PurchaseFixtureV1.h"
 
-class TestCliV3 : public QObject {
+class TestCliLineStatements : public QObject {
     Q_OBJECT
 
     struct Result {
@@ -13,21 +14,23 @@ class TestCliV3 : public QObject {
         QString out, err;
     };
 
-    Result run(const QStringList& args) {
+    Result run(const QStringList& args, const QString& version = "v3", const QString& line = "1") {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DEMONSTRATIVO_SETTINGS", settingsPath_);
         env.insert("LC_ALL", "pt_BR.UTF-8");  // the module follows the system's number format
         p.setProcessEnvironment(env);
-        p.start(DEMONSTRATIVO_CLI, QStringList{"report", "v3", "--db", fixture_.path(), "--line", "1"} + args);
+        p.start(DEMONSTRATIVO_CLI, QStringList{"report", version, "--db", fixture_.path(), "--line", line} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
     // The CSV of a run: its header and the rows, each a map of column to text.
-    QList<QMap<QString, QString>> csvRows(const QStringList& args) {
+    QList<QMap<QString, QString>> csvRows(const QStringList& args, const QString& version = "v3",
+                                          const QString& line = "1") {
         const QString csv = dir_.filePath("rows.csv");
-        const Result r = run(args + QStringList{"--csv", csv});
+        QFile::remove(csv);
+        const Result r = run(args + QStringList{"--csv", csv}, version, line);
         if (r.exitCode != 0) qWarning("%s", qPrintable(r.err));
         QFile f(csv);
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -41,6 +44,13 @@ class TestCliV3 : public QObject {
             rows << row;
         }
         return rows;
+    }
+
+    QString pdfText(const QString& pdf) {
+        QProcess text;
+        text.start("pdftotext", {"-raw", pdf, "-"});
+        text.waitForFinished();
+        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
 private slots:
@@ -58,10 +68,7 @@ private slots:
         info.start("pdfinfo", {pdf});
         info.waitForFinished();
         QVERIFY(QString(info.readAllStandardOutput()).contains("842 x 595 pts (A4)"));
-        QProcess text;
-        text.start("pdftotext", {"-raw", pdf, "-"});
-        text.waitForFinished();
-        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        const QString content = pdfText(pdf);
         for (const char* expected :
              {"Demonstrativo de Compras", "Empresa: 1 - Frigorífico Bom Boi", "Linha de Produção: ABATE BOVINOS",
               "Periodo: 10/03/2024 a 11/03/2024", "Espécie: 0 - <Todas>", "UF: <Todos>", "Deduzir ICMS dos valores de custo",
@@ -109,8 +116,8 @@ private slots:
             << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--municipality", "x"} << "--municipality is not a code";
         QTest::newRow("end before start") << QStringList{"--from", "11/03/2024", "--to", "10/03/2024"}
                                           << "end date is before the start date";
-        QTest::newRow("unknown option") << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--currency", "1"}
-                                        << "unknown argument --currency";
+        QTest::newRow("currency on version 3") << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--currency", "1"}
+                                               << "unknown argument --currency";
     }
 
     void badInputIsRefused() {
@@ -123,11 +130,53 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // The first version on line 3 (kilograms, dollars): the currency column where the installation
+    // is outside Brazil, the same totals as the window's statement.
+    void firstVersionPdf_data() {
+        QTest::addColumn<QVariant>("country");
+        QTest::addColumn<bool>("currencyColumn");
+        QTest::newRow("Brazil") << QVariant(55) << false;
+        QTest::newRow("Uruguay") << QVariant(598) << true;
+    }
+
+    void firstVersionPdf() {
+        QFETCH(QVariant, country);
+        QFETCH(bool, currencyColumn);
+        fixture_.setCountry(country);
+        const QString pdf = dir_.filePath("v1.pdf");
+        const Result r = run({"--from", "10/03/2024", "--to", "11/03/2024", "--pdf", pdf}, "v1", "3");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("3 row(s)"), qPrintable(r.out));
+        const QString content = pdfText(pdf);
+        for (const char* expected : {"Empresa: 2 - Frigorífico Pampa", "Linha de Produção: ABATE POR QUILO", "Sexo MACHO",
+                                     "Total 4 1.230,500 35 20.042,53 1.523,77 63,00 31,00 18.612,76 4.653,19 15,13 15,13"})
+            QVERIFY2(content.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + content));
+        QCOMPARE(content.contains("Moeda"), currencyColumn);
+    }
+
+    void currencyOption_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("every currency") << QStringList{} << QStringList{"12", "11", "13"};
+        QTest::newRow("--currency 2") << QStringList{"--currency", "2"} << QStringList{"12", "11", "13"};
+        QTest::newRow("--currency 3") << QStringList{"--currency", "3"} << QStringList{};
+        QTest::newRow("--keep-icms --state ms") << QStringList{"--keep-icms", "--state", "ms"} << QStringList{"12", "11"};
+    }
+
+    void currencyOption() {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, lines);
+        QStringList got;
+        for (const auto& row : csvRows(QStringList{"--from", "10/03/2024", "--to", "11/03/2024"} + options, "v1", "3"))
+            got << row["ID_LOTE_ABATE_PRECO"];
+        QCOMPARE(got, lines);
+    }
+
 private:
-    testing::PurchaseFixtureV3 fixture_;
+    testing::PurchaseFixtureV1 fixture_;
     QTemporaryDir dir_;
     QString settingsPath_;
 };
 
-QTEST_GUILESS_MAIN(TestCliV3)
-#include "tst_cli_v3.moc"
+QTEST_GUILESS_MAIN(TestCliLineStatements)
+#include "tst_cli_line_statements.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "LineStatementSql.h"
+#include "StatementCommon.h"
+#include "report/Report.h"
+
+namespace db {
+class Query;
+}
+
+namespace reports {
+
+// The filters of the per-line statements: those of every version, plus municipality (0: all),
+// state ("E": all), ICMS deduction, the weight basis of the averages and, where the statement
+// has it, the currency index (0: all).
+struct LineStatementFilter : StatementFilter {
+    double municipality = 0;
+    QString state = QStringLiteral("E");
+    bool deductIcms = true;
+    bool liveWeightAverages = false;
+    double currency = 0;
+};
+
+// The header's filter block; the company comes from the report's rows.
+struct LineStatementHeader {
+    QString line;
+    QString period;
+    QString species;  // "0 - <Todas>"
+    QString state;    // the chosen state, or "<Todos>"
+    bool deductIcms = true;
+    bool liveWeightAverages = false;
+};
+
+// What the per-line statements (version 3, first version) share without their windows: the
+// report statement of their shape and its parameters, the layout, and the page header's event.
+// Each statement binds the events of its own totals.
+class LineStatement {
+public:
+    LineStatement(const LineStatementShape& shape, const QString& layoutFile);
+    virtual ~LineStatement();
+
+    const LineStatementShape& shape() const { return shape_; }
+    QStringList sql() const { return lineStatementSql(shape_); }
+    static void bind(db::Query& query, const LineStatementFilter& filter, const LineStatementShape& shape);
+    void bind(db::Query& query, const LineStatementFilter& filter) const { bind(query, filter, shape_); }
+
+    // The state parameter of a choice in the state list: "E" stands for "<Todos>".
+    static QString stateParameter(const QString& chosen);
+    static constexpr const char* kAllStates = "<Todos>";
+
+    void setHeader(const LineStatementHeader& header) { header_ = header; }
+    // The header's texts are asked for before every page header (the window reads its fields).
+    void setHeaderSource(std::function<LineStatementHeader()> source) { headerSource_ = std::move(source); }
+    report::Report& report() { return *report_; }
+
+    // x held as a currency value: four decimal places, halves away from zero.
+    static double currency(double x);
+
+protected:
+    report::ReportEvents& events() { return report_->events(); }
+    // Cost per head of a total band: sum of TOTAL / sum of heads, 0 without heads.
+    static double costPerHead(const report::BandContext& c, const QString& suffix);
+
+private:
+    LineStatementShape shape_;
+    std::unique_ptr<report::Report> report_;
+    LineStatementHeader header_;
+    std::function<LineStatementHeader()> headerSource_;
+};
+
+}  // namespace reports
