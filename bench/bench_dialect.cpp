@@ -1,7 +1,8 @@
 // Grouped statements over every priced weighing line, written in the Oracle dialect (translated,
 // with the registered functions and conversions) and by hand in native SQLite, timed in the same
 // run: the first with DECODE, NVL, ROUND, || and division; the second with dates compared with
-// session-format text, numbers compared with text, and a date model.
+// session-format text, numbers compared with text, and a date model. Then chains of `||` of
+// growing length, to show that translation stays linear in the statement's size.
 //   bench_dialect [--db FILE] [--lots N] [--runs R]
 #include <algorithm>
 #include <chrono>
@@ -148,6 +149,21 @@ int main(int argc, char** argv) {
         out << "  native SQLite (median of " << runs << "): " << mn << " s" << Qt::endl;
         out << "  Oracle dialect, translated (median):  " << mt << " s" << Qt::endl;
         out << "  ratio translated / native: " << mt / mn << Qt::endl;
+    }
+
+    // Translation grows linearly with a statement's size: chains of `||` (each translated once,
+    // so the time is translation plus one row) whose result is checked before it is timed.
+    out << "translate and run select length('a' || 'a' || ...) from dual" << Qt::endl;
+    for (const int terms : {1000, 2000, 4000, 8000}) {
+        const QString sql =
+            "select length(" + QStringList(terms, "'a'").join(" || ") + ") from dual";
+        const auto s0 = std::chrono::steady_clock::now();
+        const db::ResultSet rs = conn->execute(sql, {});
+        const double took = seconds(std::chrono::steady_clock::now() - s0);
+        const bool right = rs.rows.size() == 1 && rs.rows[0][0].toLongLong() == terms;
+        out << "  " << terms << " terms: " << (right ? "length right" : "length WRONG") << ", "
+            << took << " s (" << took / terms * 1e6 << " us per term)" << Qt::endl;
+        allSame = allSame && right;
     }
     return allSame ? 0 : 1;
 }

@@ -118,7 +118,7 @@ QVariant TF_PesquisaGlobal::GetResults(int index) const {
 
 void TF_PesquisaGlobal::OrdenaGridPorColuna(db::Query& query, const QString& fieldName) {
     ui::BusyCursor busy;
-    const QStringList oldLines = std::as_const(query).sql();
+    const QStringList oldLines = query.sql();
     QString text;
     for (const QString& line : oldLines) text += line + u'\n';
     const QString lower = text.toLower();

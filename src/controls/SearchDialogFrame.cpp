@@ -155,7 +155,7 @@ void SearchDialogFrame::applySearch() {
     }
     QString value;
     const QString predicate = Predicado(operators_->currentText(), typed, value);
-    QStringList sql = std::as_const(Query()).sql();
+    QStringList sql = Query().sql();
     sql_markers::setFilter(sql, QStringLiteral("WHERE ") + expression + u' ' + predicate);
     Query().setSql(sql);
     Query().setParamString(QString::fromLatin1(kSearchParameter), value);
@@ -166,7 +166,7 @@ void SearchDialogFrame::orderByColumn(int column) {
     if (!Query().active() || column < 0 || column >= Query().fieldCount()) return;
     ui::BusyCursor busy;
     const QString fieldName = Query().column(column).name;
-    QStringList sql = std::as_const(Query()).sql();
+    QStringList sql = Query().sql();
     sql_markers::orderBy(sql, fieldName, false);
     Query().setSql(sql);
     Query().open();

@@ -20,7 +20,7 @@ namespace {
 
 void execute(const char* statement) {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(statement);
+    q.editSql() << QString::fromLatin1(statement);
     q.execSql();
 }
 
@@ -86,7 +86,7 @@ void TF_Erro::translateOrdinary(const QString& message) {
     sMensagemTecnica_ = message;
     {
         db::Query q(QStringLiteral("Data_Base"));
-        q.sql() << QString::fromLatin1(session::host::kTranslateError);
+        q.editSql() << QString::fromLatin1(session::host::kTranslateError);
         q.setParamString(QStringLiteral("1"), message);
         q.open();
         QString text = q.fieldByName(QStringLiteral("mensagem")).asString();

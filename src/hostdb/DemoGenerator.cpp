@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QFile>
 
-#include "SqlWriter.h"
+#include "platform/db/sqlite/SqliteStatement.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initDemoResources() {
@@ -90,7 +90,7 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     Random rnd(options.seed);
     const int lots = std::max(1, options.lots);
 
-    execSql(db, "INSERT INTO korva__config_korva VALUES(1, 55)");
+    db::sqlite::exec(db, "INSERT INTO korva__config_korva VALUES(1, 55)");
 
     // Companies, their purchase parameters and who may see them.
     const std::vector<Company> companies = {
@@ -98,9 +98,10 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         {2, "Frigorífico Razão do Sul Ltda", 55, "KG", 1.5, QVariant()},
         {3, "Frigorífico del Plata S.A.", 598, "KG", 0.0, QVariant()},
     };
-    SqlWriter empresa(db, "INSERT INTO korva_fis__empresa VALUES(?1, ?2, ?3, ?4)");
-    SqlWriter parametros(db, "INSERT INTO korva_pec__parametros VALUES(?1, ?2, ?3)");
-    SqlWriter parametroOrdem(db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
+    db::sqlite::SqlStatement empresa(db, "INSERT INTO korva_fis__empresa VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement parametros(db, "INSERT INTO korva_pec__parametros VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement parametroOrdem(
+        db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
     for (const Company& c : companies) {
         QVariant logo;
         if (c.code == 1) logo = withLogoHeader(demoLogo("bom-boi"));
@@ -109,9 +110,10 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         parametros.run({c.code, c.funrural, c.fundesa});
         parametroOrdem.run({c.code, QString::fromLatin1(c.unit)});
     }
-    execSql(db, "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
-                "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;"
-                "INSERT INTO korva__usuario_empresa SELECT name, 3 FROM sys_user;");
+    db::sqlite::exec(db,
+                     "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
+                     "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;"
+                     "INSERT INTO korva__usuario_empresa SELECT name, 3 FROM sys_user;");
 
     // Production lines: only active slaughter lines ("M") of visible companies are offered.
     struct Line { int id; int company; const char* name; int active; const char* process; };
@@ -120,15 +122,17 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         {3, 1, "DESOSSA", 1, "D"},         {4, 2, "ABATE MISTO", 1, "M"},
         {5, 2, "GRAXARIA", 1, "G"},        {6, 3, "FAENA VACUNOS", 1, "M"},
     };
-    SqlWriter linha(db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
+    db::sqlite::SqlStatement linha(
+        db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
     for (const Line& l : lines)
         linha.run({l.id, l.company, QString::fromUtf8(l.name), l.active, QString::fromLatin1(l.process)});
 
     // Species, classifications and typifications.
-    SqlWriter especie(db, "INSERT INTO korva_pec__especie_gado VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement especie(db, "INSERT INTO korva_pec__especie_gado VALUES(?1, ?2, ?3)");
     for (const Species& s : kSpecies)
         especie.run({s.id, QString::fromLatin1(s.name), s.sex ? QVariant(QString::fromLatin1(s.sex)) : QVariant()});
-    SqlWriter classificacao(db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement classificacao(
+        db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
     std::vector<std::vector<int>> classesOf(6);
     int classId = 0;
     const char* grades[] = {"GORDO", "MAGRO", "PADRÃO"};
@@ -137,41 +141,47 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
             classificacao.run({++classId, QString::fromUtf8(s.name) + u' ' + QString::fromUtf8(grades[g]), s.id});
             classesOf[s.id].push_back(classId);
         }
-    execSql(db,
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(1, 'N', 'NORMAL');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(2, 'D', 'DENTE DE LEITE ');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(3, 'C', ' CASTRADO');"
-            "INSERT INTO korva_pec__tipificacao_gado VALUES(4, 'I', 'INTEIRO');");
+    db::sqlite::exec(db,
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(1, 'N', 'NORMAL');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(2, 'D', 'DENTE DE LEITE ');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(3, 'C', ' CASTRADO');"
+                     "INSERT INTO korva_pec__tipificacao_gado VALUES(4, 'I', 'INTEIRO');");
 
     // Places.
-    execSql(db,
-            "INSERT INTO korva_mat__estado VALUES('SP', 'SÃO PAULO'), ('MS', 'MATO GROSSO DO SUL'),"
-            "('MT', 'MATO GROSSO'), ('GO', 'GOIÁS'), ('RS', 'RIO GRANDE DO SUL'), ('PR', 'PARANÁ'),"
-            "('MG', 'MINAS GERAIS');"
-            "INSERT INTO korva_fin__cidade VALUES(3550308, 'SÃO PAULO', 'SP'),"
-            "(3541406, 'PRESIDENTE PRUDENTE', 'SP'), (3503208, 'ARAÇATUBA', 'SP'),"
-            "(5002704, 'CAMPO GRANDE', 'MS'), (5003702, 'DOURADOS', 'MS'), (5008305, 'TRÊS LAGOAS', 'MS'),"
-            "(5103403, 'CUIABÁ', 'MT'), (5107602, 'RONDONÓPOLIS', 'MT'), (5108402, 'VÁRZEA GRANDE', 'MT'),"
-            "(5208707, 'GOIÂNIA', 'GO'), (5218805, 'RIO VERDE', 'GO'), (4314902, 'PORTO ALEGRE', 'RS'),"
-            "(4316907, 'SANTA MARIA', 'RS'), (4302105, 'BAGÉ', 'RS'), (4113700, 'LONDRINA', 'PR'),"
-            "(4104808, 'CASCAVEL', 'PR'), (3170206, 'UBERLÂNDIA', 'MG'), (3106200, 'BELO HORIZONTE', 'MG');"
-            "INSERT INTO korva_fin__indice VALUES(1, 'REAL'), (2, 'DÓLAR AMERICANO'), (3, 'PESO URUGUAYO');"
-            "INSERT INTO korva_fin__especie_comissao VALUES(1, 'CRÉDITO DE FRETE', 'C'),"
-            "(2, 'DÉBITO DE FRETE', 'D'), (3, 'CRÉDITO DE COMISSÃO', 'C'), (4, 'ESTORNO DE COMISSÃO', 'D');"
-            "INSERT INTO korva_mat__forma_pagamento VALUES(1, 'À VISTA', 0), (2, '30 DIAS', 30),"
-            "(3, '30/60 DIAS', 60), (4, 'A COMBINAR', NULL);"
-            "INSERT INTO korva_pec__tipo_comissao VALUES"
-            "(1, 'POR CABEÇA', 'V', 30, 30, 35, 35),"
-            "(2, 'POR CABEÇA E SEXO', 'V', 25, 30, 28, 33),"
-            "(3, 'PERCENTUAL DA COMPRA', 'P', NULL, NULL, NULL, NULL),"
-            "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
-            "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
-            "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
+    db::sqlite::exec(
+        db,
+        "INSERT INTO korva_mat__estado VALUES('SP', 'SÃO PAULO'), ('MS', 'MATO GROSSO DO SUL'),"
+        "('MT', 'MATO GROSSO'), ('GO', 'GOIÁS'), ('RS', 'RIO GRANDE DO SUL'), ('PR', 'PARANÁ'),"
+        "('MG', 'MINAS GERAIS');"
+        "INSERT INTO korva_fin__cidade VALUES(3550308, 'SÃO PAULO', 'SP'),"
+        "(3541406, 'PRESIDENTE PRUDENTE', 'SP'), (3503208, 'ARAÇATUBA', 'SP'),"
+        "(5002704, 'CAMPO GRANDE', 'MS'), (5003702, 'DOURADOS', 'MS'), (5008305, 'TRÊS LAGOAS', "
+        "'MS'),"
+        "(5103403, 'CUIABÁ', 'MT'), (5107602, 'RONDONÓPOLIS', 'MT'), (5108402, 'VÁRZEA GRANDE', "
+        "'MT'),"
+        "(5208707, 'GOIÂNIA', 'GO'), (5218805, 'RIO VERDE', 'GO'), (4314902, 'PORTO ALEGRE', 'RS'),"
+        "(4316907, 'SANTA MARIA', 'RS'), (4302105, 'BAGÉ', 'RS'), (4113700, 'LONDRINA', 'PR'),"
+        "(4104808, 'CASCAVEL', 'PR'), (3170206, 'UBERLÂNDIA', 'MG'), (3106200, 'BELO HORIZONTE', "
+        "'MG');"
+        "INSERT INTO korva_fin__indice VALUES(1, 'REAL'), (2, 'DÓLAR AMERICANO'), (3, 'PESO "
+        "URUGUAYO');"
+        "INSERT INTO korva_fin__especie_comissao VALUES(1, 'CRÉDITO DE FRETE', 'C'),"
+        "(2, 'DÉBITO DE FRETE', 'D'), (3, 'CRÉDITO DE COMISSÃO', 'C'), (4, 'ESTORNO DE COMISSÃO', "
+        "'D');"
+        "INSERT INTO korva_mat__forma_pagamento VALUES(1, 'À VISTA', 0), (2, '30 DIAS', 30),"
+        "(3, '30/60 DIAS', 60), (4, 'A COMBINAR', NULL);"
+        "INSERT INTO korva_pec__tipo_comissao VALUES"
+        "(1, 'POR CABEÇA', 'V', 30, 30, 35, 35),"
+        "(2, 'POR CABEÇA E SEXO', 'V', 25, 30, 28, 33),"
+        "(3, 'PERCENTUAL DA COMPRA', 'P', NULL, NULL, NULL, NULL),"
+        "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
+        "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
+        "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
     std::vector<std::pair<QString, int>> ceps;  // postal code, city
     {
         const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305, 5103403, 5107602, 5108402,
                               5208707, 5218805, 4314902, 4316907, 4302105, 4113700, 4104808, 3170206, 3106200};
-        SqlWriter cep(db, "INSERT INTO korva_fin__cep VALUES(?1, ?2, ?3)");
+        db::sqlite::SqlStatement cep(db, "INSERT INTO korva_fin__cep VALUES(?1, ?2, ?3)");
         int n = 0;
         for (int city : cities)
             for (int k = 0; k < 2; ++k) {
@@ -184,10 +194,12 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     // People: breeders (entity, supplier and properties sharing the entity's code), advisors.
     const int breeders = std::max(12, lots / 15);
     const int advisors = std::max(7, breeders / 25);  // every commission type in use
-    SqlWriter entidade(db, "INSERT INTO korva_ven__entidade VALUES(?1, ?2, ?3, ?4)");
-    SqlWriter fornecedor(db, "INSERT INTO korva_mat__fornecedor VALUES(?1, ?2, ?3)");
-    SqlWriter propriedade(db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");
-    SqlWriter assessor(db, "INSERT INTO korva_pec__assessor_pecuario VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement entidade(db, "INSERT INTO korva_ven__entidade VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement fornecedor(db, "INSERT INTO korva_mat__fornecedor VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement propriedade(
+        db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement assessor(
+        db, "INSERT INTO korva_pec__assessor_pecuario VALUES(?1, ?2, ?3)");
     std::vector<std::vector<int>> propertiesOf(breeders + advisors + 3);
     int propertyId = 0;
     auto personName = [&](int id) {
@@ -218,16 +230,29 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     entidade.run({breeders + advisors + 2, 1000 + breeders + advisors + 2, QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
 
     // Orders, lots and their priced weighing lines.
-    SqlWriter ordem(db, "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    SqlWriter formaOrdem(db, "INSERT INTO korva_pec__forma_pagamento_ordem_compra VALUES(?1, ?2, ?3)");
-    SqlWriter recebimento(db, "INSERT INTO korva_pec__recebimento_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    SqlWriter lote(db, "INSERT INTO korva_pec__lote_abate VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    SqlWriter preco(db, "INSERT INTO korva_pec__lote_abate_preco VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    SqlWriter acerto(db, "INSERT INTO korva_pec__acerto VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    SqlWriter acertoLote(db, "INSERT INTO korva_pec__acerto_lote VALUES(?1, ?2, ?3)");
-    SqlWriter acertoNota(db, "INSERT INTO korva_pec__acerto_nota_fiscal VALUES(?1, ?2, ?3, ?4)");
-    SqlWriter nota(db, "INSERT INTO korva_mat__nota_entrada VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    SqlWriter conta(db, "INSERT INTO korva_ven__conta_corrente_entidade VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    db::sqlite::SqlStatement ordem(
+        db,
+        "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    db::sqlite::SqlStatement formaOrdem(
+        db, "INSERT INTO korva_pec__forma_pagamento_ordem_compra VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement recebimento(
+        db, "INSERT INTO korva_pec__recebimento_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    db::sqlite::SqlStatement lote(
+        db, "INSERT INTO korva_pec__lote_abate VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    db::sqlite::SqlStatement preco(
+        db,
+        "INSERT INTO korva_pec__lote_abate_preco VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    db::sqlite::SqlStatement acerto(db,
+                                    "INSERT INTO korva_pec__acerto VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    db::sqlite::SqlStatement acertoLote(db,
+                                        "INSERT INTO korva_pec__acerto_lote VALUES(?1, ?2, ?3)");
+    db::sqlite::SqlStatement acertoNota(
+        db, "INSERT INTO korva_pec__acerto_nota_fiscal VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::SqlStatement nota(
+        db, "INSERT INTO korva_mat__nota_entrada VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    db::sqlite::SqlStatement conta(db,
+                                   "INSERT INTO korva_ven__conta_corrente_entidade VALUES(?1, ?2, "
+                                   "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
 
     const QDate firstDay(2024, 1, 2);
     const int days = std::clamp(lots / 4, 30, 365);

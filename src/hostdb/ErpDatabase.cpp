@@ -5,10 +5,10 @@
 #include "DemoGenerator.h"
 #include "Routines.h"
 #include "Schema.h"
-#include "SqlWriter.h"
-#include "platform/io/AtomicFile.h"
 #include "platform/db/sqlite/PasswordHash.h"
+#include "platform/db/sqlite/SqliteStatement.h"
 #include "platform/db/sqlite/StoredRoutines.h"
+#include "platform/io/AtomicFile.h"
 
 namespace hostdb {
 
@@ -31,12 +31,12 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
                                        SQLITE_OPEN_READWRITE, nullptr);
         db::sqlite::OwnedConnection db(raw);
         if (rc != SQLITE_OK) throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be created").toStdString());
-        execSql(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
-        execSql(db.get(), "BEGIN");
+        db::sqlite::exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+        db::sqlite::exec(db.get(), "BEGIN");
         createSchema(db.get(), secrets);
         if (demo) generateDemoData(db.get(), *demo);
-        execSql(db.get(), "COMMIT");
-        execSql(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
+        db::sqlite::exec(db.get(), "COMMIT");
+        db::sqlite::exec(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
         if (sqlite3_close(db.release()) != SQLITE_OK)
             throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be completed").toStdString());
     }
@@ -46,21 +46,22 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
 }  // namespace
 
 void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
-    execSql(db, schemaDdl());
-    execSql(db, db::sqlite::kRoutineTableDdl);
-    SqlWriter routine(db, "INSERT INTO sys_routine VALUES(?1, ?2, ?3, ?4)");
+    db::sqlite::exec(db, schemaDdl());
+    db::sqlite::exec(db, db::sqlite::kRoutineTableDdl);
+    db::sqlite::SqlStatement routine(db, "INSERT INTO sys_routine VALUES(?1, ?2, ?3, ?4)");
     for (const RoutineDefinition& r : storedRoutines())
         routine.run({QString::fromLatin1(r.name), QString::fromLatin1(r.kind), r.parameterCount,
                      QString::fromLatin1(r.body)});
 
     const auto user = db::sqlite::PasswordHash::make(secrets.password);
-    SqlWriter(db, "INSERT INTO sys_user VALUES(?1, ?2, ?3)")
-        .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt), QString::fromLatin1(user.hash)});
+    db::sqlite::SqlStatement(db, "INSERT INTO sys_user VALUES(?1, ?2, ?3)")
+        .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt),
+              QString::fromLatin1(user.hash)});
     const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword);
-    SqlWriter(db, "INSERT INTO sys_role VALUES('KORVA_USER', ?1, ?2)")
+    db::sqlite::SqlStatement(db, "INSERT INTO sys_role VALUES('KORVA_USER', ?1, ?2)")
         .run({QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
 
-    SqlWriter message(db, "INSERT INTO korva__mensagem_erro VALUES(?1, ?2)");
+    db::sqlite::SqlStatement message(db, "INSERT INTO korva__mensagem_erro VALUES(?1, ?2)");
     for (const auto& m : kErrorMessages)
         message.run({QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
 }

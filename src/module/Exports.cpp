@@ -5,6 +5,7 @@
 
 #include "ModuleLifecycle.h"
 #include "ReportOpening.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "reports/RDemonstrativoCompra.h"
 #include "reports/RDemonstrativoCompraV3.h"
 #include "reports/RDemonstrativoCompraV4.h"
@@ -20,7 +21,10 @@ __attribute__((destructor)) void onUnload() { module::unloadModule(); }
 
 // Failures leave these functions as C++ exceptions derived from std::exception: the host is
 // built with the same toolchain and runtime.
-MODULE_EXPORT void DBSync(std::uint32_t, sqlite3* hostHandle, std::uint32_t) { module::DBSync(hostHandle); }
+// The one place where the host's native handle meets the module: it becomes a borrowed connection.
+MODULE_EXPORT void DBSync(std::uint32_t, sqlite3* hostHandle, std::uint32_t) {
+    module::DBSync([hostHandle] { return db::sqlite::SqliteConnection::adopt(hostHandle); });
+}
 
 MODULE_EXPORT void Ex_F_RDemonstrativo_Compra(std::uint32_t, std::uint8_t modal) {
     module::requireRunning("Ex_F_RDemonstrativo_Compra");

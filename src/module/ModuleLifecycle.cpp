@@ -85,7 +85,7 @@ void requireRunning(const char* exportName) {
                                  exportName + " não pode mais ser chamada.");
 }
 
-void DBSync(sqlite3* hostHandle) {
+void DBSync(const std::function<std::unique_ptr<db::Connection>()>& borrowHost) {
     requireRunning("DBSync");
     app::ModuleApplication& application = *app::ModuleApplication::instance();
     application.applicationWindow();
@@ -94,11 +94,11 @@ void DBSync(sqlite3* hostHandle) {
     session::TDataModule_Library& dm = *session::DataModule_Library;
     db::Database& database = dm.Database1();
     database.close();
-    database.attachHandle(hostHandle);
+    database.attach(borrowHost());
     const QString handOff = dm.GetParametrosSessao();
-    database.detachHandle();
+    database.detach();
     database.setParams(handOff.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-    database.attachHandle(hostHandle);
+    database.attach(borrowHost());
     bool ok = false;
     const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     dm.siLangDispatcher_Main().setActiveLanguage(ok ? language : 1);

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <sqlite3.h>
+#include <functional>
+#include <memory>
 #include <QLoggingCategory>
+
+#include "platform/db/Connection.h"
 
 namespace module {
 
@@ -13,7 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcLifecycle)
 // data module, short date format). Creates a QApplication when the host has none.
 void loadModule();
 // Takes over the host's connection and the session hand-off; installs the error handler.
-void DBSync(sqlite3* hostHandle);
+// `borrowHost` wraps the host's session in a borrowed connection (called once per attach).
+void DBSync(const std::function<std::unique_ptr<db::Connection>()>& borrowHost);
 // Frees the global windows and the data module, in their order.
 void LibExit();
 // Every export but LibExit calls this first: after LibExit the module's windows and data module

@@ -1,25 +1,19 @@
 #include "ReportOpening.h"
 
+#include "platform/app/LocalClock.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/app/Ui.h"
 #include "session/ServerLookups.h"
 
 namespace module {
 
-namespace {
-std::function<QDateTime()>& localClock() {
-    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    return clock;
-}
-}  // namespace
-
 void setLocalClock(std::function<QDateTime()> clock) {
-    localClock() = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+    app::setLocalClock(std::move(clock));
 }
 
 void ExibeRelatorio(QWidget* window, bool modal) {
     const double server = session::GetDataHoraServidor();
-    const double local = app::toDayNumber(localClock()());
+    const double local = app::toDayNumber(app::localNow());
     if (!modal) {
         window->show();
         return;

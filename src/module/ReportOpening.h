@@ -15,7 +15,7 @@ inline constexpr const char* kClockMismatch = "Data/hora do servidor é muito di
 // hours (0.125 day) of the local one, and destroyed afterwards either way.
 void ExibeRelatorio(QWidget* window, bool modal);
 
-// The local clock ExibeRelatorio compares with (the system clock unless a test sets another).
+// The local clock ExibeRelatorio compares with (app::setLocalClock; the report windows' dates too).
 void setLocalClock(std::function<QDateTime()> clock);
 
 // A report export: a new window owned by the application object, kept in the export's global

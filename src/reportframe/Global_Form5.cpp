@@ -72,7 +72,7 @@ void TF_Consult_Form5::B_LocalizaClick(QObject*) {
 
 void TF_Consult_Form5::CliqueTitulo(db::Query& query, const QString& fieldName) {
     ui::BusyCursor busy;
-    QStringList sql = std::as_const(query).sql();
+    QStringList sql = query.sql();
     controls::sql_markers::orderBy(sql, fieldName, true);
     query.setSql(sql);
     query.open();

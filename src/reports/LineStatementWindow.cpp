@@ -10,6 +10,7 @@
 #include "StatementWindowParts.h"
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
+#include "platform/app/LocalClock.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
 #include "session/DataModuleLibrary.h"
@@ -115,8 +116,8 @@ void LineStatementWindow::FormShow(QObject* sender) {
 void LineStatementWindow::openLists() {
     parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
     parts::reloadLookup(stateList_, *estados_, QStringLiteral("UF"), QStringLiteral("UF"));
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    from_->setDate(app::localNow().date());
+    to_->setDate(app::localNow().date());
 }
 
 LineStatementHeader LineStatementWindow::headerTexts() const {

@@ -10,6 +10,7 @@
 #include "StatementWindowParts.h"
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
+#include "platform/app/LocalClock.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
@@ -77,8 +78,8 @@ TF_RDemonstrativo_CompraV4::~TF_RDemonstrativo_CompraV4() {
 void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    from_->setDate(app::localNow().date());
+    to_->setDate(app::localNow().date());
     databaseUser_ = session::GetUsuarioBanco();
 }
 

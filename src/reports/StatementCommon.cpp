@@ -122,14 +122,14 @@ double codeFromText(const QString& text) {
 
 double installationCountry() {
     db::Query q;
-    q.sql() << "select codigo_pais_empresa from korva.config_korva";
+    q.editSql() << "select codigo_pais_empresa from korva.config_korva";
     q.open();
     return q.isEmpty() ? 0.0 : q.fieldByName("CODIGO_PAIS_EMPRESA").asFloat();
 }
 
 void selectCompany(double company) {
     db::Query q;
-    q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+    q.editSql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
     q.setParamFloat("empresa", company);
     q.execSql();
 }

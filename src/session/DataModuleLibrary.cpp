@@ -62,7 +62,7 @@ void TDataModule_Library::openFromSettings(db::Database& database) {
 
 QString TDataModule_Library::GetParametrosSessao() {
     db::Query q(QStringLiteral("data_base"));
-    q.sql() << QString::fromLatin1(host::kReadHandOff);
+    q.editSql() << QString::fromLatin1(host::kReadHandOff);
     q.open();
     QString lines;
     for (q.first(); !q.eof(); q.next()) {
@@ -70,8 +70,8 @@ QString TDataModule_Library::GetParametrosSessao() {
         name.remove(QString::fromLatin1(host::kHandOffPrefix), Qt::CaseSensitive);
         lines += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
     }
-    q.sql().clear();
-    q.sql() << QString::fromLatin1(host::kDeleteHandOff);
+    q.editSql().clear();
+    q.editSql() << QString::fromLatin1(host::kDeleteHandOff);
     q.execSql();
     return lines;
 }
@@ -80,14 +80,14 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     const settings::DeploymentSettings s = settingsSource_();
     db::Query q(QStringLiteral("Data_Base"));
     // The role statement carries the secret: it is run and forgotten, never shown or logged.
-    q.sql() << QStringLiteral("SET ROLE ") + QString::fromLatin1(host::kRoleName) +
-                   QStringLiteral(" IDENTIFIED BY ") + s.rolePassword;
+    q.editSql() << QStringLiteral("SET ROLE ") + QString::fromLatin1(host::kRoleName) +
+                       QStringLiteral(" IDENTIFIED BY ") + s.rolePassword;
     q.execSql();
-    q.sql().clear();
-    q.sql() << QString::fromLatin1(host::kSetNlsParameters);
+    q.editSql().clear();
+    q.editSql() << QString::fromLatin1(host::kSetNlsParameters);
     q.execSql();
-    q.sql().clear();
-    q.sql() << QString::fromLatin1(host::kSetEmpresa);
+    q.editSql().clear();
+    q.editSql() << QString::fromLatin1(host::kSetEmpresa);
     q.setParamFloat(QStringLiteral("empresa"),
                     parameterNumber(sender.param(QStringLiteral("DEFAULT COMPANY"))).value_or(1.0));
     q.execSql();
@@ -95,7 +95,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(host::kSetEmpresa);
+    q.editSql() << QString::fromLatin1(host::kSetEmpresa);
     q.setParamFloat(QStringLiteral("empresa"), codigo_empresa);
     q.execSql();
 }

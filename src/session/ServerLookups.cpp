@@ -12,7 +12,7 @@ namespace session {
 
 double GetDataHoraServidor() {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(host::kServerDateTime);
+    q.editSql() << QString::fromLatin1(host::kServerDateTime);
     q.open();
     const double value = app::toDayNumber(q.fieldByName(QStringLiteral("Data")).asDateTime());
     q.close();
@@ -21,7 +21,7 @@ double GetDataHoraServidor() {
 
 QVariant GetEmpresaAtual() {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(host::kCurrentCompany);
+    q.editSql() << QString::fromLatin1(host::kCurrentCompany);
     q.open();
     return QVariant(qint32(q.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
 }
@@ -29,7 +29,7 @@ QVariant GetEmpresaAtual() {
 QString GetNomeEmpresa(double codigo) {
     if (codigo <= 0) return QStringLiteral("<Todas>");
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(host::kCompanyName);
+    q.editSql() << QString::fromLatin1(host::kCompanyName);
     q.setParamFloat(QStringLiteral("empresa"), codigo);
     q.open();
     QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("NOME")).asString();
@@ -55,7 +55,8 @@ std::optional<QImage> decodeLogo(const QByteArray& blob) {
 std::optional<QImage> GetLogotipoEmpresa() {
     try {
         db::Query q(QStringLiteral("Data_Base"));
-        q.sql() << QString::fromLatin1(host::kCompanyLogo[0]) << QString::fromLatin1(host::kCompanyLogo[1]);
+        q.editSql() << QString::fromLatin1(host::kCompanyLogo[0])
+                    << QString::fromLatin1(host::kCompanyLogo[1]);
         q.open();
         if (q.isEmpty()) return std::nullopt;
         const db::Field logo = q.fieldByName(QStringLiteral("LOGOTIPO"));
@@ -68,7 +69,7 @@ std::optional<QImage> GetLogotipoEmpresa() {
 
 QString GetUsuarioBanco() {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql() << QString::fromLatin1(host::kDatabaseUser);
+    q.editSql() << QString::fromLatin1(host::kDatabaseUser);
     q.open();
     return q.fieldByName(QStringLiteral("USER")).asString();
 }
@@ -94,9 +95,9 @@ QVariant GetValorCampo(const QString& table, const QString& field, const QString
         if (!plainName.match(*name).hasMatch())
             throw db::DatabaseError(QStringLiteral("Invalid name in lookup: %1").arg(*name));
     db::Query q(QStringLiteral("data_base"));
-    q.sql() << QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key +
-                   QStringLiteral(" = :1");
-    if (!extra.isEmpty()) q.sql() << QStringLiteral("AND (") + extra + u')';
+    q.editSql() << QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                       QStringLiteral(" WHERE ") + key + QStringLiteral(" = :1");
+    if (!extra.isEmpty()) q.editSql() << QStringLiteral("AND (") + extra + u')';
     q.setParamString(QStringLiteral("1"), variantToText(value));
     q.open();
     if (q.isEmpty()) return {};

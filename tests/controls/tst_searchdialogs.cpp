@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using controls::TF_PesquisaGlobal5;
@@ -31,14 +32,18 @@ const QString kReportList =
     "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade e "
     "union all select 0, '<Todos>' from dual";
 
-// Runs `whileOpen` once the dialog is shown; cancels it afterwards if it is still open.
+// Runs `whileOpen` once the dialog is shown; cancels it afterwards if it is still open. A dialog
+// that never shows fails the test at the deadline.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::function<void()> whileOpen) {
+    explicit DialogDriver(std::function<void()> whileOpen) : deadline_(testing::kModalDeadline) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this, whileOpen] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) return timer_.start(5);
+            if (!dialog && !deadline_.hasExpired()) return timer_.start(5);
+            if (!dialog)
+                return QTest::qFail("the dialog did not show before the deadline", __FILE__,
+                                    __LINE__);
             whileOpen();
             if (QApplication::activeModalWidget() == dialog) static_cast<QDialog*>(dialog)->reject();
         });
@@ -46,6 +51,7 @@ public:
     }
 
 private:
+    QDeadlineTimer deadline_;
     QTimer timer_;
 };
 
@@ -74,7 +80,8 @@ private slots:
         database_->setParams({"SERVER NAME=" + fixture_.path(), "USER NAME=" + fixture_.secrets().userName,
                               "PASSWORD=" + fixture_.secrets().password});
         db::Query insert;
-        insert.sql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (:id, :codigo, :nome)";
+        insert.editSql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
+                            "values (:id, :codigo, :nome)";
         for (int i = 0; kBreeders[i]; ++i) {
             insert.setParamInteger("id", i + 1);
             insert.setParamInteger("codigo", 101 + i);
@@ -225,9 +232,9 @@ private slots:
             dialog_->Word_Search()->setText("ant");
             dialog_->B_Localiza()->click();
             rowsTwo = dialog_->Query().recordCount();
-            afterTwo = std::as_const(dialog_->Query()).sql();
+            afterTwo = dialog_->Query().sql();
             dialog_->DBGrid1()->horizontalHeader()->sectionClicked(0);
-            afterTitle = std::as_const(dialog_->Query()).sql();
+            afterTitle = dialog_->Query().sql();
         });
         (void)dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, "Nome");
         QCOMPARE(rowsNone, 0);
@@ -284,11 +291,11 @@ private slots:
         QVariant chosen;
         DialogDriver driver([&] {
             dialog_->ComboBox2()->setCurrentText("Contendo");
-            before = std::as_const(dialog_->Query()).sql();
+            before = dialog_->Query().sql();
             dialog_->Word_Search()->setText(text);
             dialog_->B_Localiza()->click();
             rows = dialog_->Query().recordCount();
-            after = std::as_const(dialog_->Query()).sql();
+            after = dialog_->Query().sql();
         });
         chosen = dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
         QCOMPARE(rows, code ? 1 : 0);
@@ -353,8 +360,8 @@ private slots:
     void olderDialogOrdersAlternately() {
         testing::RecordingUi& ui = *ui_;
         db::Query q;
-        q.sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
-                << "where upper(nome) like :WordSearch";
+        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
+                    << "where upper(nome) like :WordSearch";
         q.setParamString("WordSearch", "%");
         controls::TF_PesquisaGlobal::OrdenaGridPorColuna(q, "Nome");
         QVERIFY(q.text().endsWith("order by \"Nome\" ASC /* ORDER ASC */"));
@@ -383,8 +390,9 @@ private slots:
 
     void olderDialogSearchesThroughItsParameter() {
         controls::TF_PesquisaGlobal dialog;
-        dialog.Query().sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
-                             << "where upper(nome) like :WordSearch";
+        dialog.Query().editSql()
+            << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade"
+            << "where upper(nome) like :WordSearch";
         dialog.WordSearch = true;
         dialog.ResultField = 2;
         DialogDriver driver([&] {

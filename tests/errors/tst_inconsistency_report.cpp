@@ -20,6 +20,7 @@
 #include "reports/RDemonstrativoCompraV4.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using errors::TF_ProcessarContabilizacaoInconsistencia;
@@ -28,14 +29,14 @@ namespace {
 
 void exec(const QString& sql, const db::ParamValues& params = {}) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.execSql();
 }
 
 int count(const QString& table) {
     db::Query q;
-    q.sql() << "select count(*) from " + table;
+    q.editSql() << "select count(*) from " + table;
     q.open();
     return q.field(0).value().toInt();
 }
@@ -159,7 +160,8 @@ private slots:
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         host_ = fixture_.logon();
         module::loadModule();
-        module::DBSync(host_->nativeHandle());
+        module::DBSync(
+            [this] { return db::sqlite::SqliteConnection::adopt(host_->nativeHandle()); });
         exec(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
             "'Frigorífico Modelo Ltda', 55)");
@@ -464,11 +466,8 @@ private slots:
 private:
     // Closes the error window once it runs modally (it is shown with exec()).
     static void closeErrorWindowWhenShown() {
-        QTimer::singleShot(0, [] {
-            if (QApplication::activeModalWidget() != errors::F_Erro)
-                return closeErrorWindowWhenShown();
-            errors::F_Erro->SpeedButton1Click();
-        });
+        testing::whenModal<errors::TF_Erro>(
+            [](errors::TF_Erro& shown) { shown.SpeedButton1Click(); });
     }
 
     testing::ErpFixture fixture_;

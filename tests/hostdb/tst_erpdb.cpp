@@ -41,6 +41,44 @@ private slots:
         QCOMPARE(text.trimmed().split('\n').last(), output);
     }
 
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("firstLine");  // of stdout when 0, else of stderr
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "usage:";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "usage:";
+        QTest::newRow("help of a command") << QStringList{"query", "--help"} << 0 << "usage:";
+        QTest::newRow("nothing") << QStringList{} << 2 << "usage:";
+        QTest::newRow("unknown command")
+            << QStringList{"drop", "x.db"} << 2 << "erpdb: unknown command drop";
+        QTest::newRow("unknown option")
+            << QStringList{"create", "--rows", "5", "x.db"} << 2 << "erpdb: Unknown option 'rows'.";
+        QTest::newRow("option without its value") << QStringList{"create", "x.db", "--lots"} << 2
+                                                  << "erpdb: Missing value after '--lots'.";
+        QTest::newRow("lots not a number") << QStringList{"create", "--lots", "many", "x.db"} << 2
+                                           << "erpdb: --lots takes a whole number of at least 1";
+        QTest::newRow("create without a file")
+            << QStringList{"create", "--lots", "5"} << 2 << "erpdb: create takes one database file";
+        QTest::newRow("query without a statement")
+            << QStringList{"query", "x.db"} << 2
+            << "erpdb: query takes a database file and a statement";
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, firstLine);
+        QProcess p;
+        p.setWorkingDirectory(fixture_.folder());  // nothing is created: every row stops before
+        p.start(ERPDB, args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString text =
+            QString::fromUtf8(exitCode == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+        QCOMPARE(text.split('\n').first(), firstLine);
+        QVERIFY(!QFileInfo::exists(fixture_.folder() + "/x.db"));
+    }
+
 private:
     testing::ErpFixture fixture_;
     QString settingsPath_;

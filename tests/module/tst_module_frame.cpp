@@ -16,6 +16,7 @@
 #include "session/DataModuleLibrary.h"
 #include "session/ServerLookups.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using session::DataModule_Library;
@@ -42,14 +43,14 @@ QByteArray header(quint32 size) {
 
 void exec(const QString& sql, const db::ParamValues& params = {}) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.execSql();
 }
 
 QVariant scalar(const QString& sql) {
     db::Query q;
-    q.sql() << sql;
+    q.editSql() << sql;
     q.open();
     return q.field(0).value();
 }
@@ -226,10 +227,13 @@ private slots:
         bool shown = false;
         QTimer closer;  // scoped: it must not fire in a later test
         closer.setSingleShot(true);
+        const QDeadlineTimer deadline(testing::kModalDeadline);
         connect(&closer, &QTimer::timeout, [&] {
             if (auto* w = QApplication::activeModalWidget(); w && w->objectName() == "ProbeWindow") {
                 shown = true;
                 w->close();
+            } else if (!deadline.hasExpired()) {
+                closer.start(5);  // not up yet, or not opening at all
             }
         });
         closer.start(0);
@@ -385,13 +389,13 @@ private slots:
     void errorWindowShowsTheTranslationAndCopiesBoth() {
         testing::RecordingUi ui;
         exec("insert into korva.mensagem_erro values ('ORA-99999', :t)", {{"t", "Primeira linha\r\nSegunda linha"}});
-        QTimer::singleShot(0, [] { if (auto* w = QApplication::activeModalWidget()) w->close(); });
+        testing::whenModal<QWidget>([](QWidget& w) { w.close(); });
         errors::F_Erro->Translate(nullptr, std::runtime_error("ORA-99999: raw text"));
         QCOMPARE(errors::F_Erro->memoText(), QString("Primeira linha\nSegunda linha"));
         errors::F_Erro->Copiarinformaestcnicas1Click();
         QCOMPARE(ui.clipboard, QString("****** Mensagem Exibida ******\r\nPrimeira linha\r\nSegunda linha\r\n\r\n"
                                        "****** Mensagem Técnica ******\r\nORA-99999: raw text\r\n"));
-        QTimer::singleShot(0, [] { if (auto* w = QApplication::activeModalWidget()) w->close(); });
+        testing::whenModal<QWidget>([](QWidget& w) { w.close(); });
         errors::F_Erro->Translate(nullptr, std::runtime_error("unknown"));
         QCOMPARE(errors::F_Erro->memoText(), QString("unknown"));
         QCOMPARE(errors::F_Erro->sMensagemTecnica(), QString("unknown"));

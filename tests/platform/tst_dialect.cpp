@@ -263,6 +263,12 @@ private slots:
             << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.datas_teste i "
                "where i.chave(+) = e.id_entidade)" << QVariant(4);
 
+        // Keywords SQLite spells another way.
+        QTest::newRow("minus")
+            << "select count(*) from (select 1 from dual union all select 2 from dual "
+               "minus select 2 from dual)"
+            << QVariant(1);
+
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
             << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual" << QVariant(4000);
@@ -415,11 +421,15 @@ private slots:
     }
 
     void sysdateIsADateTime() {
+        // The server's clock set by hand, so the value is known to the second.
+        (void)conn_->execute(
+            "insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-25 14:03:07')",
+            {});
         const db::ResultSet rs = conn_->execute("SELECT SYSDATE \"Data\" FROM DUAL", {});
+        (void)conn_->execute("delete from temp.sys_session where key = 'CLOCK_FIXED'", {});
         QCOMPARE(rs.columns[0].name, QString("Data"));
         QCOMPARE(rs.columns[0].type, db::FieldType::DateTime);
-        const QDateTime server = rs.rows[0][0].toDateTime();
-        QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(rs.rows[0][0].toDateTime(), QDateTime(QDate(2024, 9, 25), QTime(14, 3, 7)));
     }
 
     void rejected_data() {
@@ -440,6 +450,10 @@ private slots:
                                                 << "outer-join marker (+) outside the WHERE";
         QTest::newRow("rownum") << "select 1 from dual where rownum = 1" << "ROWNUM";
         QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1" << "CONNECT";
+        QTest::newRow("level") << "select level from dual"
+                               << "LEVEL";
+        QTest::newRow("merge") << "merge into korva_fis.empresa e using dual on (1 = 1)"
+                               << "MERGE";
         QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual" << "function ADD_MONTHS";
         QTest::newRow("unknown routine") << "select korva.pkg_x.y(1) from dual" << "unknown stored routine KORVA.PKG_X.Y";
         QTest::newRow("wrong arity") << "select korva.permissao_empresa(1, 2) from dual" << "takes 1 argument";

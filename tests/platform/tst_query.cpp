@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/sqlite/PasswordHash.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "support/ErpFixture.h"
 
 class TestQuery : public QObject {
@@ -59,12 +60,12 @@ private slots:
         database_->setAfterConnect([&](db::Database& d) {
             ++runs;
             db::Query q(d.databaseName());
-            q.sql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
+            q.editSql() << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
             q.setParamFloat("empresa", 4);
             q.execSql();
         });
         db::Query q("data_base");
-        q.sql() << "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
+        q.editSql() << "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
         q.open();
         QCOMPARE(q.fieldByName("empresa").asInteger(), 4);
         q.open();
@@ -73,8 +74,8 @@ private slots:
 
     void repeatedParameterIsOneValue() {
         db::Query q;
-        q.sql() << "select count(*) N from korva_ven.entidade e"
-                << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
+        q.editSql() << "select count(*) N from korva_ven.entidade e"
+                    << "where e.codigo_entidade = decode(:codigo,0,e.codigo_entidade,:codigo)";
         q.setParamFloat("codigo", 1002);
         q.open();
         QCOMPARE(q.fieldByName("N").asInteger(), 1);
@@ -98,8 +99,8 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(int, lots);
         db::Query q;
-        q.sql() << "select count(*) N from korva_pec.lote_abate l"
-                << "where l.data between :data_abate_inicial and :data_abate_final";
+        q.editSql() << "select count(*) N from korva_pec.lote_abate l"
+                    << "where l.data between :data_abate_inicial and :data_abate_final";
         q.setParamDate("data_abate_inicial", from);
         q.setParamDate("data_abate_final", to);
         q.open();
@@ -108,12 +109,13 @@ private slots:
 
     void typedReads() {
         db::Query q;
-        q.sql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
-                << "       l.data_liberacao_fat"
-                << "  from korva_pec.lote_abate l"
-                << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = l.id_ordem_compra_gado"
-                << "  join korva_ven.entidade e on e.id_entidade = o.id_entidade_proprietario"
-                << " where l.id_lote_abate = :id";
+        q.editSql() << "select l.data, l.sequencia, l.peso_vivo_femea, l.peso_vivo_macho, e.nome,"
+                    << "       l.data_liberacao_fat"
+                    << "  from korva_pec.lote_abate l"
+                    << "  join korva_pec.ordem_compra_gado o on o.id_ordem_compra_gado = "
+                       "l.id_ordem_compra_gado"
+                    << "  join korva_ven.entidade e on e.id_entidade = o.id_entidade_proprietario"
+                    << " where l.id_lote_abate = :id";
         q.setParamInteger("id", 2);
         q.open();
         QCOMPARE(q.recordCount(), 1);
@@ -134,7 +136,7 @@ private slots:
 
     void navigation() {
         db::Query q;
-        q.sql() << "select codigo_entidade from korva_ven.entidade order by 1";
+        q.editSql() << "select codigo_entidade from korva_ven.entidade order by 1";
         q.open();
         QCOMPARE(q.recordCount(), 3);
         QVector<qint64> seen;
@@ -150,7 +152,7 @@ private slots:
 
     void missingParameterFails() {
         db::Query q;
-        q.sql() << "select 1 from dual where 1 = :never_set";
+        q.editSql() << "select 1 from dual where 1 = :never_set";
         try {
             q.open();
             QFAIL("opened without a parameter value");
@@ -162,12 +164,55 @@ private slots:
 
     void sqlLinesEditedByMarker() {
         db::Query q;
-        q.sql() << "select nome from korva_ven.entidade" << "/* Clausula WHERE */" << "/* Clausula ORDER BY */";
-        q.sql().insert(2, "where codigo_entidade = 1003");
+        q.editSql() << "select nome from korva_ven.entidade"
+                    << "/* Clausula WHERE */"
+                    << "/* Clausula ORDER BY */";
+        q.editSql().insert(2, "where codigo_entidade = 1003");
         q.open();
         QCOMPARE(q.recordCount(), 1);
-        q.sql().append("order by 1");  // changing the text closes the query
+        QCOMPARE(q.sql().size(), 4);  // reading the text leaves the rows open
+        QVERIFY(q.active());
+        QCOMPARE(q.fieldByName("nome").asString(), q.valueAt(0, 0).toString());
+        q.editSql().append("order by 1");  // changing the text closes the query
         QVERIFY(!q.active());
+        q.open();
+        q.setSql({"select nome from korva_ven.entidade where codigo_entidade = 1003"});
+        QVERIFY(!q.active());
+    }
+
+    void connectionsComeFromTheDriverNamed_data() {
+        QTest::addColumn<QString>("driver");  // null: the database's default
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");  // empty: it opens and reads the three entities
+        const QString right = fixture_->secrets().password;
+        QTest::newRow("default driver") << QString() << right << QString();
+        QTest::newRow("driver name in any case") << "sqlite" << right << QString();
+        QTest::newRow("no such driver")
+            << "ORACLE" << right << "No database driver named \"ORACLE\" (known: SQLITE)";
+        QTest::newRow("logon through the interface refuses a wrong password")
+            << QString() << "not the password"
+            << "ORA-01017: invalid username/password; logon denied";
+    }
+
+    void connectionsComeFromTheDriverNamed() {
+        QFETCH(QString, driver);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        db::Database d("ByDriver");
+        if (!driver.isNull()) d.setDriverName(driver);
+        QString failure;
+        try {
+            d.openWith(fixture_->path(), fixture_->secrets().userName, password);
+        } catch (const db::DatabaseError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, error);
+        QCOMPARE(d.connected(), error.isEmpty());
+        if (!d.connected()) return;
+        db::Query q("bydriver");
+        q.editSql() << "select count(*) N from korva_ven.entidade";
+        q.open();
+        QCOMPARE(q.fieldByName("N").asInteger(), 3);
     }
 
     void borrowedHandleStaysOpenForItsOwner() {
@@ -176,15 +221,15 @@ private slots:
                  SQLITE_OK);
         {
             db::Database module("Borrowing");
-            module.attachHandle(host);
+            module.attach(db::sqlite::SqliteConnection::adopt(host));
             db::Query q("borrowing");
-            q.sql() << "select count(*) N from korva_ven.entidade";
+            q.editSql() << "select count(*) N from korva_ven.entidade";
             q.open();
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
-            module.detachHandle();
+            module.detach();
             QVERIFY(!q.active());
             QVERIFY(!module.connected());
-            module.attachHandle(host);
+            module.attach(db::sqlite::SqliteConnection::adopt(host));
             q.open();
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
         }  // the module's database object is gone
@@ -201,7 +246,7 @@ private slots:
 
     void closingTheDatabaseClosesItsQueries() {
         db::Query q;
-        q.sql() << "select 1 X from dual";
+        q.editSql() << "select 1 X from dual";
         q.open();
         QVERIFY(q.active());
         database_->close();
@@ -211,7 +256,8 @@ private slots:
 
     void modelShowsRowsAndLabels() {
         db::Query q;
-        q.sql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade order by 1";
+        q.editSql() << "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade "
+                       "order by 1";
         q.open();
         db::QueryModel model(&q);
         QCOMPARE(model.rowCount(), 3);

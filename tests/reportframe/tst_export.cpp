@@ -18,6 +18,7 @@
 #include "reportframe/RelatorioExportar.h"
 #include "reportframe/SpreadsheetApplication.h"
 #include "support/ErpFixture.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 #include "support/XlsxReader.h"
 
@@ -114,7 +115,7 @@ private slots:
     }
     void init() {
         query_ = std::make_unique<db::Query>();
-        query_->sql() << kRows;
+        query_->editSql() << kRows;
         query_->open();
         query_->setDisplayLabel(1, "Peso (kg)");
         dir_ = std::make_unique<QTemporaryDir>();
@@ -159,7 +160,7 @@ private slots:
         testing::RecordingUi ui;
         ui.answerYes = false;
         db::Query empty;
-        empty.sql() << "select 1 \"Lote\", 'x' \"Espécie\" from dual where 1 = 0";
+        empty.editSql() << "select 1 \"Lote\", 'x' \"Espécie\" from dual where 1 = 0";
         empty.open();
         reportframe::TF_Print_Form5 w;
         const QString path = dir_->filePath("vazio.xlsx");
@@ -278,7 +279,7 @@ private slots:
         testing::RecordingUi ui;
         SpreadsheetLog log;
         db::Query empty;
-        empty.sql() << "select 1 \"Lote\" from dual where 1 = 0";
+        empty.editSql() << "select 1 \"Lote\" from dual where 1 = 0";
         empty.open();
         reportframe::TF_Print_Form5 w;
         w.setSpreadsheetApplication([&log] { return std::make_unique<RecordingSpreadsheet>(log); });
@@ -508,17 +509,16 @@ private slots:
         QPointer<reportframe::TF_RelatorioExportar> shown;
         QPointer<reportframe::TF_Print_Form5> engine;
         QStringList seen;
-        std::function<void()> whenShown = [&] {
-            shown = qobject_cast<reportframe::TF_RelatorioExportar*>(QApplication::activeModalWidget());
-            if (!shown) return QTimer::singleShot(10, whenShown);  // not up yet
+        testing::whenModal<reportframe::TF_RelatorioExportar>([&](reportframe::TF_RelatorioExportar&
+                                                                      dialog) {
+            shown = &dialog;
             engine = shown->engine();
             seen << shown->windowTitle() << shown->B_Localiza()->text()
                  << QString::number(shown->b_detalhe()->isHidden() && shown->b_imprime()->isHidden())
                  << QString::number(shown->Q_Registro == query_.get() && shown->ppRelatorio == report_.get())
                  << QString::number(shown->NumeroTotalColunas) << QString::number(engine && !engine->isVisible());
             shown->B_Sair()->click();
-        };
-        QTimer::singleShot(0, whenShown);
+        });
         w.exportar_relatorio(query_.get(), report_.get(), 3);
         QCOMPARE(seen, (QStringList{"Exportar", "&Salvar", "1", "1", "3", "1"}));
         QTRY_VERIFY(!shown && !engine);  // released with its engine

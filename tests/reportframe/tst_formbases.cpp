@@ -153,18 +153,20 @@ private slots:
                             "PASSWORD=" + fixture.secrets().password});
         reportframe::TF_Consult_Form5 w;
         db::Query q;
-        q.sql() << "select nome \"Nome\", codigo_entidade \"Código\" from korva_ven.entidade";
+        q.editSql() << "select nome \"Nome\", codigo_entidade \"Código\" from korva_ven.entidade";
         w.CliqueTitulo(q, "Código");
-        QCOMPARE(std::as_const(q).sql(), (QStringList{"select nome \"Nome\", codigo_entidade \"Código\" from korva_ven.entidade",
-                                       "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
+        QCOMPARE(q.sql(),
+                 (QStringList{
+                     "select nome \"Nome\", codigo_entidade \"Código\" from korva_ven.entidade",
+                     "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
         QVERIFY(q.active());
-        q.sql().insert(2, "where 1 = 1");
+        q.editSql().insert(2, "where 1 = 1");
         w.CliqueTitulo(q, "Nome");
-        QCOMPARE(std::as_const(q).sql().mid(1), (QStringList{"/* Clausula WHERE */", "where 1 = 1", "/* Clausula ORDER BY */",
-                                              "ORDER BY \"Nome\""}));
+        QCOMPARE(q.sql().mid(1), (QStringList{"/* Clausula WHERE */", "where 1 = 1",
+                                              "/* Clausula ORDER BY */", "ORDER BY \"Nome\""}));
         q.setSql({"select nome \"Say \"\"Hi\"\"\" from korva_ven.entidade"});
         w.CliqueTitulo(q, "Say \"Hi\"");
-        QCOMPARE(std::as_const(q).sql().last(), QString("ORDER BY \"Say \"\"Hi\"\"\""));
+        QCOMPARE(q.sql().last(), QString("ORDER BY \"Say \"\"Hi\"\"\""));
         QVERIFY(q.active());
     }
 

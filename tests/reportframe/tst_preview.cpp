@@ -23,6 +23,7 @@
 #include "reportframe/Preview.h"
 #include "reportframe/Print_Form5.h"
 #include "reportframe/ReportProgress.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 namespace {
@@ -44,11 +45,9 @@ const QByteArray kLayout = R"({"orientation": "portrait", "margins": [10, 10, 10
 
 // Runs `whileOpen` once the preview is up, then closes it.
 void whileShown(std::function<void(reportframe::TF_Preview&)> whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        auto* preview = qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget());
-        if (!preview) return whileShown(whileOpen);  // not up yet
-        whileOpen(*preview);
-        preview->close();
+    testing::whenModal<reportframe::TF_Preview>([whileOpen](reportframe::TF_Preview& preview) {
+        whileOpen(preview);
+        preview.close();
     });
 }
 

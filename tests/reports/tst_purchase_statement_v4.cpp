@@ -156,10 +156,17 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("rounded");
         QTest::newRow("12.125") << 12.125 << 12.12;
-        QTest::newRow("12.135") << 12.375 << 12.38;
+        QTest::newRow("12.375") << 12.375 << 12.38;
         QTest::newRow("57.5") << 57.5 << 57.5;
-        QTest::newRow("negative half") << -0.125 << -0.12;
-        QTest::newRow("plain") << 20.296 << 20.3;
+        QTest::newRow("-0.125") << -0.125 << -0.12;
+        QTest::newRow("20.296") << 20.296 << 20.3;
+        // Ties as written whose double lies a little off the half: the cents are taken in extended
+        // precision, which sees that (plain double precision would round each the other way).
+        QTest::newRow("0.005") << 0.005 << 0.01;  // 0.005000000000000000104
+        QTest::newRow("0.015") << 0.015 << 0.01;  // 0.014999999999999999445
+        QTest::newRow("0.025") << 0.025 << 0.03;  // 0.025000000000000001388
+        QTest::newRow("0.065") << 0.065 << 0.07;  // 0.065000000000000002220
+        QTest::newRow("0.075") << 0.075 << 0.07;  // 0.074999999999999997224
     }
 
     void round2HalvesToEven() {

@@ -18,24 +18,20 @@
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompra.h"
 #include "session/DataModuleLibrary.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_Compra;
 
 namespace {
 
-// Runs `whileOpen` on the modal window of type W once it is up, then closes it; gives up after
-// ten seconds, so a window that never comes fails the test instead of hanging it.
+// Runs `whileOpen` on the modal window of type W once it is up, then closes it; a window that
+// never comes fails the test at the deadline instead of hanging it.
 template <class W>
-void whileModal(std::function<void(W&)> whileOpen, QDeadlineTimer deadline = QDeadlineTimer(10000)) {
-    QTimer::singleShot(0, [whileOpen, deadline] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) {
-            if (!deadline.hasExpired()) whileModal<W>(whileOpen, deadline);
-            return;
-        }
-        whileOpen(*w);
-        if (QApplication::activeModalWidget() == w) w->close();
+void whileModal(std::function<void(W&)> whileOpen) {
+    testing::whenModal<W>([whileOpen](W& w) {
+        whileOpen(w);
+        if (QApplication::activeModalWidget() == &w) w.close();
     });
 }
 

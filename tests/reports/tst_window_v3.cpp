@@ -17,26 +17,29 @@
 #include "controls/PesquisaGlobal5.h"
 #include "module/ModuleLifecycle.h"
 #include "platform/db/Query.h"
+#include "platform/app/LocalClock.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "report/ReportViewer.h"
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompraV3.h"
 #include "session/DataModuleLibrary.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_CompraV3;
 
 namespace {
 
+// The computer's clock during these tests: the period fields start on its day.
+const QDateTime kNow(QDate(2024, 9, 25), QTime(10, 0));
+
 // Runs `whileOpen` on the modal window of type W once it is up, then closes it.
 template <class W>
 void whileModal(std::function<void(W&)> whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) return whileModal<W>(whileOpen);
-        whileOpen(*w);
-        if (QApplication::activeModalWidget() == w) w->close();
+    testing::whenModal<W>([whileOpen](W& w) {
+        whileOpen(w);
+        if (QApplication::activeModalWidget() == &w) w.close();
     });
 }
 
@@ -47,6 +50,7 @@ class TestWindowV3 : public QObject {
 
 private slots:
     void initTestCase() {
+        app::setLocalClock([] { return kNow; });
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         module::loadModule();
         const settings::DeploymentSettings s = fixture_.secrets();
@@ -57,6 +61,7 @@ private slots:
     void cleanupTestCase() {
         module::LibExit();
         module::unloadModule();
+        app::setLocalClock({});
     }
 
     void init() {
@@ -75,8 +80,8 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString("Demonstrativo de Compras"));
         QCOMPARE(window_->DBLookupComboBox1()->count(), 1);  // the inactive line is not offered
         QCOMPARE(window_->DBLookupComboBox1()->currentData().toInt(), 1);
-        QCOMPARE(window_->cxDateEdit1()->date(), QDate::currentDate());
-        QCOMPARE(window_->cxDateEdit2()->date(), QDate::currentDate());
+        QCOMPARE(window_->cxDateEdit1()->date(), kNow.date());
+        QCOMPARE(window_->cxDateEdit2()->date(), kNow.date());
         QStringList states;
         for (int i = 0; i < window_->DBLookupComboBox2()->count(); ++i) states << window_->DBLookupComboBox2()->itemText(i);
         QCOMPARE(states, (QStringList{"<Todos>", "MS", "sp"}));

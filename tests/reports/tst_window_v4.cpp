@@ -15,26 +15,29 @@
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
 #include "module/ModuleLifecycle.h"
+#include "platform/app/LocalClock.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "report/ReportViewer.h"
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompraV4.h"
 #include "session/DataModuleLibrary.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_CompraV4;
 
 namespace {
 
+// The computer's clock during these tests: the period fields start on its day.
+const QDateTime kNow(QDate(2024, 9, 25), QTime(10, 0));
+
 // Runs `whileOpen` on the modal window of type W once it is up, then closes it.
 template <class W>
 void whileModal(std::function<void(W&)> whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) return whileModal<W>(whileOpen);
-        whileOpen(*w);
-        if (QApplication::activeModalWidget() == w) w->close();
+    testing::whenModal<W>([whileOpen](W& w) {
+        whileOpen(w);
+        if (QApplication::activeModalWidget() == &w) w.close();
     });
 }
 
@@ -45,6 +48,7 @@ class TestWindowV4 : public QObject {
 
 private slots:
     void initTestCase() {
+        app::setLocalClock([] { return kNow; });
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         module::loadModule();
         const settings::DeploymentSettings s = fixture_.secrets();
@@ -55,6 +59,7 @@ private slots:
     void cleanupTestCase() {
         module::LibExit();
         module::unloadModule();
+        app::setLocalClock({});
     }
 
     void init() {
@@ -73,8 +78,8 @@ private slots:
         QCOMPARE(window_->DBLookupComboBox1()->count(), 2);  // active slaughter lines only
         QCOMPARE(window_->DBLookupComboBox1()->currentText(), QString("ABATE BOVINOS"));
         QCOMPARE(window_->DBLookupComboBox1()->currentData().toInt(), 1);
-        QCOMPARE(window_->cxDateEdit1()->date(), QDate::currentDate());
-        QCOMPARE(window_->cxDateEdit2()->date(), QDate::currentDate());
+        QCOMPARE(window_->cxDateEdit1()->date(), kNow.date());
+        QCOMPARE(window_->cxDateEdit2()->date(), kNow.date());
         QCOMPARE(window_->NumEditFornecedor()->text(), QString("0"));
         QCOMPARE(window_->lbpessoa()->text(), QString("< Todas >"));
         QCOMPARE(window_->Label8()->text(), QString("< Todas >"));

@@ -4,7 +4,6 @@
 
 #include "DatabaseError.h"
 #include "Query.h"
-#include "sqlite/SqliteConnection.h"
 
 namespace db {
 
@@ -43,16 +42,14 @@ QString Database::param(const QString& key) const {
     return {};
 }
 
-void Database::attachHandle(sqlite3* borrowed) {
+void Database::attach(std::unique_ptr<Connection> borrowed) {
     if (connection_) close();
-    connection_ = sqlite::SqliteConnection::adopt(borrowed);
+    connection_ = std::move(borrowed);
 }
 
-void Database::detachHandle() {
+void Database::detach() {
     if (connection_ && connection_->isBorrowed()) close();
 }
-
-sqlite3* Database::handle() const { return connection_ ? connection_->nativeHandle() : nullptr; }
 
 void Database::open() {
     if (connection_) return;
@@ -69,7 +66,7 @@ void Database::openWith(const QString& serverName, const QString& userName, cons
     if (connection_) return;
     if (serverName.isEmpty())
         throw DatabaseError(QStringLiteral("ORA-12162: no database named in \"SERVER NAME\""));
-    auto conn = sqlite::SqliteConnection::open(serverName);
+    std::unique_ptr<Connection> conn = openConnection(driverName_, serverName);
     if (!userName.isEmpty()) conn->logon(userName, password);
     connection_ = std::move(conn);
     if (afterConnect_) {

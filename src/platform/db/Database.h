@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Connection.h"
+#include "ConnectionFactory.h"
 
 namespace db {
 
@@ -29,9 +30,14 @@ public:
     void setParams(const QStringList& lines);
     [[nodiscard]] QString param(const QString& key) const;
 
-    // Runs the host's connection; the handle is never closed, only let go by detach/close.
-    void attachHandle(sqlite3* borrowed);
-    void detachHandle();
+    // Runs the host's session (a borrowed connection: closing only lets go of it) in place of
+    // any connection it had; detach() lets go of it again.
+    void attach(std::unique_ptr<Connection> borrowed);
+    void detach();
+
+    // The backend that open() and openWith() use (ConnectionFactory); kDefaultDriver unless set.
+    const QString& driverName() const { return driverName_; }
+    void setDriverName(const QString& driverName) { driverName_ = driverName; }
 
     // Opens by itself: through the opener when one is set (it calls openWith), else from the
     // parameter list ("SERVER NAME", "USER NAME", "PASSWORD"); then runs the after-connect handler.
@@ -42,7 +48,6 @@ public:
     // Closes the data sets attached to it, then the connection (detaching a borrowed handle).
     void close();
     [[nodiscard]] bool connected() const { return connection_ != nullptr; }
-    [[nodiscard]] sqlite3* handle() const;
 
     void setAfterConnect(std::function<void(Database&)> handler) { afterConnect_ = std::move(handler); }
 
@@ -57,6 +62,7 @@ private:
     void detachDataSet(Query* q);
 
     QString name_;
+    QString driverName_ = QString::fromLatin1(kDefaultDriver);
     QStringList params_;
     std::unique_ptr<Connection> connection_;
     std::function<void(Database&)> afterConnect_;

@@ -10,7 +10,7 @@ Query::Query(const QString& databaseName, QObject* parent)
 
 Query::~Query() { close(); }
 
-QStringList& Query::sql() {
+QStringList& Query::editSql() {
     close();
     return sql_;
 }

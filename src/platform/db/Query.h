@@ -22,9 +22,10 @@ public:
     explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
     ~Query() override;
 
-    // Access for changing the text: it closes the query (read through a const Query).
-    QStringList& sql();
+    // The statement's lines; reading them changes nothing.
     const QStringList& sql() const { return sql_; }
+    // The lines for changing: closes the query first, as its rows no longer match its text.
+    QStringList& editSql();
     void setSql(const QStringList& lines);
     QString text() const { return sql_.join(u'\n'); }
 

@@ -19,9 +19,9 @@ Token makeToken(TokenKind kind, const QString& text, int position) {
 }
 
 bool isComparison(const Node& n) {
-    if (n.kind != Node::Kind::Atom || n.token.kind != TokenKind::Symbol) return false;
+    if (n.kind() != Node::Kind::Atom || n.token().kind != TokenKind::Symbol) return false;
     static const QStringList ops = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
-    return ops.contains(n.token.text);
+    return ops.contains(n.token().text);
 }
 
 bool isArithmetic(const Node& n) {
@@ -30,9 +30,10 @@ bool isArithmetic(const Node& n) {
 
 // Nodes between two of these form one expression.
 bool isSeparator(const Node& n) {
-    if (n.kind != Node::Kind::Atom) return false;
-    if (n.token.kind == TokenKind::Keyword) return !n.token.isKeyword(u"NULL");
-    if (n.token.kind == TokenKind::Symbol) return n.isAtomSymbol(u",") || isComparison(n) || n.isAtomSymbol(u";");
+    if (n.kind() != Node::Kind::Atom) return false;
+    if (n.token().kind == TokenKind::Keyword) return !n.token().isKeyword(u"NULL");
+    if (n.token().kind == TokenKind::Symbol)
+        return n.isAtomSymbol(u",") || isComparison(n) || n.isAtomSymbol(u";");
     return false;
 }
 
@@ -56,15 +57,16 @@ ValueType callType(const Node& n, const Catalog& catalog) {
                                       "ora_upper",  "ora_lower", "ora_to_char", "ora_user"};
     static const QStringList dates = {"ora_sysdate", "ora_to_date", "ora_date", "ora_date_add"};
     static const QStringList firstKnown = {"max", "min", "ifnull", "coalesce"};
-    const QString& name = n.parts[0];
+    const QString& name = n.functionName();
     if (numbers.contains(name)) return ValueType::Number;
     if (texts.contains(name)) return ValueType::Text;
     if (dates.contains(name)) return ValueType::Date;
-    if (name == u"ora_trunc" && !n.args.empty())
-        return typeOf(n.args[0], catalog) == ValueType::Date ? ValueType::Date : ValueType::Number;
+    if (name == u"ora_trunc" && !n.args().empty())
+        return typeOf(n.args()[0], catalog) == ValueType::Date ? ValueType::Date
+                                                               : ValueType::Number;
     if (firstKnown.contains(name)) {
         // GREATEST/LEAST take the type of their first argument; NVL and aggregates the first known.
-        for (const Sequence& a : n.args) {
+        for (const Sequence& a : n.args()) {
             const ValueType t = typeOf(a, catalog);
             if (t != ValueType::Unknown) return t;
         }
@@ -86,7 +88,7 @@ ValueType firstSelectItemType(const Sequence& query, const Catalog& catalog) {
 }
 
 ValueType caseType(const Node& n, const Catalog& catalog) {
-    const Sequence& c = n.children;
+    const Sequence& c = n.children();
     for (std::size_t k = 0; k < c.size(); ++k) {
         if (!c[k].isAtomKeyword(u"THEN") && !c[k].isAtomKeyword(u"ELSE")) continue;
         std::size_t end = k + 1;
@@ -98,19 +100,22 @@ ValueType caseType(const Node& n, const Catalog& catalog) {
 }
 
 ValueType nodeType(const Node& n, const Catalog& catalog) {
-    switch (n.kind) {
+    switch (n.kind()) {
         case Node::Kind::Atom:
-            if (n.token.kind == TokenKind::Number) return ValueType::Number;
-            if (n.token.kind == TokenKind::String) return ValueType::Text;
+            if (n.token().kind == TokenKind::Number) return ValueType::Number;
+            if (n.token().kind == TokenKind::String) return ValueType::Text;
             return ValueType::Unknown;
-        case Node::Kind::Name:
-            if (n.quoted.back() || n.parts.back() == u"*") return ValueType::Unknown;
-            return catalog.columnType(n.parts.back());
+        case Node::Kind::Name: {
+            const DottedName& name = n.dottedName();
+            if (name.quoted.back() || name.parts.back() == u"*") return ValueType::Unknown;
+            return catalog.columnType(name.parts.back());
+        }
         case Node::Kind::Group:
-            if (!n.children.empty() && n.children[0].isAtomKeyword(u"SELECT"))
-                return firstSelectItemType(n.children, catalog);
-            return typeOf(n.children, catalog);
-        case Node::Kind::Call:
+            if (n.isQuery()) return firstSelectItemType(n.children(), catalog);
+            return typeOf(n.children(), catalog);
+        case Node::Kind::Call:  // every Oracle call is a Function by now
+            return ValueType::Unknown;
+        case Node::Kind::Function:
             return callType(n, catalog);
         case Node::Kind::Case:
             return caseType(n, catalog);
@@ -138,8 +143,8 @@ bool isComputed(Span e) {
     if (!binaryOperators(e).empty()) return true;
     if (e.size() != 1) return false;
     const Node& n = e[0];
-    if (n.kind == Node::Kind::Group) return isComputed(n.children);
-    return n.kind == Node::Kind::Call && (n.parts[0] == u"sum" || n.parts[0] == u"avg");
+    if (n.kind() == Node::Kind::Group) return isComputed(n.children());
+    return n.isFunction(u"sum") || n.isFunction(u"avg");
 }
 
 bool isPlainSqlNumber(const QString& text) {
@@ -150,14 +155,15 @@ bool isPlainSqlNumber(const QString& text) {
 void wrapIn(Sequence& e, const QString& function) {
     const int pos = e.empty() ? 0 : e.front().begin;
     Sequence inner = std::move(e);
-    e = single(Node::call(function, argList(std::move(inner)), pos));
+    e = single(Node::function(function, argList(std::move(inner)), pos));
 }
 
 void toNumber(Sequence& e, ValueType type) {
     if (type == ValueType::Date) return;  // Oracle refuses it; SQLite's answer stays
     if (type == ValueType::Number && !isComputed(e)) return;
-    if (e.size() == 1 && e[0].kind == Node::Kind::Atom && e[0].token.kind == TokenKind::String) {
-        const QString text = e[0].token.text.trimmed();
+    if (e.size() == 1 && e[0].kind() == Node::Kind::Atom &&
+        e[0].token().kind == TokenKind::String) {
+        const QString text = e[0].token().text.trimmed();
         if (isPlainSqlNumber(text) && !text.startsWith(u'+')) {
             e[0] = Node::atom(makeToken(TokenKind::Number, text, e[0].begin));
             return;
@@ -210,7 +216,7 @@ Additive additiveTerms(Sequence& e) {
         const bool binary = (e[k].isAtomSymbol(u"+") || e[k].isAtomSymbol(u"-")) && k > 0 &&
                             e[k - 1].isOperand();
         if (binary) {
-            a.ops.push_back(e[k].token.text);
+            a.ops.push_back(e[k].token().text);
             a.terms.emplace_back();
         } else {
             a.terms.back().push_back(std::move(e[k]));
@@ -229,7 +235,8 @@ void dateArithmetic(Sequence& e, const Catalog& catalog) {
         const ValueType termType = typeOf(term, catalog);
         const bool minus = a.ops[k] == u"-";
         if (accType == ValueType::Date && termType == ValueType::Date && minus) {
-            acc = single(Node::call(QStringLiteral("ora_date_diff"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_date_diff"),
+                                        argList(std::move(acc), std::move(term))));
             accType = ValueType::Number;
         } else if (accType == ValueType::Date && termType != ValueType::Date) {
             toNumber(term, termType);
@@ -239,10 +246,12 @@ void dateArithmetic(Sequence& e, const Catalog& catalog) {
                 negated.push_back(Node::group(std::move(term)));
                 term = std::move(negated);
             }
-            acc = single(Node::call(QStringLiteral("ora_date_add"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_date_add"),
+                                        argList(std::move(acc), std::move(term))));
         } else if (termType == ValueType::Date && accType != ValueType::Date && !minus) {
             toNumber(acc, accType);
-            acc = single(Node::call(QStringLiteral("ora_date_add"), argList(std::move(term), std::move(acc))));
+            acc = single(Node::function(QStringLiteral("ora_date_add"),
+                                        argList(std::move(term), std::move(acc))));
             accType = ValueType::Date;
         } else {
             acc.push_back(Node::atom(makeToken(TokenKind::Symbol, a.ops[k], 0)));
@@ -264,8 +273,9 @@ void arithmetic(Sequence& e, const Catalog& catalog) {
     if (hasDate) return dateArithmetic(e, catalog);
     for (Node& n : e) {
         if (!n.isOperand()) continue;
-        const bool convert = nodeType(n, catalog) == ValueType::Text ||
-                             (n.kind == Node::Kind::Atom && n.token.kind == TokenKind::Parameter);
+        const bool convert =
+            nodeType(n, catalog) == ValueType::Text ||
+            (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Parameter);
         if (!convert) continue;
         Sequence one = single(std::move(n));
         toNumber(one, ValueType::Text);
@@ -321,8 +331,8 @@ Sequence joinList(std::vector<Sequence>& items) {
 }
 
 void inList(Sequence& left, Sequence& right, const Catalog& catalog) {
-    if (right.size() != 1 || right[0].kind != Node::Kind::Group) return;
-    Sequence& children = right[0].children;
+    if (right.size() != 1 || right[0].kind() != Node::Kind::Group) return;
+    Sequence& children = right[0].children();
     if (children.empty() || children[0].isAtomKeyword(u"SELECT")) return;
     std::vector<Sequence> items = splitList(children);
     std::vector<Sequence*> operands{&left};
@@ -333,22 +343,23 @@ void inList(Sequence& left, Sequence& right, const Catalog& catalog) {
 
 // GREATEST and LEAST (scalar max/min) and NVL convert every argument to the type of the first.
 void typedByFirstArgument(Node& n, const Catalog& catalog) {
-    if (n.kind != Node::Kind::Call || n.args.size() < 2 ||
-        (n.parts[0] != u"max" && n.parts[0] != u"min" && n.parts[0] != u"ifnull"))
+    if (!(n.isFunction(u"max") || n.isFunction(u"min") || n.isFunction(u"ifnull")) ||
+        n.args().size() < 2)
         return;
-    const ValueType first = typeOf(n.args[0], catalog);
-    for (std::size_t k = 1; k < n.args.size(); ++k) {
-        const ValueType t = typeOf(n.args[k], catalog);
-        if (first == ValueType::Number) toNumber(n.args[k], t);
-        if (first == ValueType::Text) toText(n.args[k], t);
-        if (first == ValueType::Date) toDate(n.args[k], t);
+    std::vector<Sequence>& args = n.args();
+    const ValueType first = typeOf(args[0], catalog);
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const ValueType t = typeOf(args[k], catalog);
+        if (first == ValueType::Number) toNumber(args[k], t);
+        if (first == ValueType::Text) toText(args[k], t);
+        if (first == ValueType::Date) toDate(args[k], t);
     }
 }
 
 // A date joined to text is written in the session's format.
 void concatDates(Node& n, const Catalog& catalog) {
-    if (n.kind != Node::Kind::Call || n.parts[0] != u"ora_concat") return;
-    for (Sequence& a : n.args)
+    if (!n.isFunction(u"ora_concat")) return;
+    for (Sequence& a : n.args())
         if (typeOf(a, catalog) == ValueType::Date) wrapIn(a, QStringLiteral("ora_to_char"));
 }
 
@@ -356,24 +367,25 @@ void concatDates(Node& n, const Catalog& catalog) {
 // is a column or value of a known type and every search value a literal of that type: matching
 // needs no conversion then, and SQLite's own comparison is cheaper per row than a call.
 void plainDecode(Node& n, const Catalog& catalog) {
-    if (n.kind != Node::Kind::Case || n.children.empty() || n.children[0].kind != Node::Kind::Call ||
-        n.children[0].parts[0] != u"ora_decode_key")
+    if (n.kind() != Node::Kind::Case || n.children().empty() ||
+        !n.children()[0].isFunction(u"ora_decode_key"))
         return;
-    std::vector<Sequence>& keyArgs = n.children[0].args;
+    std::vector<Sequence>& keyArgs = n.children()[0].args();
     if (keyArgs[0].size() != 1) return;
     const Node& x = keyArgs[0][0];
-    if (x.kind != Node::Kind::Name && x.kind != Node::Kind::Atom) return;
+    if (x.kind() != Node::Kind::Name && x.kind() != Node::Kind::Atom) return;
     const ValueType type = nodeType(x, catalog);
     const TokenKind literal = type == ValueType::Number ? TokenKind::Number : TokenKind::String;
     if (type != ValueType::Number && type != ValueType::Text) return;
     for (std::size_t k = 1; k < keyArgs.size(); ++k) {
         const Sequence& a = keyArgs[k];
-        if (a.size() != 1 || a[0].kind != Node::Kind::Atom || a[0].token.kind != literal) return;
+        if (a.size() != 1 || a[0].kind() != Node::Kind::Atom || a[0].token().kind != literal)
+            return;
     }
     // The CASE holds: key call, then WHEN <k> THEN (r) for each pair, then ELSE (d).
     Sequence out;
     std::size_t pair = 1;
-    Sequence& c = n.children;
+    Sequence& c = n.children();
     for (std::size_t i = 1; i < c.size();) {
         if (c[i].isAtomKeyword(u"WHEN")) {
             out.push_back(std::move(c[i]));
@@ -385,17 +397,18 @@ void plainDecode(Node& n, const Catalog& catalog) {
             out.push_back(std::move(c[i++]));
         }
     }
-    n.children = std::move(out);
+    n.children() = std::move(out);
 }
 
 // INSERT INTO t (c1, c2) VALUES (v1, v2): each value takes its column's type, as Oracle converts
 // on assignment ('01/02/2024' into a DATE column is a date).
 void insertValues(Sequence& s, const Catalog& catalog) {
     if (s.size() < 6 || !s[0].isAtomKeyword(u"INSERT") || !s[1].isAtomKeyword(u"INTO")) return;
-    if (s[3].kind != Node::Kind::Group || !s[4].isAtomKeyword(u"VALUES") || s[5].kind != Node::Kind::Group)
+    if (s[3].kind() != Node::Kind::Group || !s[4].isAtomKeyword(u"VALUES") ||
+        s[5].kind() != Node::Kind::Group)
         return;
-    std::vector<Sequence> columns = splitList(s[3].children);
-    std::vector<Sequence> values = splitList(s[5].children);
+    std::vector<Sequence> columns = splitList(s[3].children());
+    std::vector<Sequence> values = splitList(s[5].children());
     if (columns.size() == values.size()) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const ValueType column = typeOf(columns[k], catalog);
@@ -404,8 +417,8 @@ void insertValues(Sequence& s, const Catalog& catalog) {
             if (column == ValueType::Number && value != ValueType::Number) toNumber(values[k], value);
         }
     }
-    s[3].children = joinList(columns);
-    s[5].children = joinList(values);
+    s[3].children() = joinList(columns);
+    s[5].children() = joinList(values);
 }
 
 void convertSequence(Sequence& s, const Catalog& catalog) {

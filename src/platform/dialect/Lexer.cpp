@@ -1,25 +1,11 @@
 #include "Lexer.h"
 
-#include <QSet>
-
 #include "DialectError.h"
+#include "OracleDialect.h"
 
 namespace dialect {
 
 namespace {
-
-const QSet<QString>& reservedWords() {
-    static const QSet<QString> words = {
-        "SELECT", "FROM",  "WHERE",   "AND",     "OR",        "NOT",    "IN",      "IS",
-        "NULL",   "LIKE",  "BETWEEN", "EXISTS",  "AS",        "ON",     "JOIN",    "LEFT",
-        "RIGHT",  "INNER", "OUTER",   "FULL",    "CROSS",     "GROUP",  "BY",      "ORDER",
-        "HAVING", "UNION", "ALL",     "MINUS",   "INTERSECT", "EXCEPT", "DISTINCT", "UNIQUE",
-        "CASE",   "WHEN",  "THEN",    "ELSE",    "END",       "ASC",    "DESC",    "INSERT",
-        "INTO",   "VALUES", "UPDATE", "SET",     "DELETE",    "BEGIN",  "OVER",    "PARTITION",
-        "ESCAPE", "NULLS", "FIRST",   "LAST",    "WITH",      "CONNECT", "PRIOR",  "START",
-        "ROLE",   "IDENTIFIED", "USING", "NATURAL", "FOR",    "MERGE",  "RETURNING"};
-    return words;
-}
 
 // Reads a text in `quote` marks starting at `i` (a doubled mark inside stands for one) and moves
 // `i` past it.
@@ -45,8 +31,6 @@ bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
 }  // namespace
-
-bool isReservedWord(const QString& upperWord) { return reservedWords().contains(upperWord); }
 
 std::vector<Token> tokenize(const QString& sql) {
     std::vector<Token> tokens;
@@ -87,7 +71,7 @@ std::vector<Token> tokenize(const QString& sql) {
             while (i < n && isIdentPart(sql[i])) ++i;
             QString word = sql.mid(start, i - start).toUpper();
             const TokenKind kind =
-                isReservedWord(word) ? TokenKind::Keyword : TokenKind::Identifier;
+                oracle::isReservedWord(word) ? TokenKind::Keyword : TokenKind::Identifier;
             push(kind, word, start);
         } else {
             static const QString twoChar[] = {"||", "<>", "!=", "^=", "<=", ">="};

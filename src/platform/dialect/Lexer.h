@@ -11,6 +11,4 @@ namespace dialect {
 // marker "(+)" is one symbol token.
 std::vector<Token> tokenize(const QString& sql);
 
-bool isReservedWord(const QString& upperWord);
-
 }  // namespace dialect

@@ -36,7 +36,8 @@ bool containsMarker(const Sequence& s) {
 bool isClauseEnd(const Node& n) {
     static const QStringList ends = {"GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT",
                                      "EXCEPT", "CONNECT", "START", "FOR"};
-    return n.kind == Node::Kind::Atom && n.token.kind == TokenKind::Keyword && ends.contains(n.token.text);
+    return n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Keyword &&
+           ends.contains(n.token().text);
 }
 
 struct FromItem {
@@ -59,10 +60,12 @@ std::vector<FromItem> fromItems(Sequence& s, std::size_t from, std::size_t to) {
         const Sequence& n = item.nodes;
         if (n.empty()) continue;
         const Node& last = n.back();
-        if (n.size() >= 2 && last.kind == Node::Kind::Name && last.parts.size() == 1)
-            item.key = last.parts[0];
-        else if (n.size() == 1 && last.kind == Node::Kind::Name)
-            item.key = last.parts.back();
+        if (last.kind() != Node::Kind::Name) continue;
+        const QStringList& parts = last.dottedName().parts;
+        if (n.size() >= 2 && parts.size() == 1)
+            item.key = parts[0];
+        else if (n.size() == 1)
+            item.key = parts.back();
     }
     return items;
 }
@@ -100,19 +103,21 @@ OuterCondition takeMarkers(Sequence& c) {
         const Node& n = c[k];
         if (n.isAtomKeyword(u"IN") || n.isAtomKeyword(u"OR"))
             refuse(QStringLiteral("beside IN or OR"), n.begin);
-        if (n.kind == Node::Kind::Group && !n.children.empty() && n.children[0].isAtomKeyword(u"SELECT"))
-            refuse(QStringLiteral("beside a subquery"), n.begin);
+        if (n.isQuery()) refuse(QStringLiteral("beside a subquery"), n.begin);
         if (!isMarker(n)) continue;
-        if (k == 0 || c[k - 1].kind != Node::Kind::Name || c[k - 1].parts.size() != 2)
+        if (k == 0 || c[k - 1].kind() != Node::Kind::Name ||
+            c[k - 1].dottedName().parts.size() != 2)
             refuse(QStringLiteral("after something other than table.column"), n.begin);
-        const QString& table = c[k - 1].parts[0];
+        const QString& table = c[k - 1].dottedName().parts[0];
         if (!oc.table.isEmpty() && oc.table != table)
             refuse(QStringLiteral("on two tables in one condition"), n.begin);
         oc.table = table;
     }
     std::erase_if(c, isMarker);
     for (const Node& n : c)
-        if (n.kind == Node::Kind::Name && n.parts.size() >= 2 && n.parts[0] != oc.table) oc.others.insert(n.parts[0]);
+        if (n.kind() == Node::Kind::Name && n.dottedName().parts.size() >= 2 &&
+            n.dottedName().parts[0] != oc.table)
+            oc.others.insert(n.dottedName().parts[0]);
     return oc;
 }
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "DialectError.h"
+#include "OracleDialect.h"
 
 namespace dialect::rewrites {
 
@@ -15,14 +16,6 @@ Token makeToken(TokenKind kind, const QString& text, int position) {
 
 Node keyword(const QString& k, int position = 0) {
     return Node::atom(makeToken(TokenKind::Keyword, k, position));
-}
-
-QString dotted(const QStringList& parts) { return parts.join(u'.'); }
-
-bool anyQuoted(const Node& n) {
-    for (bool q : n.quoted)
-        if (q) return true;
-    return false;
 }
 
 }  // namespace
@@ -43,10 +36,9 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                                         s[first].isAtomKeyword(u"UNIQUE")))
                 ++first;
             std::size_t last = first;
-            while (last < s.size() &&
-                   !(s[last].kind == Node::Kind::Atom &&
-                     s[last].token.kind == TokenKind::Keyword &&
-                     itemListEnd.contains(s[last].token.text)))
+            while (last < s.size() && !(s[last].kind() == Node::Kind::Atom &&
+                                        s[last].token().kind == TokenKind::Keyword &&
+                                        itemListEnd.contains(s[last].token().text)))
                 ++last;
             std::vector<std::pair<std::size_t, std::size_t>> items;
             std::size_t start = first;
@@ -59,17 +51,19 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
             for (const auto& [a, b] : items) {
                 Node& lastNode = s[b - 1];
                 if (b - a == 1 && lastNode.isAtomSymbol(u"*")) continue;
-                if (lastNode.kind == Node::Kind::Name && lastNode.parts.back() == u"*") continue;
-                const bool hasAlias =
-                    b - a >= 2 && lastNode.kind == Node::Kind::Name && lastNode.parts.size() == 1 &&
-                    (s[b - 2].isOperand() || s[b - 2].isAtomKeyword(u"AS"));
+                const bool isName = lastNode.kind() == Node::Kind::Name;
+                if (isName && lastNode.dottedName().parts.back() == u"*") continue;
+                const bool hasAlias = b - a >= 2 && isName &&
+                                      lastNode.dottedName().parts.size() == 1 &&
+                                      (s[b - 2].isOperand() || s[b - 2].isAtomKeyword(u"AS"));
                 if (hasAlias) {
-                    lastNode.quoted[0] = true;  // unquoted aliases read back upper-case
+                    lastNode.dottedName().quoted[0] =
+                        true;  // unquoted aliases read back upper-case
                     continue;
                 }
                 QString name;
-                if (b - a == 1 && lastNode.kind == Node::Kind::Name) {
-                    name = lastNode.parts.back();
+                if (b - a == 1 && isName) {
+                    name = lastNode.dottedName().parts.back();
                 } else {
                     const int from = s[a].begin;
                     static const QRegularExpression blanks(QStringLiteral("\\s"));
@@ -98,26 +92,42 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
 
 namespace {
 
-Node routineCall(Node n, const Catalog& catalog) {
-    const QString name = dotted(n.parts);
+// A stored routine's call (or bare name, for a function without arguments) becomes the SQLite
+// function registered for it.
+Node routineCall(Node& n, const Catalog& catalog) {
+    const QString name = n.dottedName().joined();
     const std::optional<RoutineSignature> sig = catalog.routine(name);
     if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
     if (!sig->isFunction)
         throw UnsupportedSql(QStringLiteral("procedure %1 used as a function").arg(name), n.begin);
-    if (static_cast<int>(n.args.size()) != sig->parameterCount)
+    std::vector<Sequence> args =
+        n.kind() == Node::Kind::Call ? std::move(n.args()) : std::vector<Sequence>{};
+    if (static_cast<int>(args.size()) != sig->parameterCount)
         throw UnsupportedSql(QStringLiteral("%1 takes %2 argument(s)")
                                  .arg(name)
                                  .arg(sig->parameterCount),
                              n.begin);
-    n.kind = Node::Kind::Call;
-    n.parts = QStringList{sqliteObjectName(name)};
-    n.quoted = {false};
-    n.resolved = true;
-    return n;
+    return Node::function(sqliteObjectName(name), std::move(args), n.begin, n.end);
 }
 
-bool isSchemaQualified(const Node& n, const Catalog& catalog) {
+bool isSchemaQualified(const DottedName& n, const Catalog& catalog) {
     return n.parts.size() >= 2 && !n.quoted[0] && catalog.isSchema(n.parts[0]);
+}
+
+// SYSDATE, USER, DUAL, ... as the pseudo-column table says.
+void pseudoColumn(Node& n) {
+    const std::optional<oracle::PseudoColumn> p = oracle::pseudoColumn(n.dottedName().parts[0]);
+    if (!p) return;
+    switch (p->becomes) {
+        case oracle::PseudoColumn::Becomes::Function:
+            n = Node::function(p->sqlite, {}, n.begin, n.end);
+            break;
+        case oracle::PseudoColumn::Becomes::SqliteText:
+            n = Node::rawText(p->sqlite, n.begin);
+            break;
+        case oracle::PseudoColumn::Becomes::Refused:
+            throw UnsupportedSql(n.dottedName().parts[0], n.begin);
+    }
 }
 
 }  // namespace
@@ -125,41 +135,27 @@ bool isSchemaQualified(const Node& n, const Catalog& catalog) {
 void resolveNames(Sequence& seq, const Catalog& catalog) {
     forEachSequence(seq, [&](Sequence& s) {
         for (Node& n : s) {
-            if (n.kind == Node::Kind::Call && !n.resolved) {
-                if (isSchemaQualified(n, catalog)) {
-                    n = routineCall(std::move(n), catalog);
-                } else if (n.parts.size() > 1) {
-                    throw UnsupportedSql(
-                        QStringLiteral("call of %1 outside a known schema").arg(dotted(n.parts)),
-                        n.begin);
+            if (n.kind() == Node::Kind::Call) {
+                if (isSchemaQualified(n.dottedName(), catalog)) {
+                    n = routineCall(n, catalog);
+                } else if (n.dottedName().parts.size() > 1) {
+                    throw UnsupportedSql(QStringLiteral("call of %1 outside a known schema")
+                                             .arg(n.dottedName().joined()),
+                                         n.begin);
                 }
                 continue;
             }
-            if (n.kind != Node::Kind::Name || anyQuoted(n)) continue;
-            if (n.parts.size() == 1) {
-                const QString& p = n.parts[0];
-                if (p == u"SYSDATE") {
-                    n = Node::call(QStringLiteral("ora_sysdate"), {}, n.begin);
-                } else if (p == u"USER") {
-                    n = Node::call(QStringLiteral("ora_user"), {}, n.begin);
-                } else if (p == u"DUAL") {
-                    n = Node::rawText(QStringLiteral("(SELECT 'X' AS DUMMY)"), n.begin);
-                } else if (p == u"ROWNUM" || p == u"LEVEL") {
-                    throw UnsupportedSql(p, n.begin);
-                }
+            if (n.kind() != Node::Kind::Name || n.dottedName().anyQuoted()) continue;
+            if (n.dottedName().parts.size() == 1) {
+                pseudoColumn(n);
                 continue;
             }
-            if (!isSchemaQualified(n, catalog)) continue;
-            const QString name = dotted(n.parts);
+            if (!isSchemaQualified(n.dottedName(), catalog)) continue;
+            const QString name = n.dottedName().joined();
             if (catalog.routine(name)) {
-                n.args.clear();
-                n = routineCall(std::move(n), catalog);
-            } else if (n.parts.size() == 2) {
-                const int begin = n.begin, end = n.end;
-                n.parts = QStringList{sqliteObjectName(name)};
-                n.quoted = {false};
-                n.begin = begin;
-                n.end = end;
+                n = routineCall(n, catalog);
+            } else if (n.dottedName().parts.size() == 2) {
+                n.dottedName() = DottedName{QStringList{sqliteObjectName(name)}, {false}};
             } else {
                 throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
             }
@@ -176,7 +172,7 @@ namespace {
 // matches NULL, values converted to the type of the first search value) and only the chosen
 // result is evaluated.
 Node decodeToCase(Node& call) {
-    auto& a = call.args;
+    auto& a = call.args();
     if (a.size() < 3)
         throw UnsupportedSql(QStringLiteral("DECODE with fewer than 3 arguments"), call.begin);
     const bool hasDefault = (a.size() - 1) % 2 == 1;
@@ -188,68 +184,43 @@ Node decodeToCase(Node& call) {
         keyArgs.push_back(std::move(a[k]));
         results.push_back(std::move(a[k + 1]));
     }
-    Node c;
-    c.kind = Node::Kind::Case;
-    c.begin = call.begin;
-    c.end = call.end;
-    c.children.push_back(Node::call(QStringLiteral("ora_decode_key"), std::move(keyArgs), call.begin));
+    Sequence c;
+    c.push_back(Node::function(QStringLiteral("ora_decode_key"), std::move(keyArgs), call.begin));
     for (std::size_t k = 0; k < results.size(); ++k) {
-        c.children.push_back(keyword(QStringLiteral("WHEN")));
-        c.children.push_back(Node::atom(makeToken(TokenKind::Number, QString::number(k + 1), call.begin)));
-        c.children.push_back(keyword(QStringLiteral("THEN")));
-        c.children.push_back(Node::group(std::move(results[k])));
+        c.push_back(keyword(QStringLiteral("WHEN")));
+        c.push_back(Node::atom(makeToken(TokenKind::Number, QString::number(k + 1), call.begin)));
+        c.push_back(keyword(QStringLiteral("THEN")));
+        c.push_back(Node::group(std::move(results[k])));
     }
     if (hasDefault) {
-        c.children.push_back(keyword(QStringLiteral("ELSE")));
-        c.children.push_back(Node::group(std::move(a.back())));
+        c.push_back(keyword(QStringLiteral("ELSE")));
+        c.push_back(Node::group(std::move(a.back())));
     }
-    return c;
-}
-
-struct FunctionRule {
-    QString sqliteName;  // empty: special rewrite
-    int minArgs;
-    int maxArgs;  // -1: any
-};
-
-const QHash<QString, FunctionRule>& functionTable() {
-    static const QHash<QString, FunctionRule> table = {
-        {"DECODE", {"", 3, -1}},           {"NVL", {"ifnull", 2, 2}},
-        {"ROUND", {"ora_round", 1, 2}},    {"TRIM", {"ora_trim", 1, 1}},
-        {"LTRIM", {"ora_ltrim", 1, 1}},    {"RTRIM", {"ora_rtrim", 1, 1}},
-        {"SUBSTR", {"ora_substr", 2, 3}},  {"UPPER", {"ora_upper", 1, 1}},
-        {"LOWER", {"ora_lower", 1, 1}},    {"TO_CHAR", {"ora_to_char", 1, 2}},
-        {"TO_DATE", {"ora_to_date", 1, 2}}, {"TO_NUMBER", {"ora_num", 1, 1}},
-        {"TRUNC", {"ora_trunc", 1, 2}},    {"INSTR", {"ora_instr", 2, 4}},
-        {"ABS", {"abs", 1, 1}},            {"COALESCE", {"coalesce", 2, -1}},
-        {"LENGTH", {"ora_length", 1, 1}},  {"GREATEST", {"max", 2, -1}},
-        {"LEAST", {"min", 2, -1}},         {"COUNT", {"count", 1, 1}},
-        {"SUM", {"sum", 1, 1}},            {"MAX", {"max", 1, 1}},
-        {"MIN", {"min", 1, 1}},            {"AVG", {"avg", 1, 1}},
-    };
-    return table;
+    return Node::caseBlock(std::move(c), call.begin, call.end);
 }
 
 }  // namespace
 
+// Oracle functions by the function table; any other name is refused.
 void mapFunctions(Sequence& seq) {
     forEachSequence(seq, [](Sequence& s) {
         for (Node& n : s) {
-            if (n.kind != Node::Kind::Call || n.resolved) continue;
-            const QString name = n.parts[0];
-            const auto rule = functionTable().constFind(name);
-            if (rule == functionTable().constEnd())
-                throw UnsupportedSql(QStringLiteral("function %1").arg(name), n.begin);
-            const int argc = static_cast<int>(n.args.size());
+            if (n.kind() != Node::Kind::Call) continue;
+            const QString name = n.dottedName().parts[0];
+            const std::optional<oracle::FunctionRule> rule = oracle::functionRule(name);
+            if (!rule) throw UnsupportedSql(QStringLiteral("function %1").arg(name), n.begin);
+            const int argc = static_cast<int>(n.args().size());
             if (argc < rule->minArgs || (rule->maxArgs >= 0 && argc > rule->maxArgs))
                 throw UnsupportedSql(
                     QStringLiteral("%1 with %2 argument(s)").arg(name).arg(argc), n.begin);
-            if (rule->sqliteName.isEmpty()) {
-                n = decodeToCase(n);
-                continue;
+            switch (rule->rewrite) {
+                case oracle::FunctionRule::Rewrite::DecodeToCase:
+                    n = decodeToCase(n);
+                    break;
+                case oracle::FunctionRule::Rewrite::Rename:
+                    n = Node::function(rule->sqliteName, std::move(n.args()), n.begin, n.end);
+                    break;
             }
-            n.parts = QStringList{rule->sqliteName};
-            n.resolved = true;
         }
     });
 }
@@ -257,8 +228,8 @@ void mapFunctions(Sequence& seq) {
 void emptyStringAsNull(Sequence& seq) {
     forEachSequence(seq, [](Sequence& s) {
         for (Node& n : s)
-            if (n.kind == Node::Kind::Atom && n.token.kind == TokenKind::String &&
-                n.token.text.isEmpty())
+            if (n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::String &&
+                n.token().text.isEmpty())
                 n = keyword(QStringLiteral("NULL"), n.begin);
     });
 }
@@ -273,14 +244,14 @@ void divisionInDecimals(Sequence& seq) {
                 throw UnsupportedSql(QStringLiteral("division without a divisor"), s[i].begin);
             std::size_t end = j + 1;  // one past the divisor
             // An analytic call divides with its window: "x / sum(y) over (...)".
-            if (end + 1 < s.size() && s[end].kind == Node::Kind::Atom && s[end].token.isKeyword(u"OVER") &&
-                s[end + 1].kind == Node::Kind::Group)
+            if (end + 1 < s.size() && s[end].isAtomKeyword(u"OVER") &&
+                s[end + 1].kind() == Node::Kind::Group)
                 end += 2;
             Sequence divisor(std::make_move_iterator(s.begin() + i + 1), std::make_move_iterator(s.begin() + end));
             const int pos = s[i].begin;
             s.erase(s.begin() + i + 1, s.begin() + end);
-            s.insert(s.begin() + i + 1,
-                     Node::call(QStringLiteral("ora_divisor"), argList(std::move(divisor)), pos));
+            s.insert(s.begin() + i + 1, Node::function(QStringLiteral("ora_divisor"),
+                                                       argList(std::move(divisor)), pos));
         }
     });
 }
@@ -288,11 +259,12 @@ void divisionInDecimals(Sequence& seq) {
 namespace {
 
 bool isExpressionBoundary(const Node& n) {
-    if (n.kind != Node::Kind::Atom) return false;
-    if (n.token.kind == TokenKind::Keyword) return !n.token.isKeyword(u"NULL");
-    if (n.token.kind == TokenKind::Symbol) {
+    if (n.kind() != Node::Kind::Atom) return false;
+    const Token& t = n.token();
+    if (t.kind == TokenKind::Keyword) return !t.isKeyword(u"NULL");
+    if (t.kind == TokenKind::Symbol) {
         static const QStringList inside = {"+", "-", "*", "/", "||"};
-        return !inside.contains(n.token.text);
+        return !inside.contains(t.text);
     }
     return false;
 }
@@ -306,15 +278,15 @@ bool isAdditive(const Node& n) {
 constexpr std::size_t kMaxConcatArgs = 100;
 
 void limitConcatArgs(Sequence& acc) {
-    if (acc.size() != 1 || acc[0].kind != Node::Kind::Call || acc[0].parts[0] != u"ora_concat") return;
-    std::vector<Sequence>& args = acc[0].args;
+    if (acc.size() != 1 || !acc[0].isFunction(u"ora_concat")) return;
+    std::vector<Sequence>& args = acc[0].args();
     while (args.size() > kMaxConcatArgs) {
         std::vector<Sequence> chunks;
         for (std::size_t k = 0; k < args.size(); k += kMaxConcatArgs) {
             std::vector<Sequence> part;
             for (std::size_t j = k; j < std::min(args.size(), k + kMaxConcatArgs); ++j)
                 part.push_back(std::move(args[j]));
-            chunks.push_back(single(Node::call(QStringLiteral("ora_concat"), std::move(part))));
+            chunks.push_back(single(Node::function(QStringLiteral("ora_concat"), std::move(part))));
         }
         args = std::move(chunks);
     }
@@ -327,7 +299,7 @@ Sequence foldAdditiveChain(Sequence segment) {
         Node& n = segment[k];
         const bool binary = isAdditive(n) && !terms.back().empty() && terms.back().back().isOperand();
         if (binary) {
-            ops.push_back(n.token.text);
+            ops.push_back(n.token().text);
             terms.emplace_back();
         } else {
             terms.back().push_back(std::move(n));
@@ -339,14 +311,15 @@ Sequence foldAdditiveChain(Sequence segment) {
     for (std::size_t k = 0; k < ops.size(); ++k) {
         Sequence& term = terms[k + 1];
         if (ops[k] == u"||") {
-            const bool extend = acc.size() == 1 && acc[0].kind == Node::Kind::Call &&
-                                acc[0].parts[0] == u"ora_concat" && k > 0 && ops[k - 1] == u"||";
+            const bool extend =
+                acc.size() == 1 && acc[0].isFunction(u"ora_concat") && k > 0 && ops[k - 1] == u"||";
             if (extend) {
-                acc[0].args.push_back(std::move(term));
+                acc[0].args().push_back(std::move(term));
                 continue;
             }
             limitConcatArgs(acc);
-            acc = single(Node::call(QStringLiteral("ora_concat"), argList(std::move(acc), std::move(term))));
+            acc = single(Node::function(QStringLiteral("ora_concat"),
+                                        argList(std::move(acc), std::move(term))));
             accIsSum = false;
         } else {
             if (!accIsSum) {
@@ -354,7 +327,7 @@ Sequence foldAdditiveChain(Sequence segment) {
                 acc = single(Node::group(std::move(acc)));
                 accIsSum = true;
             }
-            Sequence& inner = acc[0].children;
+            Sequence& inner = acc[0].children();
             inner.push_back(Node::atom(makeToken(TokenKind::Symbol, ops[k], 0)));
             for (Node& t : term) inner.push_back(std::move(t));
         }
@@ -395,13 +368,11 @@ void statementForms(Sequence& seq) {
         seq.insert(seq.begin() + 1, keyword(QStringLiteral("FROM")));
     forEachSequence(seq, [](Sequence& s) {
         for (Node& n : s) {
-            if (n.isAtomKeyword(u"MINUS")) {
-                n.token.text = QStringLiteral("EXCEPT");
-            } else if (n.isAtomKeyword(u"CONNECT") || n.isAtomKeyword(u"PRIOR") ||
-                       n.isAtomKeyword(u"START") || n.isAtomKeyword(u"MERGE") ||
-                       n.isAtomKeyword(u"RETURNING")) {
-                throw UnsupportedSql(n.token.text, n.begin);
-            }
+            if (n.kind() != Node::Kind::Atom || n.token().kind != TokenKind::Keyword) continue;
+            if (const std::optional<QString> refused = oracle::refusedKeyword(n.token().text))
+                throw UnsupportedSql(*refused, n.begin);
+            if (const std::optional<QString> sqlite = oracle::sqliteKeyword(n.token().text))
+                n.token().text = *sqlite;
         }
     });
 }
@@ -409,8 +380,7 @@ void statementForms(Sequence& seq) {
 namespace {
 
 bool isWindowFrame(const Node& n) {
-    return n.kind == Node::Kind::Name && n.parts.size() == 1 && !n.quoted[0] &&
-           (n.parts[0] == u"ROWS" || n.parts[0] == u"RANGE");
+    return n.isPlainName(u"ROWS") || n.isPlainName(u"RANGE");
 }
 
 }  // namespace

@@ -4,47 +4,92 @@
 
 namespace dialect {
 
+bool DottedName::anyQuoted() const {
+    for (bool q : quoted)
+        if (q) return true;
+    return false;
+}
+
 Node Node::atom(const Token& t) {
-    Node n;
-    n.kind = Kind::Atom;
-    n.token = t;
-    n.begin = t.position;
-    n.end = t.end();
-    return n;
+    return Node(Atom{t}, t.position, t.end());
+}
+
+Node Node::name(DottedName name, int begin, int end) {
+    return Node(Name{std::move(name)}, begin, end);
+}
+
+Node Node::group(Sequence children, int begin, int end) {
+    return Node(Group{std::move(children)}, begin, end ? end : begin);
+}
+
+Node Node::caseBlock(Sequence children, int begin, int end) {
+    return Node(Case{std::move(children)}, begin, end ? end : begin);
+}
+
+Node Node::call(DottedName name, std::vector<Sequence> args, int begin, int end) {
+    return Node(Call{std::move(name), std::move(args)}, begin, end);
+}
+
+Node Node::function(const QString& sqliteName, std::vector<Sequence> args, int begin, int end) {
+    return Node(Function{sqliteName, std::move(args)}, begin, end ? end : begin);
 }
 
 Node Node::rawText(const QString& text, int position) {
-    Node n;
-    n.kind = Kind::Raw;
-    n.raw = text;
-    n.begin = n.end = position;
-    return n;
+    return Node(Raw{text}, position, position);
 }
 
-Node Node::call(const QString& sqliteName, std::vector<Sequence> args, int position) {
-    Node n;
-    n.kind = Kind::Call;
-    n.parts = QStringList{sqliteName};
-    n.quoted = {false};
-    n.args = std::move(args);
-    n.resolved = true;
-    n.begin = n.end = position;
-    return n;
+const DottedName& Node::dottedName() const {
+    if (const auto* c = std::get_if<Call>(&value_)) return c->name;
+    return std::get<Name>(value_).name;
 }
 
-Node Node::group(Sequence children, int position) {
-    Node n;
-    n.kind = Kind::Group;
-    n.children = std::move(children);
-    n.begin = n.end = position;
-    return n;
+DottedName& Node::dottedName() {
+    if (auto* c = std::get_if<Call>(&value_)) return c->name;
+    return std::get<Name>(value_).name;
+}
+
+const Sequence& Node::children() const {
+    if (const auto* c = std::get_if<Case>(&value_)) return c->children;
+    return std::get<Group>(value_).children;
+}
+
+Sequence& Node::children() {
+    if (auto* c = std::get_if<Case>(&value_)) return c->children;
+    return std::get<Group>(value_).children;
+}
+
+const std::vector<Sequence>& Node::args() const {
+    if (const auto* f = std::get_if<Function>(&value_)) return f->args;
+    return std::get<Call>(value_).args;
+}
+
+std::vector<Sequence>& Node::args() {
+    if (auto* f = std::get_if<Function>(&value_)) return f->args;
+    return std::get<Call>(value_).args;
+}
+
+bool Node::isPlainName(QStringView upperName) const {
+    if (kind() != Kind::Name) return false;
+    const DottedName& n = dottedName();
+    return n.parts.size() == 1 && !n.quoted[0] && n.parts[0] == upperName;
+}
+
+bool Node::isQuery() const {
+    return kind() == Kind::Group && !children().empty() && children()[0].isAtomKeyword(u"SELECT");
+}
+
+bool Node::isOperand() const {
+    if (kind() != Kind::Atom) return true;
+    const Token& t = token();
+    return t.kind == TokenKind::Number || t.kind == TokenKind::String ||
+           t.kind == TokenKind::Parameter || t.isKeyword(u"NULL");
 }
 
 void forEachSequence(Sequence& seq, const std::function<void(Sequence&)>& visit) {
     for (Node& n : seq) {
-        if (n.kind == Node::Kind::Group || n.kind == Node::Kind::Case)
-            forEachSequence(n.children, visit);
-        for (Sequence& a : n.args) forEachSequence(a, visit);
+        if (n.hasChildren()) forEachSequence(n.children(), visit);
+        if (n.hasArgs())
+            for (Sequence& a : n.args()) forEachSequence(a, visit);
     }
     visit(seq);
 }
@@ -53,21 +98,6 @@ Sequence single(Node node) {
     Sequence s;
     s.push_back(std::move(node));
     return s;
-}
-
-bool Node::isOperand() const {
-    switch (kind) {
-        case Kind::Name:
-        case Kind::Group:
-        case Kind::Call:
-        case Kind::Case:
-        case Kind::Raw:
-            return true;
-        case Kind::Atom:
-            return token.kind == TokenKind::Number || token.kind == TokenKind::String ||
-                   token.kind == TokenKind::Parameter || token.isKeyword(u"NULL");
-    }
-    return false;
 }
 
 namespace {
@@ -111,39 +141,27 @@ private:
     }
 
     Node groupNode() {
-        const Token& open = t_[i_++];
-        Node g;
-        g.kind = Node::Kind::Group;
-        g.token = open;
-        g.begin = open.position;
-        g.children = sequence(Stop::CloseParen);
-        g.end = t_[i_].end();
-        ++i_;  // ')'
-        return g;
+        const int begin = t_[i_++].position;
+        Sequence children = sequence(Stop::CloseParen);
+        const int end = t_[i_++].end();  // ')'
+        return Node::group(std::move(children), begin, end);
     }
 
     Node caseNode() {
-        const Token& open = t_[i_++];
-        Node c;
-        c.kind = Node::Kind::Case;
-        c.token = open;
-        c.begin = open.position;
-        c.children = sequence(Stop::EndKeyword);
-        c.end = t_[i_].end();
-        ++i_;  // END
-        return c;
+        const int begin = t_[i_++].position;
+        Sequence children = sequence(Stop::EndKeyword);
+        const int end = t_[i_++].end();  // END
+        return Node::caseBlock(std::move(children), begin, end);
     }
 
     Node nameOrCall(bool tableAfterInto) {
-        Node n;
-        n.kind = Node::Kind::Name;
-        n.token = t_[i_];
-        n.begin = t_[i_].position;
+        const int begin = t_[i_].position;
+        int end = begin;
+        DottedName name;
         for (;;) {
             const Token& part = t_[i_++];
-            n.parts << part.text;
-            n.quoted.push_back(part.kind == TokenKind::QuotedIdentifier);
-            n.end = part.end();
+            name.append(part.text, part.kind == TokenKind::QuotedIdentifier);
+            end = part.end();
             if (i_ + 1 < t_.size() && t_[i_].isSymbol(u".")) {
                 const Token& next = t_[i_ + 1];
                 if (next.kind == TokenKind::Identifier || next.kind == TokenKind::QuotedIdentifier ||
@@ -152,30 +170,28 @@ private:
                     continue;
                 }
                 if (next.isSymbol(u"*")) {  // alias.*
-                    n.parts << QStringLiteral("*");
-                    n.quoted.push_back(false);
-                    n.end = next.end();
+                    name.append(QStringLiteral("*"), false);
+                    end = next.end();
                     i_ += 2;
                 }
             }
             break;
         }
-        if (!tableAfterInto && i_ < t_.size() && t_[i_].isSymbol(u"(")) {
-            Node g = groupNode();
-            n.kind = Node::Kind::Call;
-            n.end = g.end;
-            Sequence current;
-            for (Node& child : g.children) {
-                if (child.isAtomSymbol(u",")) {
-                    n.args.push_back(std::move(current));
-                    current.clear();
-                } else {
-                    current.push_back(std::move(child));
-                }
+        if (tableAfterInto || i_ >= t_.size() || !t_[i_].isSymbol(u"("))
+            return Node::name(std::move(name), begin, end);
+        Node g = groupNode();
+        std::vector<Sequence> args;
+        Sequence current;
+        for (Node& child : g.children()) {
+            if (child.isAtomSymbol(u",")) {
+                args.push_back(std::move(current));
+                current.clear();
+            } else {
+                current.push_back(std::move(child));
             }
-            if (!current.empty() || !n.args.empty()) n.args.push_back(std::move(current));
         }
-        return n;
+        if (!current.empty() || !args.empty()) args.push_back(std::move(current));
+        return Node::call(std::move(name), std::move(args), begin, g.end);
     }
 
     const std::vector<Token>& t_;
@@ -188,11 +204,17 @@ QString quoteIdent(const QString& s) {
     return u'"' + q + u'"';
 }
 
-QString nameText(const Node& n) {
+QString nameText(const DottedName& n) {
     QStringList out;
     for (qsizetype k = 0; k < n.parts.size(); ++k)
         out << (n.quoted[k] ? quoteIdent(n.parts[k]) : n.parts[k]);
     return out.join(u'.');
+}
+
+QString argsText(const std::vector<Sequence>& args) {
+    QStringList out;
+    for (const Sequence& a : args) out << toSql(a);
+    return u'(' + out.join(QStringLiteral(", ")) + u')';
 }
 
 QString tokenText(const Token& t) {
@@ -216,22 +238,21 @@ QString tokenText(const Token& t) {
 Sequence parse(const std::vector<Token>& tokens) { return Parser(tokens).statement(); }
 
 QString toSql(const Node& node) {
-    switch (node.kind) {
+    switch (node.kind()) {
         case Node::Kind::Atom:
-            return tokenText(node.token);
+            return tokenText(node.token());
         case Node::Kind::Raw:
-            return node.raw;
+            return node.raw();
         case Node::Kind::Name:
-            return nameText(node);
+            return nameText(node.dottedName());
         case Node::Kind::Group:
-            return u'(' + toSql(node.children) + u')';
+            return u'(' + toSql(node.children()) + u')';
         case Node::Kind::Case:
-            return QStringLiteral("CASE ") + toSql(node.children) + QStringLiteral(" END");
-        case Node::Kind::Call: {
-            QStringList args;
-            for (const Sequence& a : node.args) args << toSql(a);
-            return nameText(node) + u'(' + args.join(QStringLiteral(", ")) + u')';
-        }
+            return QStringLiteral("CASE ") + toSql(node.children()) + QStringLiteral(" END");
+        case Node::Kind::Call:
+            return nameText(node.dottedName()) + argsText(node.args());
+        case Node::Kind::Function:
+            return node.functionName() + argsText(node.args());
     }
     return {};
 }

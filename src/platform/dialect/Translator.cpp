@@ -51,7 +51,7 @@ void checkArgument(const Sequence& arg, int position) {
         if (!allowed)
             throw UnsupportedSql(QStringLiteral("procedure argument that is not an expression"),
                                  n.begin);
-        if (n.kind == Node::Kind::Group && !n.children.empty() && n.children[0].isAtomKeyword(u"SELECT"))
+        if (n.isQuery())
             throw UnsupportedSql(QStringLiteral("query as a procedure argument"), n.begin);
     }
 }
@@ -92,23 +92,25 @@ BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& te
     if (first.kind == TokenKind::Identifier) {
         Sequence tree = parse(tokens);
         if (tree.size() != 1 ||
-            (tree[0].kind != Node::Kind::Name && tree[0].kind != Node::Kind::Call))
+            (tree[0].kind() != Node::Kind::Name && tree[0].kind() != Node::Kind::Call))
             throw UnsupportedSql(QStringLiteral("block statement"), first.position);
         Node& call = tree[0];
-        const QString name = call.parts.join(u'.');
+        const QString name = call.dottedName().joined();
+        std::vector<Sequence> noArgs;
+        std::vector<Sequence>& args = call.kind() == Node::Kind::Call ? call.args() : noArgs;
         const std::optional<RoutineSignature> sig = catalog.routine(name);
         if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), first.position);
         if (sig->isFunction)
             throw UnsupportedSql(QStringLiteral("function %1 called as a procedure").arg(name),
                                  first.position);
-        if (static_cast<int>(call.args.size()) != sig->parameterCount)
+        if (static_cast<int>(args.size()) != sig->parameterCount)
             throw UnsupportedSql(
                 QStringLiteral("%1 takes %2 argument(s)").arg(name).arg(sig->parameterCount),
                 first.position);
         BlockStep step;
         step.kind = BlockStep::Kind::ProcedureCall;
         step.routine = sig->oracleName;
-        for (Sequence& arg : call.args) {
+        for (Sequence& arg : args) {
             checkArgument(arg, call.begin);
             rewriteExpression(arg, catalog);
             step.arguments.push_back(u'(' + toSql(arg) + u')');

@@ -179,7 +179,7 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     database.openWith(QFileInfo(dbFile).absoluteFilePath(), user, password);
 
     db::Query lineQuery;
-    lineQuery.sql() << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
+    lineQuery.editSql() << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
                     << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
                     << "where l.id_linha_producao = :linha";
     lineQuery.setParamFloat("linha", run.filter.line);

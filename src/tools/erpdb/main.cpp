@@ -1,5 +1,6 @@
 // erpdb: creates the embedded ERP database and runs Oracle-dialect statements against it.
 #include <cstdio>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
@@ -33,10 +34,33 @@ const char* kUsage =
 }
 
 [[noreturn]] void usage(const QString& message = {}) {
-    QTextStream err(stderr);
-    if (!message.isEmpty()) err << "erpdb: " << message << '\n';
-    err << kUsage;
+    {
+        QTextStream err(stderr);
+        if (!message.isEmpty()) err << "erpdb: " << message << '\n';
+        err << kUsage;
+    }  // flushed here: std::exit skips the destructors of local objects
     std::exit(2);
+}
+
+[[noreturn]] void help() {
+    QTextStream(stdout) << kUsage;
+    std::exit(0);
+}
+
+QCommandLineOption valueOption(const char* name, const char* description, const char* valueName) {
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                              QString::fromLatin1(valueName));
+}
+
+// Reads one command's arguments: --help prints the usage (exit 0); an unknown option or an option
+// without its value is a usage error (exit 2). The positional arguments are left to the command.
+void parseCommand(QCommandLineParser& parser, const QString& command, const QStringList& args,
+                  const QList<QCommandLineOption>& options) {
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    parser.addOptions(options);
+    if (!parser.parse(QStringList{QStringLiteral("erpdb ") + command} + args))
+        usage(parser.errorText());
+    if (parser.isSet(helpOption)) help();
 }
 
 QVariant parseValue(const QString& type, const QString& text) {
@@ -93,20 +117,19 @@ QString cellText(const QVariant& v) {
     }
 }
 
-QString takeOption(QStringList& args, const QString& name) {
-    const qsizetype i = args.indexOf(name);
-    if (i < 0) return {};
-    if (i + 1 >= args.size()) usage(QStringLiteral("%1 needs a value").arg(name));
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
-int create(QStringList args) {
-    const QString lotsText = takeOption(args, QStringLiteral("--lots"));
-    const QString seedText = takeOption(args, QStringLiteral("--seed"));
-    QString settingsPath = takeOption(args, QStringLiteral("--settings"));
-    if (args.size() != 1 || args[0].startsWith(u'-')) usage();
+int create(const QStringList& commandArgs) {
+    QCommandLineParser parser;
+    const QCommandLineOption lotsOption = valueOption("lots", "lots of the demo data", "N");
+    const QCommandLineOption seedOption = valueOption("seed", "seed of the demo data", "S");
+    const QCommandLineOption settingsOption =
+        valueOption("settings", "deployment settings file", "FILE");
+    parseCommand(parser, QStringLiteral("create"), commandArgs,
+                 {lotsOption, seedOption, settingsOption});
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) usage(QStringLiteral("create takes one database file"));
+    const QString lotsText = parser.value(lotsOption);
+    const QString seedText = parser.value(seedOption);
+    QString settingsPath = parser.value(settingsOption);
     bool ok = true;
     hostdb::DemoOptions demo;
     if (!lotsText.isEmpty()) demo.lots = lotsText.toInt(&ok);
@@ -132,9 +155,14 @@ int create(QStringList args) {
     return 0;
 }
 
-int query(QStringList args) {
-    QString settingsPath = takeOption(args, QStringLiteral("--settings"));
-    if (args.size() < 2) usage();
+int query(const QStringList& commandArgs) {
+    QCommandLineParser parser;
+    const QCommandLineOption settingsOption =
+        valueOption("settings", "deployment settings file", "FILE");
+    parseCommand(parser, QStringLiteral("query"), commandArgs, {settingsOption});
+    QStringList args = parser.positionalArguments();
+    if (args.size() < 2) usage(QStringLiteral("query takes a database file and a statement"));
+    QString settingsPath = parser.value(settingsOption);
     const QString file = args.takeFirst();
     const QString statement = args.takeFirst();
     db::ParamValues params;
@@ -175,11 +203,8 @@ int main(int argc, char** argv) {
     io::removeTemporaryFilesOnSignals();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) usage();
-    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
-        QTextStream(stdout) << kUsage;
-        return 0;
-    }
     const QString command = args.takeFirst();
+    if (command == u"--help" || command == u"-h" || command == u"help") help();
     try {
         if (command == u"create") return create(args);
         if (command == u"query") return query(args);
@@ -188,5 +213,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
-    usage();
+    usage(QStringLiteral("unknown command %1").arg(command));
 }

@@ -27,11 +27,11 @@ public:
 
     ResultSet execute(const QString& oracleSql, const ParamValues& params) override;
     bool isBorrowed() const override { return std::holds_alternative<BorrowedConnection>(handle_); }
-    sqlite3* nativeHandle() const override;
+    // Checked against the stored salted hash in sys_user.
+    void logon(const QString& user, const QString& password) override;
 
-    // Logs the session on as `user`, checked against the stored salted hash.
-    // Fails with "ORA-01017: invalid username/password; logon denied".
-    void logon(const QString& user, const QString& password);
+    // For the host's side (the demo host, the database tools) and this folder only.
+    sqlite3* nativeHandle() const;
 
     const DatabaseCatalog& catalog() const { return catalog_; }
 

@@ -48,6 +48,19 @@ void SqlStatement::run() {
     }
 }
 
+void SqlStatement::run(std::initializer_list<QVariant> values) {
+    struct Rewind {
+        sqlite3_stmt* stmt;
+        ~Rewind() {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } rewind{stmt_.get()};
+    int index = 1;
+    for (const QVariant& v : values) bind(index++, v);
+    run();
+}
+
 QByteArray SqlStatement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
     return QByteArray(data, sqlite3_column_bytes(stmt_.get(), column));

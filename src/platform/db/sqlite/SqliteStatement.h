@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <QByteArray>
 #include <QVariant>
@@ -33,6 +34,9 @@ public:
     bool next();
     // Steps through every row (statements run for their effect).
     void run();
+    // Binds `values` to ?1, ?2, ... and runs the statement; it is then rewound with its bindings
+    // cleared (also after a failure), ready to run again with the next values.
+    void run(std::initializer_list<QVariant> values);
 
     QByteArray text(int column) const;
     qint64 integer(int column) const { return sqlite3_column_int64(stmt_.get(), column); }

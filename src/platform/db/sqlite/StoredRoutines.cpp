@@ -12,12 +12,11 @@ namespace {
 struct StoredFunction {
     QByteArray body;
     StoredBodyCache* cache = nullptr;
-    sqlite3_stmt* prepared = nullptr;  // owned until the cache releases it or the function goes
+    Statement prepared;  // until the cache releases it or the function goes
 
     static void destroy(void* p) {
         auto* self = static_cast<StoredFunction*>(p);
         if (self->cache) self->cache->forget(self);
-        sqlite3_finalize(self->prepared);
         delete self;
     }
 
@@ -25,15 +24,19 @@ struct StoredFunction {
         auto* self = static_cast<StoredFunction*>(sqlite3_user_data(ctx));
         sqlite3* db = sqlite3_context_db_handle(ctx);
         if (!self->prepared) {
-            if (sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &self->prepared, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(std::exchange(self->prepared, nullptr));
+            // Not SqlStatement: a failure here is reported to SQLite, never thrown through it.
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v3(db, self->body.constData(), int(self->body.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+            self->prepared.reset(raw);
+            if (rc != SQLITE_OK) {
+                self->prepared.reset();
                 sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
                 return;
             }
             if (self->cache) self->cache->remember(self);
         }
-        sqlite3_stmt* stmt = self->prepared;
+        sqlite3_stmt* stmt = self->prepared.get();
         if (sqlite3_stmt_busy(stmt)) {  // called from inside its own body: use a fresh statement
             sqlite3_result_error(ctx, "ORA-06550: recursive call of a stored function", -1);
             return;
@@ -65,7 +68,7 @@ void StoredBodyCache::forget(void* function) { std::erase(prepared_, function); 
 void StoredBodyCache::release() {
     for (void* f : std::exchange(prepared_, {})) {
         auto* function = static_cast<StoredFunction*>(f);
-        sqlite3_finalize(std::exchange(function->prepared, nullptr));
+        function->prepared.reset();
     }
 }
 
@@ -127,7 +130,7 @@ const StoredRoutine* DatabaseCatalog::storedRoutine(const QString& upperDottedNa
 void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog, StoredBodyCache& cache) {
     for (const StoredRoutine& r : catalog.routines()) {
         if (!r.signature.isFunction) continue;
-        auto* fn = new StoredFunction{r.body.toUtf8(), &cache};  // owned by SQLite: destroy()
+        auto* fn = new StoredFunction{r.body.toUtf8(), &cache, {}};  // owned by SQLite: destroy()
         const QByteArray name = dialect::sqliteObjectName(r.signature.oracleName).toUtf8();
         check(db, sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8, fn,
                                              StoredFunction::call, nullptr, nullptr, StoredFunction::destroy));

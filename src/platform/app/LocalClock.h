@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <QDateTime>
+
+namespace app {
+
+// The computer's clock as the module reads it: the system clock unless a test sets another.
+// GUI thread.
+[[nodiscard]] QDateTime localNow();
+// An empty function puts the system clock back.
+void setLocalClock(std::function<QDateTime()> clock);
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QtTest>
+
+namespace testing {
+
+// Long enough for a loaded machine and a sanitizer build; only a window that never shows waits it
+// out.
+inline constexpr std::chrono::milliseconds kModalDeadline{60000};
+
+// Calls `onModal` with the active modal window once one of type W is up, looking every few
+// milliseconds. Waits until the deadline at most: then the running test fails and any modal
+// window still up is closed, so an exec() waiting on it returns instead of hanging the suite.
+template <class W>
+void whenModal(std::function<void(W&)> onModal,
+               QDeadlineTimer deadline = QDeadlineTimer(kModalDeadline), int delayMs = 0) {
+    QTimer::singleShot(delayMs, [onModal = std::move(onModal), deadline] {
+        QWidget* active = QApplication::activeModalWidget();
+        if (auto* w = qobject_cast<W*>(active)) return onModal(*w);
+        if (!deadline.hasExpired()) return whenModal<W>(onModal, deadline, 5);
+        if (active) active->close();
+        QTest::qFail("the expected modal window did not show before the deadline", __FILE__,
+                     __LINE__);
+    });
+}
+
+}  // namespace testing
