@@ -3,7 +3,6 @@
 // and the table shows the cost per row, which stays flat when the cost is linear in the rows.
 //   bench_v3 [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
 //   bench_v3 --sizes 10000,30000,100000  one process per size, on new plants
-#include <sys/resource.h>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -20,13 +19,7 @@
 
 namespace {
 
-// CPU seconds of this process so far (user and system).
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 int onePlant(const QString& path, int lots, QTextStream& out) {
     QTemporaryDir dir;
