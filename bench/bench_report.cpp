@@ -7,10 +7,12 @@
 //            puts each text in the standard Helvetica font (not embedded) and writes each page as
 //            one compressed stream.
 // Peak memory is measured in processes of their own at two sizes.
-//   bench_report [--lines N] [--runs R]     (defaults: 20,000 lines, 3 runs)
+//   bench_report [--lines N] [--runs R] [--out DIR]  (defaults: 20,000 lines, 3 runs; the PDFs
+//                                                     of the last run stay in DIR when given)
 //   bench_report --mode engine --lines N    (one engine run, for its peak memory)
 #include <algorithm>
 #include <cmath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -225,7 +227,8 @@ int main(int argc, char** argv) {
         const qsizetype i = args.indexOf(name);
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
     };
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(arg("--out", temporary.path()));
     const report::ReportModel model = report::loadLayout(layout());
     const int lines = arg("--lines", "20000").toInt();
     const Rows rows(lines);
