@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <QFile>
 
 namespace bench {
@@ -11,6 +12,14 @@ inline long peakKb() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// CPU seconds of this process so far (user and system): wall time on a shared machine says more
+// about the neighbours than about the program.
+inline double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace bench

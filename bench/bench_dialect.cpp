@@ -1,17 +1,23 @@
 // Grouped statements over every priced weighing line, written in the Oracle dialect (translated,
 // with the registered functions and conversions) and by hand in native SQLite, timed in the same
 // run: the first with DECODE, NVL, ROUND, || and division; the second with dates compared with
-// session-format text, numbers compared with text, and a date model. Then chains of `||` of
-// growing length, to show that translation stays linear in the statement's size.
+// session-format text, numbers compared with text, and a date model. A third case is version 4
+// of the purchase statement with its five stored functions per row, against the hand-written
+// set-based statement of the same rows. Then chains of `||` of growing length, to show that
+// translation stays linear in the statement's size.
 //   bench_dialect [--db FILE] [--lots N] [--runs R]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "NativeStatements.h"
 #include "hostdb/ErpDatabase.h"
+#include "reports/PurchaseStatementV4.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 
 namespace {
@@ -67,10 +73,21 @@ const char* kNativeDates =
 
 struct BenchCase {
     const char* name;
-    const char* oracle;
+    QString oracle;
     const char* native;
     db::ParamValues params;
+    std::function<void(sqlite3_stmt*)> bindNative = {};
 };
+
+// The same value from both sides: numbers as numbers, dates in their stored text.
+bool sameValue(const QString& native, const QVariant& translated) {
+    if (translated.typeId() == QMetaType::QDateTime)
+        return native == translated.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bool a = false, b = false;
+    const double x = native.toDouble(&a), y = translated.toString().toDouble(&b);
+    if (a && b) return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
+    return native == translated.toString();
+}
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -104,16 +121,30 @@ int main(int argc, char** argv) {
         {"grouped DECODE/NVL/ROUND/||/division", kOracle, kNative, {}},
         {"dates and text/number comparisons", kOracleDates, kNativeDates,
          {{"inicio", QStringLiteral("01/01/2000")}, {"fim", QStringLiteral("31/12/2099")}}},
+        // Five stored functions a row, three of them per order: against the same figures computed
+        // once for every order in one grouped pass.
+        {"version 4 of the purchase statement and its stored functions",
+         reports::PurchaseStatementV4::reportStatement().join(u'\n'), bench::kNativeV4,
+         {{"data_abate_inicial", QDate(2024, 1, 1)}, {"data_abate_final", QDate(2024, 12, 31)},
+          {"id_linha_producao", 1.0}, {"codigo_fornecedor", 0.0}, {"id_especie_gado", 0.0}},
+         [](sqlite3_stmt* s) {
+             sqlite3_bind_int(s, 1, 1);
+             sqlite3_bind_text(s, 2, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
+             sqlite3_bind_text(s, 3, "2024-12-31 00:00:00", -1, SQLITE_STATIC);
+         }},
     };
+    (void)conn->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});
     bool allSame = true;
     for (const BenchCase& bc : cases) {
         auto native = [&] {
             sqlite3_stmt* s = nullptr;
             sqlite3_prepare_v2(h, bc.native, -1, &s, nullptr);
+            if (bc.bindNative) bc.bindNative(s);
             std::vector<std::vector<QString>> rows;
+            const int columns = sqlite3_column_count(s);
             while (sqlite3_step(s) == SQLITE_ROW) {
                 rows.emplace_back();
-                for (int c = 0; c < 5; ++c)
+                for (int c = 0; c < columns; ++c)
                     rows.back().push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
             }
             sqlite3_finalize(s);
@@ -125,12 +156,12 @@ int main(int argc, char** argv) {
         const auto n = native();
         const auto t = translated();
         bool same = !n.empty() && n.size() == t.rows.size();
-        for (std::size_t r = 0; same && r < n.size(); ++r)
-            for (int c = 0; c < 5; ++c)
-                same = same && std::abs(n[r][c].toDouble() - t.rows[r][c].toDouble()) < 1e-6 &&
-                       (c != 0 || n[r][c] == t.rows[r][c].toString());
+        for (std::size_t r = 0; same && r < n.size(); ++r) {
+            same = n[r].size() == t.rows[r].size();
+            for (std::size_t c = 0; same && c < n[r].size(); ++c) same = sameValue(n[r][c], t.rows[r][c]);
+        }
         out << bc.name << Qt::endl;
-        out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " groups)" << Qt::endl;
+        out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " rows)" << Qt::endl;
         allSame = allSame && same;
 
         std::vector<double> tn, tt;

@@ -4,7 +4,6 @@
 // stays flat when the cost is linear in the rows.
 //   bench_v3 [--version 1|3] [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
 //   bench_v3 [--version 1|3] --sizes 10000,30000,100000  one process per size, on new plants
-#include <sys/resource.h>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -22,13 +21,7 @@
 
 namespace {
 
-// CPU seconds of this process so far (user and system).
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 std::unique_ptr<reports::LineStatement> statementOf(int version) {
     if (version == 1) return std::make_unique<reports::PurchaseStatementV1>();

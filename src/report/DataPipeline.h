@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 
@@ -20,7 +21,10 @@ public:
 
 class QueryPipeline : public DataPipeline {
 public:
-    explicit QueryPipeline(const db::Query& query) : query_(query) {}
+    explicit QueryPipeline(const db::Query& query);
+    ~QueryPipeline() override;
+    QueryPipeline(const QueryPipeline&) = delete;
+    QueryPipeline& operator=(const QueryPipeline&) = delete;
     int rowCount() const override;
     QVariant value(int row, const QString& field) const override;
 
@@ -28,7 +32,9 @@ private:
     int columnOf(const QString& field) const;
 
     const db::Query& query_;
-    mutable QHash<QString, int> columns_;  // field name -> column, checked on every use
+    // Field name -> column, for as long as the query stays open: found once, not on every read.
+    mutable QHash<QString, int> columns_;
+    QMetaObject::Connection opened_, closed_;
 };
 
 }  // namespace report

@@ -18,6 +18,7 @@ struct PdfFileSink::Impl {
     io::AtomicFile file;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
+    std::unique_ptr<PagePainter> pages;  // for the whole file: fonts and texts are prepared once
     bool started = false;
 };
 
@@ -40,6 +41,7 @@ PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHei
 
 PdfFileSink::~PdfFileSink() {
     // The painter and writer go before the file; an unfinished file removes its temporary copy.
+    impl_->pages.reset();
     impl_->painter.reset();
     impl_->writer.reset();
 }
@@ -49,17 +51,19 @@ void PdfFileSink::addPage(Page&& page) {
         impl_->painter = std::make_unique<QPainter>();
         if (!impl_->painter->begin(impl_->writer.get()))
             throw io::FileWriteError(("cannot write " + impl_->file.target() + ": the PDF cannot be started").toStdString());
+        impl_->pages = std::make_unique<PagePainter>(*impl_->painter, impl_->writer->resolution() / 25.4);
         impl_->started = true;
     } else {
         impl_->writer->newPage();
     }
-    paintPage(page, *impl_->painter, impl_->writer->resolution() / 25.4);
+    impl_->pages->paint(page);
 }
 
 void PdfFileSink::finish() {
     if (!impl_->started) {
         impl_->painter = std::make_unique<QPainter>(impl_->writer.get());  // an empty first page
     }
+    impl_->pages.reset();
     const bool ended = impl_->painter->end();
     impl_->painter.reset();
     impl_->writer.reset();
@@ -73,6 +77,7 @@ void PdfFileSink::finish() {
 struct PrinterSink::Impl {
     QPrinter* printer = nullptr;
     QPainter painter;
+    std::unique_ptr<PagePainter> pages;
     bool started = false;
     int pageNumber = 0;
     int copies = 1;  // copies this program makes itself; a printing system that makes them says 1
@@ -91,11 +96,12 @@ struct PrinterSink::Impl {
         if (!started) {
             printer->setFullPage(true);
             if (!painter.begin(printer)) throw std::runtime_error("Não foi possível imprimir: a impressora escolhida não pode ser usada.");
+            pages = std::make_unique<PagePainter>(painter, printer->resolution() / 25.4);
             started = true;
         } else if (!printer->newPage()) {
             throw std::runtime_error("Não foi possível imprimir: a impressora não aceitou a página seguinte.");
         }
-        paintPage(page, painter, printer->resolution() / 25.4);
+        pages->paint(page);
     }
 };
 
@@ -128,6 +134,7 @@ void PrinterSink::finish() {
     if (!impl_->collated.empty())
         for (int copy = 0; copy < impl_->copies; ++copy)
             for (const Page& page : impl_->collated) impl_->paint(page);
+    impl_->pages.reset();
     if (impl_->started && !impl_->painter.end()) throw std::runtime_error("Não foi possível imprimir: a impressora não concluiu o trabalho.");
 }
 

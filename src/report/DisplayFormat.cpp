@@ -1,5 +1,7 @@
 #include "DisplayFormat.h"
 
+#include <deque>
+#include <optional>
 #include <QDateTime>
 
 #include "platform/app/ModuleFormats.h"
@@ -51,28 +53,63 @@ QString qtDatePattern(const QString& delphi) {
     return out;
 }
 
-QString formatNumberSection(double value, const QString& section) {
-    const app::ModuleFormats& f = app::ModuleFormats::instance();
-    const qsizetype point = section.indexOf(u'.');
-    int decimals = 0;
-    if (point >= 0)
-        for (qsizetype i = point + 1; i < section.size() && (section[i] == u'0' || section[i] == u'#'); ++i) ++decimals;
-    const QString integerPart = point >= 0 ? section.left(point) : section;
-    const bool grouping = integerPart.contains(u',');
-    const bool leadingZero = integerPart.contains(u'0');
+// One section of a number format ("#,##0.00", "-#,0.00"), read once: a report formats every
+// value of a column with the same few formats.
+struct NumberSection {
     QString prefix;
-    for (const QChar c : section) {
-        if (c == u'#' || c == u'0' || c == u',' || c == u'.') break;
-        prefix += c;
+    int decimals = 0;
+    bool grouping = false;
+    bool leadingZero = false;
+
+    explicit NumberSection(const QString& section) {
+        const qsizetype point = section.indexOf(u'.');
+        if (point >= 0)
+            for (qsizetype i = point + 1; i < section.size() && (section[i] == u'0' || section[i] == u'#'); ++i) ++decimals;
+        const QStringView integerPart = point >= 0 ? QStringView(section).left(point) : QStringView(section);
+        grouping = integerPart.contains(u',');
+        leadingZero = integerPart.contains(u'0');
+        for (const QChar c : section) {
+            if (c == u'#' || c == u'0' || c == u',' || c == u'.') break;
+            prefix += c;
+        }
     }
-    const double rounded = numeric::roundHalfAwayFromZero(std::fabs(value), decimals);
-    QString digits = QString::number(rounded, 'f', decimals);
-    QString intDigits = digits.section(u'.', 0, 0);
-    const QString frac = decimals > 0 ? digits.section(u'.', 1) : QString();
-    if (!leadingZero && intDigits == u"0" && decimals > 0) intDigits.clear();
-    if (grouping) intDigits = f.groupThousands(intDigits);
-    QString out = prefix + intDigits;
-    if (decimals > 0) out += f.decimalSeparator() + frac;
+};
+
+struct NumberFormat {
+    QString text;
+    NumberSection positive;
+    std::optional<NumberSection> negative;
+
+    explicit NumberFormat(const QString& format)
+        : text(format), positive(format.section(u';', 0, 0)) {
+        if (format.contains(u';')) negative.emplace(format.section(u';', 1, 1));
+    }
+};
+
+const NumberFormat& numberFormat(const QString& format) {
+    // Formats come from layouts: a few per report. Past the limit they are read on every use.
+    constexpr std::size_t kKept = 256;
+    static std::deque<NumberFormat> kept;
+    for (const NumberFormat& f : kept)
+        if (f.text == format) return f;
+    if (kept.size() < kKept) return kept.emplace_back(format);
+    static std::optional<NumberFormat> passing;
+    return passing.emplace(format);
+}
+
+QString formatNumberSection(double value, const NumberSection& section) {
+    const app::ModuleFormats& f = app::ModuleFormats::instance();
+    const double rounded = numeric::roundHalfAwayFromZero(std::fabs(value), section.decimals);
+    const QString digits = QString::number(rounded, 'f', section.decimals);
+    const qsizetype point = digits.indexOf(u'.');
+    QString intDigits = point >= 0 ? digits.left(point) : digits;
+    if (!section.leadingZero && intDigits == u"0" && section.decimals > 0) intDigits.clear();
+    if (section.grouping) intDigits = f.groupThousands(intDigits);
+    QString out = section.prefix + intDigits;
+    if (section.decimals > 0) {
+        out += f.decimalSeparator();
+        out += QStringView(digits).mid(point + 1);
+    }
     return out;
 }
 
@@ -90,13 +127,13 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     const double v = value.toDouble();
     if (blankWhenZero && v == 0) return {};
     if (format.isEmpty()) return f.numberToText(v);
-    const QStringList sections = format.split(u';');
-    const double shown = numeric::roundHalfAwayFromZero(v, 10);
-    if (shown < 0) {
-        if (sections.size() > 1) return formatNumberSection(v, sections[1]);
-        return u'-' + formatNumberSection(v, sections[0]);
+    const NumberFormat& parsed = numberFormat(format);
+    // Negative as shown: a value that rounds to zero at ten places is not.
+    if (v < 0 && numeric::roundHalfAwayFromZero(v, 10) < 0) {
+        if (parsed.negative) return formatNumberSection(v, *parsed.negative);
+        return u'-' + formatNumberSection(v, parsed.positive);
     }
-    return formatNumberSection(v, sections[0]);
+    return formatNumberSection(v, parsed.positive);
 }
 
 }  // namespace report

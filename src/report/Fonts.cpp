@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 #include <QFontMetricsF>
@@ -82,8 +83,15 @@ public:
     double estimateMm(const QString& text) {
         double px = 0;
         for (const QChar ch : text) {
-            auto it = advances_.constFind(ch.unicode());
-            if (it == advances_.constEnd()) it = advances_.insert(ch.unicode(), metrics_.horizontalAdvance(ch));
+            const char16_t c = ch.unicode();
+            if (c < latin1_.size()) {  // digits and Latin letters: a plain table
+                double& a = latin1_[c];
+                if (a < 0) a = metrics_.horizontalAdvance(ch);
+                px += a;
+                continue;
+            }
+            auto it = advances_.constFind(c);
+            if (it == advances_.constEnd()) it = advances_.insert(c, metrics_.horizontalAdvance(ch));
             px += *it;
         }
         return px * 25.4 / kReferenceDpi;
@@ -97,7 +105,14 @@ public:
 
 private:
     QFontMetricsF metrics_;
+    std::array<double, 256> latin1_ = filled(-1.0);  // -1: not measured yet
     QHash<char16_t, double> advances_;
+
+    static std::array<double, 256> filled(double v) {
+        std::array<double, 256> a;
+        a.fill(v);
+        return a;
+    }
 };
 
 // A report uses a handful of fonts: a short list searched in place costs less per text than a key

@@ -308,7 +308,7 @@ void LayoutEngine::emitLine(const Component& memo, const WrappedLine& line, doub
     item.align = memo.align;
     item.color = memo.color;
     item.fill = memo.fill;
-    page_->items.push_back(item);
+    page_->items.push_back(std::move(item));
 }
 
 bool LayoutEngine::visible(const Component& c) const {
@@ -336,7 +336,7 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         item.text = std::move(fitted.text);
         item.font = fitted.font;
         item.textDropMm = fitted.dropMm;
-        page_->items.push_back(item);
+        page_->items.push_back(std::move(item));
     };
     switch (c.kind) {
         case ComponentKind::Label:
@@ -379,24 +379,24 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
             item.kind = PageItem::Kind::Image;
             item.image = s->image;
             item.keepAspect = c.keepAspect;
-            page_->items.push_back(item);
+            page_->items.push_back(std::move(item));
             return;
         case ComponentKind::Line:
             item.kind = PageItem::Kind::Line;
             item.lineWidthMm = c.lineWidthMm;
-            page_->items.push_back(item);
+            page_->items.push_back(std::move(item));
             return;
         case ComponentKind::Shape:
             item.kind = PageItem::Kind::Rect;
             item.outline = c.outline;
             item.lineWidthMm = c.lineWidthMm;
-            page_->items.push_back(item);
+            page_->items.push_back(std::move(item));
             return;
         case ComponentKind::CheckBox:
             item.kind = PageItem::Kind::CheckBox;
             item.checked = s && s->checked;
             item.text = c.text;
-            page_->items.push_back(item);
+            page_->items.push_back(std::move(item));
             return;
     }
 }

@@ -25,31 +25,64 @@ QRectF toDevice(const QRectF& mm, double dpm) {
     return QRectF(mm.left() * dpm, mm.top() * dpm, mm.width() * dpm, mm.height() * dpm);
 }
 
-int alignmentFlags(Align a) {
-    const int h = a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-    return h | Qt::AlignTop;
-}
-
 }  // namespace
 
-void paintPage(const Page& page, QPainter& painter, double dpm) {
+struct PagePainter::Impl {
+    QPainter& painter;
+    double dpm;
+    std::vector<std::pair<FontSpec, QFont>> fonts;  // a report uses a handful: searched in place
+    std::size_t currentFont = std::size_t(-1);
+    QColor currentColor;
+
+    std::size_t fontIndex(const FontSpec& spec) {
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            const FontSpec& f = fonts[i].first;
+            if (f.pointSize == spec.pointSize && f.bold == spec.bold && f.italic == spec.italic && f.family == spec.family)
+                return i;
+        }
+        fonts.emplace_back(spec, QFont(toQFont(spec), painter.device()));
+        return fonts.size() - 1;
+    }
+
+    // `r` is the text's box on the device; the text starts at its top.
+    void drawText(const QRectF& r, const PageItem& item, Align align) {
+        if (item.text.isEmpty()) return;
+        const std::size_t f = fontIndex(item.font);
+        if (f != currentFont) {
+            painter.setFont(fonts[f].second);
+            currentFont = f;
+        }
+        if (item.color != currentColor) {
+            painter.setPen(item.color);
+            currentColor = item.color;
+        }
+        const int h = align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, item.text);
+    }
+};
+
+PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : impl_(std::make_unique<Impl>(Impl{painter, dotsPerMm, {}, std::size_t(-1), QColor()})) {}
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(const Page& page) {
+    QPainter& painter = impl_->painter;
+    const double dpm = impl_->dpm;
     painter.save();
+    impl_->currentFont = std::size_t(-1);  // restore() at the end of each page resets them
+    impl_->currentColor = QColor();
     for (const PageItem& item : page.items) {
         const QRectF r = toDevice(item.rectMm, dpm);
         switch (item.kind) {
             case PageItem::Kind::Text: {
                 if (item.fill.alpha() > 0) painter.fillRect(r, item.fill);
-                painter.setFont(toQFont(item.font));
-                painter.setPen(item.color);
-                const int flags = alignmentFlags(item.align) |
-                                  Qt::TextSingleLine;  // lines are broken by the layout pass
-                painter.drawText(r.translated(0, item.textDropMm * dpm), flags, item.text);
+                impl_->drawText(r.translated(0, item.textDropMm * dpm), item, item.align);  // one line each
                 break;
             }
             case PageItem::Kind::Line: {
                 QPen pen(item.color);
                 pen.setWidthF(std::max(1.0, item.lineWidthMm * dpm));
                 painter.setPen(pen);
+                impl_->currentColor = QColor();
                 if (r.height() > r.width())
                     painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
                 else
@@ -62,6 +95,7 @@ void paintPage(const Page& page, QPainter& painter, double dpm) {
                     QPen pen(item.color);
                     pen.setWidthF(std::max(1.0, item.lineWidthMm * dpm));
                     painter.setPen(pen);
+                    impl_->currentColor = QColor();
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(r);
                 }
@@ -82,19 +116,20 @@ void paintPage(const Page& page, QPainter& painter, double dpm) {
                 QPen pen(item.color);
                 pen.setWidthF(std::max(1.0, 0.2 * dpm));
                 painter.setPen(pen);
+                impl_->currentColor = QColor();
                 painter.drawRect(box);
                 if (item.checked) {
                     painter.drawLine(box.topLeft(), box.bottomRight());
                     painter.drawLine(box.bottomLeft(), box.topRight());
                 }
-                painter.setFont(toQFont(item.font));
-                painter.drawText(QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.text);
+                impl_->drawText(QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()), item, Align::Left);
                 break;
             }
         }
     }
     painter.restore();
 }
+
+void paintPage(const Page& page, QPainter& painter, double dotsPerMm) { PagePainter(painter, dotsPerMm).paint(page); }
 
 }  // namespace report

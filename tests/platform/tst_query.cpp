@@ -8,6 +8,7 @@
 #include "platform/db/QueryModel.h"
 #include "platform/db/sqlite/PasswordHash.h"
 #include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteValues.h"
 #include "support/ErpFixture.h"
 
 class TestQuery : public QObject {
@@ -105,6 +106,48 @@ private slots:
         q.setParamDate("data_abate_final", to);
         q.open();
         QCOMPARE(int(q.fieldByName("N").asInteger()), lots);
+    }
+
+    void datesReadFromTheirStoredText_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("storedForm");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("midnight") << "2024-03-10 00:00:00" << true << QDateTime(QDate(2024, 3, 10), QTime(0, 0));
+        QTest::newRow("time of day") << "2024-02-29 13:45:07" << true << QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7));
+        QTest::newRow("no 29 February") << "2023-02-29 00:00:00" << true << QDateTime();
+        QTest::newRow("no hour 24") << "2024-03-10 24:00:00" << true << QDateTime();
+        QTest::newRow("one-digit month") << "2024-3-10 00:00:00" << false << QDateTime();
+        QTest::newRow("a letter") << "2024-03-1x 00:00:00" << false << QDateTime();
+        QTest::newRow("date alone") << "2024-03-10" << false << QDateTime();
+    }
+    void datesReadFromTheirStoredText() {
+        QFETCH(QString, stored);
+        QFETCH(bool, storedForm);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(db::sqlite::looksLikeCanonicalDate(stored), storedForm);
+        QCOMPARE(db::sqlite::dateFromCanonicalText(stored), expected);
+    }
+
+    // Results of stored functions are kept while one statement runs; the next statement sees the
+    // data as it is then.
+    void storedFunctionsAnswerEachStatementAfresh() {
+        auto c = fixture_->logon();
+        const QString liveWeights =
+            "select sum(korva_pec.pkg_lote_abate.peso_vivo_lote(1, 'F')) from korva_pec.lote_abate";
+        QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 100.5);
+        (void)c->execute("update korva_pec.lote_abate set peso_vivo_femea = 200 where id_lote_abate = 1", {});
+        QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 200.0);
+        (void)c->execute("update korva_pec.lote_abate set peso_vivo_femea = 100.5 where id_lote_abate = 1", {});
+        // Different arguments in one statement get their own results.
+        const db::ResultSet perLot = c->execute(
+            "select l.id_lote_abate, korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, 'F'),"
+            "       korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, 'M')"
+            "  from korva_pec.lote_abate l order by 1", {});
+        QCOMPARE(int(perLot.rows.size()), 3);
+        for (const auto& row : perLot.rows) {
+            QCOMPARE(row[1].toDouble(), 100.5);
+            QVERIFY(row[2].isNull());
+        }
     }
 
     void typedReads() {

@@ -38,6 +38,17 @@ struct ReleaseAfterCall {
     ~ReleaseAfterCall() { cache.release(); }
 };
 
+// Keeps stored functions' results for the one statement that is running, when it only reads.
+struct KeepResultsWhileRunning {
+    StoredBodyCache& cache;
+    KeepResultsWhileRunning(StoredBodyCache& c, sqlite3_stmt* stmt) : cache(c) {
+        cache.keepResultsWhile(stmt && sqlite3_stmt_readonly(stmt));
+    }
+    ~KeepResultsWhileRunning() { cache.keepResultsWhile(false); }
+    KeepResultsWhileRunning(const KeepResultsWhileRunning&) = delete;
+    KeepResultsWhileRunning& operator=(const KeepResultsWhileRunning&) = delete;
+};
+
 // Fills in the types that no declared column type gave, from the values themselves.
 void inferColumnTypes(ResultSet& rs) {
     for (std::size_t c = 0; c < rs.columns.size(); ++c) {
@@ -73,7 +84,7 @@ void inferColumnTypes(ResultSet& rs) {
             if (rs.columns[c].type == FieldType::Float && v.typeId() == QMetaType::LongLong)
                 v = v.toDouble();
             else if (rs.columns[c].type == FieldType::DateTime)
-                v = QDateTime::fromString(v.toString(), QString::fromLatin1(kDateTimeFormat));
+                v = dateFromCanonicalText(v.toString());
         }
     }
 }
@@ -204,6 +215,7 @@ ResultSet SqliteConnection::runStatement(const QString& sqliteSql, const ParamVa
             throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
         statement.bind(i, found->second);
     }
+    const KeepResultsWhileRunning keep(storedBodies_, stmt);
     ResultSet rs;
     const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c)

@@ -1,17 +1,37 @@
 #include "SqliteValues.h"
 
-#include <QRegularExpression>
-
 namespace db::sqlite {
+
+namespace {
+// Read for every date of every row: the fixed positions are checked by hand.
+constexpr int kDigitPositions[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+
+int number(QStringView text, int at, int digits) {
+    int n = 0;
+    for (int i = 0; i < digits; ++i) n = n * 10 + (text[at + i].unicode() - u'0');
+    return n;
+}
+}  // namespace
 
 QString canonicalDateText(const QDateTime& dt) {
     return dt.toString(QString::fromLatin1(kDateTimeFormat));
 }
 
-bool looksLikeCanonicalDate(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    return text.size() == 19 && re.match(text).hasMatch();
+bool looksLikeCanonicalDate(QStringView text) {
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
+        text[16] != u':')
+        return false;
+    for (const int i : kDigitPositions)
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    return true;
+}
+
+QDateTime dateFromCanonicalText(QStringView text) {
+    if (!looksLikeCanonicalDate(text)) return {};
+    const QDate date(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2));
+    const QTime time(number(text, 11, 2), number(text, 14, 2), number(text, 17, 2));
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
 }
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
@@ -71,8 +91,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, FieldType type) {
             const QString text = QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
                 sqlite3_column_bytes(stmt, col));
-            if (type == FieldType::DateTime && looksLikeCanonicalDate(text))
-                return QDateTime::fromString(text, QString::fromLatin1(kDateTimeFormat));
+            if (type == FieldType::DateTime && looksLikeCanonicalDate(text)) return dateFromCanonicalText(text);
             return text;
         }
     }

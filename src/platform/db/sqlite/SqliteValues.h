@@ -12,7 +12,10 @@ namespace db::sqlite {
 inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 QString canonicalDateText(const QDateTime& dt);
-bool looksLikeCanonicalDate(const QString& text);
+bool looksLikeCanonicalDate(QStringView text);
+// The date and time of a canonical text, in local time; invalid for any other text or an
+// impossible date.
+QDateTime dateFromCanonicalText(QStringView text);
 
 // Binds a QVariant: QDate/QDateTime as canonical date text, numbers as numbers, null as NULL.
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);

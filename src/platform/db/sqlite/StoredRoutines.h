@@ -47,6 +47,7 @@ private:
 // The prepared bodies of one connection's stored functions. A routine called once per row is
 // prepared once per statement; release() finalizes them all after each statement, so no statement
 // of ours stays open on a connection between calls (the host can close its connection any time).
+// While a read-only statement runs, the results of read-only routines are kept by their arguments.
 class StoredBodyCache {
 public:
     StoredBodyCache() = default;
@@ -55,11 +56,15 @@ public:
     StoredBodyCache& operator=(const StoredBodyCache&) = delete;
 
     void release();
+    // Starts (true) or ends (false) a statement that only reads: results kept so far are dropped.
+    void keepResultsWhile(bool readOnlyStatement);
+    bool keepsResults() const { return keepResults_; }
     void remember(void* function);
     void forget(void* function);
 
 private:
     std::vector<void*> prepared_;
+    bool keepResults_ = false;
 };
 
 // Registers every stored function as an SQLite function of its translated name.
