@@ -18,6 +18,7 @@
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "report/Devices.h"
 #include "report/LayoutEngine.h"
 #include "reports/PurchaseStatementV4.h"
@@ -35,6 +36,11 @@ using Rows = std::vector<std::vector<QVariant>>;
 
 // What a hand-written program would do: step the native statement and keep each value as SQLite
 // gives it.
+// The native statement runs on the same SQLite connection as the translated one.
+sqlite3* sqliteHandle(db::Database& database) {
+    return dynamic_cast<db::sqlite::SqliteConnection&>(database.connection()).nativeHandle();
+}
+
 Rows nativeRows(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, bench::kNativeV4, -1, &s, nullptr) != SQLITE_OK) {
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
     out << "peak memory of the report run: " << double(peak) / 1024 << " MiB" << Qt::endl;
 
     // The query against the native statement of the same rows.
-    const Rows native = nativeRows(database.connection().nativeHandle());
+    const Rows native = nativeRows(sqliteHandle(database));
     Rows translated = database.connection()
                           .execute(q.text(), {{"data_abate_inicial", QDate(2024, 1, 1)},
                                               {"data_abate_final", QDate(2024, 12, 31)},
@@ -198,7 +204,7 @@ int main(int argc, char** argv) {
         q.open();
         tt.push_back(cpuSeconds() - s);
         s = cpuSeconds();
-        (void)nativeRows(database.connection().nativeHandle());
+        (void)nativeRows(sqliteHandle(database));
         tn.push_back(cpuSeconds() - s);
     }
     out << "CPU s, median of " << runs << " alternating runs: query open " << median(tt) << ", native "
