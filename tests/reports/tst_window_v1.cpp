@@ -19,39 +19,23 @@
 #include "reports/RDemonstrativoCompra.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ModalDriver.h"
+#include "support/ModuleSession.h"
 #include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_Compra;
 
-namespace {
-
-// Runs `whileOpen` on the modal window of type W once it is up, then closes it; a window that
-// never comes fails the test at the deadline instead of hanging it.
-template <class W>
-void whileModal(std::function<void(W&)> whileOpen) {
-    testing::whenModal<W>([whileOpen](W& w) {
-        whileOpen(w);
-        if (QApplication::activeModalWidget() == &w) w.close();
-    });
-}
-
-}  // namespace
+using testing::whileModal;
 
 class TestWindowV1 : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
-        app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
-        module::loadModule();
-        const settings::DeploymentSettings s = fixture_.secrets();
-        session::DataModule_Library->setSettingsSource([s] { return s; });
-        session::DataModule_Library->Database1().setParams({"SERVER NAME=" + fixture_.path(), "DEFAULT COMPANY=2"});
+        testing::startModuleSession(fixture_, 2);
     }
 
     void cleanupTestCase() {
-        module::LibExit();
-        module::unloadModule();
+        testing::endModuleSession();
     }
 
     void init() { ui_ = std::make_unique<testing::RecordingUi>(); }

@@ -25,23 +25,17 @@
 #include "reports/RDemonstrativoCompraV3.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ModalDriver.h"
+#include "support/ModuleSession.h"
 #include "support/RecordingUi.h"
 
 using reports::TF_RDemonstrativo_CompraV3;
+
+using testing::whileModal;
 
 namespace {
 
 // The computer's clock during these tests: the period fields start on its day.
 const QDateTime kNow(QDate(2024, 9, 25), QTime(10, 0));
-
-// Runs `whileOpen` on the modal window of type W once it is up, then closes it.
-template <class W>
-void whileModal(std::function<void(W&)> whileOpen) {
-    testing::whenModal<W>([whileOpen](W& w) {
-        whileOpen(w);
-        if (QApplication::activeModalWidget() == &w) w.close();
-    });
-}
 
 }  // namespace
 
@@ -51,16 +45,11 @@ class TestWindowV3 : public QObject {
 private slots:
     void initTestCase() {
         app::setLocalClock([] { return kNow; });
-        app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
-        module::loadModule();
-        const settings::DeploymentSettings s = fixture_.secrets();
-        session::DataModule_Library->setSettingsSource([s] { return s; });
-        session::DataModule_Library->Database1().setParams({"SERVER NAME=" + fixture_.path(), "DEFAULT COMPANY=1"});
+        testing::startModuleSession(fixture_, 1);
     }
 
     void cleanupTestCase() {
-        module::LibExit();
-        module::unloadModule();
+        testing::endModuleSession();
         app::setLocalClock({});
     }
 

@@ -30,3 +30,17 @@ void whenModal(std::function<void(W&)> onModal,
 }
 
 }  // namespace testing
+
+namespace testing {
+
+// Runs `whileOpen` on the modal window of type W once it is up, then closes it (unless the test
+// closed it already).
+template <class W>
+void whileModal(std::function<void(W&)> whileOpen) {
+    whenModal<W>([whileOpen = std::move(whileOpen)](W& w) {
+        whileOpen(w);
+        if (QApplication::activeModalWidget() == &w) w.close();
+    });
+}
+
+}  // namespace testing
