@@ -6,19 +6,19 @@
 // set-based statement of the same rows. Then chains of `||` of growing length, to show that
 // translation stays linear in the statement's size.
 //   bench_dialect [--db FILE] [--lots N] [--runs R]
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <functional>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
 
 #include "NativeStatements.h"
 #include "hostdb/ErpDatabase.h"
-#include "reports/PurchaseStatementV4.h"
 #include "platform/db/sqlite/SqliteConnection.h"
+#include "reports/PurchaseStatementV4.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ const char* kOracle =
     "select lp.tipo_peso || '-' || nvl(to_char(lp.id_tipificacao_gado), 'S/T') chave,"
     "       count(*) linhas,"
     "       round(sum(lp.peso_liquido), 2) peso,"
-    "       round(sum(lp.valor_unitario * decode(lp.tipo_peso, 'M', lp.peso_liquido / 15, lp.peso_liquido / 30)), 2) valor,"
+    "       round(sum(lp.valor_unitario * decode(lp.tipo_peso, 'M', lp.peso_liquido / 15, "
+    "lp.peso_liquido / 30)), 2) valor,"
     "       round(sum(lp.peso_liquido) / sum(lp.quantidade), 3) peso_medio"
     "  from korva_pec.lote_abate_preco lp"
     " group by lp.tipo_peso || '-' || nvl(to_char(lp.id_tipificacao_gado), 'S/T')"
@@ -36,7 +37,8 @@ const char* kNative =
     "select lp.TIPO_PESO || '-' || ifnull(cast(lp.ID_TIPIFICACAO_GADO as text), 'S/T') chave,"
     "       count(*) linhas,"
     "       round(sum(lp.PESO_LIQUIDO), 2) peso,"
-    "       round(sum(lp.VALOR_UNITARIO * case when lp.TIPO_PESO = 'M' then lp.PESO_LIQUIDO / 15.0 else lp.PESO_LIQUIDO / 30.0 end), 2) valor,"
+    "       round(sum(lp.VALOR_UNITARIO * case when lp.TIPO_PESO = 'M' then lp.PESO_LIQUIDO / 15.0 "
+    "else lp.PESO_LIQUIDO / 30.0 end), 2) valor,"
     "       round(sum(lp.PESO_LIQUIDO) * 1.0 / sum(lp.QUANTIDADE), 3) peso_medio"
     "  from korva_pec__lote_abate_preco lp"
     " group by 1"
@@ -89,7 +91,9 @@ bool sameValue(const QString& native, const QVariant& translated) {
     return native == translated.toString();
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 }  // namespace
 
@@ -109,24 +113,35 @@ int main(int argc, char** argv) {
     if (!QFileInfo::exists(path)) {
         out << "creating " << path << " with " << lots << " lots..." << Qt::endl;
         const auto start = std::chrono::steady_clock::now();
-        hostdb::createDatabaseFile(path, settings::DeploymentSettings::generate(path, "BENCH"), {lots, 1});
-        out << "  created in " << seconds(std::chrono::steady_clock::now() - start) << " s" << Qt::endl;
+        hostdb::createDatabaseFile(path, settings::DeploymentSettings::generate(path, "BENCH"),
+                                   {lots, 1});
+        out << "  created in " << seconds(std::chrono::steady_clock::now() - start) << " s"
+            << Qt::endl;
     }
     auto conn = db::sqlite::SqliteConnection::open(path);
     sqlite3* h = conn->nativeHandle();
     out << "priced weighing lines: "
-        << conn->execute("select count(*) from korva_pec.lote_abate_preco", {}).rows[0][0].toLongLong() << Qt::endl;
+        << conn->execute("select count(*) from korva_pec.lote_abate_preco", {})
+               .rows[0][0]
+               .toLongLong()
+        << Qt::endl;
 
     const BenchCase cases[] = {
         {"grouped DECODE/NVL/ROUND/||/division", kOracle, kNative, {}},
-        {"dates and text/number comparisons", kOracleDates, kNativeDates,
+        {"dates and text/number comparisons",
+         kOracleDates,
+         kNativeDates,
          {{"inicio", QStringLiteral("01/01/2000")}, {"fim", QStringLiteral("31/12/2099")}}},
         // Five stored functions a row, three of them per order: against the same figures computed
         // once for every order in one grouped pass.
         {"version 4 of the purchase statement and its stored functions",
-         reports::PurchaseStatementV4::reportStatement().join(u'\n'), bench::kNativeV4,
-         {{"data_abate_inicial", QDate(2024, 1, 1)}, {"data_abate_final", QDate(2024, 12, 31)},
-          {"id_linha_producao", 1.0}, {"codigo_fornecedor", 0.0}, {"id_especie_gado", 0.0}},
+         reports::PurchaseStatementV4::reportStatement().join(u'\n'),
+         bench::kNativeV4,
+         {{"data_abate_inicial", QDate(2024, 1, 1)},
+          {"data_abate_final", QDate(2024, 12, 31)},
+          {"id_linha_producao", 1.0},
+          {"codigo_fornecedor", 0.0},
+          {"id_especie_gado", 0.0}},
          [](sqlite3_stmt* s) {
              sqlite3_bind_int(s, 1, 1);
              sqlite3_bind_text(s, 2, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
@@ -145,7 +160,8 @@ int main(int argc, char** argv) {
             while (sqlite3_step(s) == SQLITE_ROW) {
                 rows.emplace_back();
                 for (int c = 0; c < columns; ++c)
-                    rows.back().push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
+                    rows.back().push_back(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
             }
             sqlite3_finalize(s);
             return rows;
@@ -158,10 +174,12 @@ int main(int argc, char** argv) {
         bool same = !n.empty() && n.size() == t.rows.size();
         for (std::size_t r = 0; same && r < n.size(); ++r) {
             same = n[r].size() == t.rows[r].size();
-            for (std::size_t c = 0; same && c < n[r].size(); ++c) same = sameValue(n[r][c], t.rows[r][c]);
+            for (std::size_t c = 0; same && c < n[r].size(); ++c)
+                same = sameValue(n[r][c], t.rows[r][c]);
         }
         out << bc.name << Qt::endl;
-        out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " rows)" << Qt::endl;
+        out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " rows)"
+            << Qt::endl;
         allSame = allSame && same;
 
         std::vector<double> tn, tt;

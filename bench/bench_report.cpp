@@ -10,8 +10,6 @@
 //   bench_report [--lines N] [--runs R] [--out DIR]  (defaults: 20,000 lines, 3 runs; the PDFs
 //                                                     of the last run stay in DIR when given)
 //   bench_report --mode engine --lines N    (one engine run, for its peak memory)
-#include <algorithm>
-#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 
 #include "BenchSupport.h"
 #include "platform/app/ModuleFormats.h"
@@ -42,7 +42,8 @@ public:
         if (field == "a") return row / 2000;
         if (field == "b") return row / 200;
         if (field == "c") return row / 8;
-        if (field.startsWith(u't')) return QString("Fornecedor %1").arg((row * 7 + field.mid(1).toInt()) % 97);
+        if (field.startsWith(u't'))
+            return QString("Fornecedor %1").arg((row * 7 + field.mid(1).toInt()) % 97);
         return 1000.0 + (row % 13) * 17.25 + field.mid(1).toInt() * 311.07 + row * 0.37;
     }
 
@@ -52,21 +53,29 @@ private:
 
 QByteArray layout() {
     auto footer = [](const char* name) {
-        return QString(R"({"height": 5, "components": [{"kind": "label", "text": "Total %1", "left": 0, "top": 0, "width": 30, "height": 4},
+        return QString(
+                   R"({"height": 5, "components": [{"kind": "label", "text": "Total %1", "left": 0, "top": 0, "width": 30, "height": 4},
           {"kind": "calc", "name": "S%1", "field": "n0", "format": "#,0.00;-#,0.00", "left": 100, "top": 0, "width": 30, "height": 4, "align": "right"}]})")
             .arg(name);
     };
     auto header = [](const char* field) {
-        return QString(R"({"height": 5, "components": [{"kind": "data", "field": "%1", "format": "Grupo 0", "left": 0, "top": 0, "width": 30, "height": 4, "font": {"bold": true}}]})")
+        return QString(
+                   R"({"height": 5, "components": [{"kind": "data", "field": "%1", "format": "Grupo 0", "left": 0, "top": 0, "width": 30, "height": 4, "font": {"bold": true}}]})")
             .arg(field);
     };
     QStringList detail;
     for (int i = 0; i < kTexts; ++i)
-        detail << QString(R"({"kind": "data", "field": "t%1", "left": %2, "top": 0, "width": 19, "height": 2.6})").arg(i).arg(i * 20);
+        detail
+            << QString(
+                   R"({"kind": "data", "field": "t%1", "left": %2, "top": 0, "width": 19, "height": 2.6})")
+                   .arg(i)
+                   .arg(i * 20);
     for (int i = 0; i < kNumbers; ++i)
-        detail << QString(R"({"kind": "data", "field": "n%1", "format": "#,##0.00", "left": %2, "top": 0, "width": 15, "height": 2.6, "align": "right"})")
-                      .arg(i)
-                      .arg(kTexts * 20 + i * 16);
+        detail
+            << QString(
+                   R"({"kind": "data", "field": "n%1", "format": "#,##0.00", "left": %2, "top": 0, "width": 15, "height": 2.6, "align": "right"})")
+                   .arg(i)
+                   .arg(kTexts * 20 + i * 16);
     return QString(R"({"orientation": "landscape", "margins": [6.35, 6.35, 6.35, 6.35],
       "pageHeader": {"height": 15, "components": [{"kind": "label", "text": "Demonstrativo de Compra de Matéria-Prima", "left": 0, "top": 0, "width": 200, "height": 8, "font": {"size": 16, "bold": true}}]},
       "groups": [{"name": "A", "breakField": "a", "header": %1, "footer": %2},
@@ -75,7 +84,8 @@ QByteArray layout() {
       "detail": {"height": 2.6, "font": {"size": 6}, "components": [%7]},
       "summary": {"height": 5},
       "pageFooter": {"height": 5, "components": [{"kind": "pageNumber", "left": 260, "top": 0, "width": 20, "height": 4, "align": "right"}]}})")
-        .arg(header("a"), footer("A"), header("b"), footer("B"), header("c"), footer("C"), detail.join(u','))
+        .arg(header("a"), footer("A"), header("b"), footer("B"), header("c"), footer("C"),
+             detail.join(u','))
         .toUtf8();
 }
 
@@ -95,18 +105,25 @@ public:
             double x = i.rectMm.left();
             if (i.align != report::Align::Left) {
                 const double w = widthMm(i.text, i.font);
-                x = i.align == report::Align::Right ? i.rectMm.right() - w : i.rectMm.left() + (i.rectMm.width() - w) / 2;
+                x = i.align == report::Align::Right ? i.rectMm.right() - w
+                                                    : i.rectMm.left() + (i.rectMm.width() - w) / 2;
             }
-            const double baseline = i.rectMm.top() + i.textDropMm + i.font.pointSize * 0.905 * 25.4 / 72;
-            content += "BT /F" + QByteArray::number(i.font.bold ? 2 : 1) + ' ' + QByteArray::number(i.font.pointSize) +
-                       " Tf " + QByteArray::number(x * kPt, 'f', 2) + ' ' + QByteArray::number((h - baseline) * kPt, 'f', 2) +
-                       " Td (" + text + ") Tj ET\n";
+            const double baseline =
+                i.rectMm.top() + i.textDropMm + i.font.pointSize * 0.905 * 25.4 / 72;
+            content += "BT /F" + QByteArray::number(i.font.bold ? 2 : 1) + ' ' +
+                       QByteArray::number(i.font.pointSize) + " Tf " +
+                       QByteArray::number(x * kPt, 'f', 2) + ' ' +
+                       QByteArray::number((h - baseline) * kPt, 'f', 2) + " Td (" + text +
+                       ") Tj ET\n";
         }
-        const QByteArray packed = qCompress(content).mid(4);  // the zlib stream without Qt's length prefix
-        const int stream = add("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" +
-                               packed + "\nendstream");
-        pages_.push_back(add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.widthMm * kPt, 'f', 2) +
-                             ' ' + QByteArray::number(h * kPt, 'f', 2) + "] /Contents " + QByteArray::number(stream) +
+        const QByteArray packed =
+            qCompress(content).mid(4);  // the zlib stream without Qt's length prefix
+        const int stream = add("<< /Length " + QByteArray::number(packed.size()) +
+                               " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+        pages_.push_back(add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                             QByteArray::number(page.widthMm * kPt, 'f', 2) + ' ' +
+                             QByteArray::number(h * kPt, 'f', 2) + "] /Contents " +
+                             QByteArray::number(stream) +
                              " 0 R /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> >>"));
     }
 
@@ -114,9 +131,12 @@ public:
         QByteArray kids;
         for (const int p : pages_) kids += QByteArray::number(p) + " 0 R ";
         put(1, "<< /Type /Catalog /Pages 2 0 R >>");
-        put(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages_.size())) + " >>");
+        put(2, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                   QByteArray::number(qsizetype(pages_.size())) + " >>");
         put(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        put(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+        put(4,
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding "
+            ">>");
         QByteArray out = "%PDF-1.4\n";
         std::vector<qint64> offsets(objects_.size());
         for (std::size_t n = 1; n < objects_.size(); ++n) {
@@ -124,11 +144,12 @@ public:
             out += QByteArray::number(qsizetype(n)) + " 0 obj\n" + objects_[n] + "\nendobj\n";
         }
         const qint64 xref = out.size();
-        out += "xref\n0 " + QByteArray::number(qsizetype(objects_.size())) + "\n0000000000 65535 f \n";
+        out +=
+            "xref\n0 " + QByteArray::number(qsizetype(objects_.size())) + "\n0000000000 65535 f \n";
         for (std::size_t n = 1; n < objects_.size(); ++n)
             out += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
-        out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects_.size())) + " /Root 1 0 R >>\nstartxref\n" +
-               QByteArray::number(xref) + "\n%%EOF\n";
+        out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects_.size())) +
+               " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         file_.write(out);
         file_.close();
     }
@@ -157,7 +178,8 @@ private:
             big.setPixelSize(1000);
             const QFontMetricsF m(big);
             table.resize(256);
-            for (int c = 0; c < 256; ++c) table[std::size_t(c)] = m.horizontalAdvance(QChar(c)) / 1000;
+            for (int c = 0; c < 256; ++c)
+                table[std::size_t(c)] = m.horizontalAdvance(QChar(c)) / 1000;
         }
         double ems = 0;
         for (const QChar c : text) ems += table[c.unicode() < 256 ? c.unicode() : u'?'];
@@ -188,7 +210,8 @@ double engine(const report::ReportModel& model, const Rows& rows, const QString&
     return cpuSeconds() - t;
 }
 
-double draw(const report::ReportModel& model, const std::vector<report::Page>& pages, const QString& pdf) {
+double draw(const report::ReportModel& model, const std::vector<report::Page>& pages,
+            const QString& pdf) {
     const double t = cpuSeconds();
     report::PdfFileSink sink(pdf, model.pageWidth(), model.pageHeight(), "bench");
     for (const report::Page& p : pages) sink.addPage(report::Page(p));
@@ -244,10 +267,11 @@ int main(int argc, char** argv) {
     const std::size_t pages = collected.pages.size();
     std::size_t texts = 0;
     for (const report::Page& p : collected.pages)
-        texts += std::size_t(std::count_if(p.items.begin(), p.items.end(), [](const report::PageItem& i) {
-            return i.kind == report::PageItem::Kind::Text;
-        }));
-    out << lines << " lines: " << pages << " pages, " << texts / pages << " text items a page" << Qt::endl;
+        texts += std::size_t(std::count_if(
+            p.items.begin(), p.items.end(),
+            [](const report::PageItem& i) { return i.kind == report::PageItem::Kind::Text; }));
+    out << lines << " lines: " << pages << " pages, " << texts / pages << " text items a page"
+        << Qt::endl;
 
     std::vector<double> te, td, tf;
     const int runs = std::max(1, arg("--runs", "3").toInt());
@@ -256,18 +280,23 @@ int main(int argc, char** argv) {
         td.push_back(draw(model, collected.pages, dir.filePath("draw.pdf")));
         tf.push_back(floorDraw(collected.pages, dir.filePath("floor.pdf")));
     }
-    auto kibPerPage = [&](const char* name) { return double(QFileInfo(dir.filePath(name)).size()) / 1024 / double(pages); };
+    auto kibPerPage = [&](const char* name) {
+        return double(QFileInfo(dir.filePath(name)).size()) / 1024 / double(pages);
+    };
     out << "CPU s, median of " << runs << " alternating runs:" << Qt::endl;
-    out << "  engine (layout pass and PDF): " << median(te) << " (" << double(pages) / median(te) << " pages/s), "
-        << kibPerPage("engine.pdf") << " KiB a page" << Qt::endl;
-    out << "  draw (PDF of laid-out pages): " << median(td) << ", " << kibPerPage("draw.pdf") << " KiB a page" << Qt::endl;
-    out << "  floor (plain writer):         " << median(tf) << ", " << kibPerPage("floor.pdf") << " KiB a page" << Qt::endl;
-    out << "  ratio draw / floor: " << median(td) / median(tf) << ", engine / floor: " << median(te) / median(tf) << Qt::endl;
+    out << "  engine (layout pass and PDF): " << median(te) << " (" << double(pages) / median(te)
+        << " pages/s), " << kibPerPage("engine.pdf") << " KiB a page" << Qt::endl;
+    out << "  draw (PDF of laid-out pages): " << median(td) << ", " << kibPerPage("draw.pdf")
+        << " KiB a page" << Qt::endl;
+    out << "  floor (plain writer):         " << median(tf) << ", " << kibPerPage("floor.pdf")
+        << " KiB a page" << Qt::endl;
+    out << "  ratio draw / floor: " << median(td) / median(tf)
+        << ", engine / floor: " << median(te) / median(tf) << Qt::endl;
 
     const QString self = app.applicationFilePath();
     const double small = peakOfChild(self, lines / 4, dir.filePath("small.pdf"));
     const double large = peakOfChild(self, lines, dir.filePath("large.pdf"));
-    out << "peak memory, engine alone: " << small << " MiB at " << lines / 4 << " lines, " << large << " MiB at " << lines
-        << " lines" << Qt::endl;
+    out << "peak memory, engine alone: " << small << " MiB at " << lines / 4 << " lines, " << large
+        << " MiB at " << lines << " lines" << Qt::endl;
     return 0;
 }

@@ -2,8 +2,9 @@
 // demo plants: CPU seconds for the query and for the PDF (layout and file), and the peak memory;
 // with several sizes, each runs in its own process and the table shows the cost per row, which
 // stays flat when the cost is linear in the rows.
-//   bench_v3 [--version 1|3] [--db FILE] [--lots N]      one plant (created when missing; default 100,000 lots)
-//   bench_v3 [--version 1|3] --sizes 10000,30000,100000  one process per size, on new plants
+//   bench_v3 [--version 1|3] [--db FILE] [--lots N]      one plant (created when missing; default
+//   100,000 lots) bench_v3 [--version 1|3] --sizes 10000,30000,100000  one process per size, on new
+//   plants
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -50,17 +51,19 @@ int onePlant(const QString& path, int lots, int version, QTextStream& out) {
     const double query = cpuSeconds() - t;
     const db::Query& q = statement->query();
 
-    statement->setHeader({"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
+    statement->setHeader(
+        {"ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todas>", "<Todos>", true, false});
     statement->report().setFileName(dir.filePath("v3.pdf"));
     t = cpuSeconds();
     statement->report().printToFile();
     const double pdf = cpuSeconds() - t;
 
     const int n = q.recordCount();
-    out << "version " << version << " lots " << lotCount << " rows " << n << " query_cpu_s " << query << " pdf_cpu_s " << pdf
-        << " query_us_per_row " << (n ? query / n * 1e6 : 0) << " pdf_us_per_row "
-        << (n ? pdf / n * 1e6 : 0) << " pdf_kib " << QFileInfo(dir.filePath("v3.pdf")).size() / 1024
-        << " peak_mib " << bench::peakKb() / 1024 << Qt::endl;
+    out << "version " << version << " lots " << lotCount << " rows " << n << " query_cpu_s "
+        << query << " pdf_cpu_s " << pdf << " query_us_per_row " << (n ? query / n * 1e6 : 0)
+        << " pdf_us_per_row " << (n ? pdf / n * 1e6 : 0) << " pdf_kib "
+        << QFileInfo(dir.filePath("v3.pdf")).size() / 1024 << " peak_mib " << bench::peakKb() / 1024
+        << Qt::endl;
     return 0;
 }
 
@@ -84,15 +87,16 @@ int main(int argc, char** argv) {
     }
     if (sizes.isEmpty()) {
         QTemporaryDir dir;
-        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(), version.toInt(), out);
+        return onePlant(arg("--db", dir.filePath("plant.db")), arg("--lots", "100000").toInt(),
+                        version.toInt(), out);
     }
     // Each size in a process of its own, so that each peak memory is its own.
     QTemporaryDir dir;
     for (const QString& size : sizes.split(',')) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(app.applicationFilePath(),
-                    {"--db", dir.filePath("plant" + size + ".db"), "--lots", size, "--version", version});
+        child.start(app.applicationFilePath(), {"--db", dir.filePath("plant" + size + ".db"),
+                                                "--lots", size, "--version", version});
         child.waitForFinished(-1);
         out << child.readAllStandardOutput();
         out.flush();

@@ -4,13 +4,13 @@
 // checked identical first and timed in alternation in this same process.
 //   bench_v4 [--db FILE] [--lots N] [--runs R]  (the database is created when missing; default
 //   100,000 lots; R alternating runs of each statement, default 3)
-#include <algorithm>
-#include <cmath>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 
 #include "BenchSupport.h"
 #include "NativeStatements.h"
@@ -57,12 +57,19 @@ Rows nativeRows(sqlite3* db) {
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER: row.emplace_back(qlonglong(sqlite3_column_int64(s, c))); break;
-                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(s, c)); break;
-                case SQLITE_NULL: row.emplace_back(); break;
+                case SQLITE_INTEGER:
+                    row.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(s, c));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
                 default:
-                    row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                       sqlite3_column_bytes(s, c)));
+                    row.emplace_back(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                          sqlite3_column_bytes(s, c)));
             }
         }
         rows.push_back(std::move(row));
@@ -72,11 +79,14 @@ Rows nativeRows(sqlite3* db) {
 }
 
 QString asText(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return v.toString();
 }
 
-bool isNumber(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong; }
+bool isNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+}
 
 // Cells that are the same value; numbers that differ only in the last bits of a double are counted
 // apart (summing in another order may do that), any other difference is a mismatch.
@@ -144,7 +154,10 @@ int main(int argc, char** argv) {
     database.openWith(path, QString(), QString());
     (void)database.connection().execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});
     out << "slaughter lots: "
-        << database.connection().execute("select count(*) from korva_pec.lote_abate", {}).rows[0][0].toLongLong()
+        << database.connection()
+               .execute("select count(*) from korva_pec.lote_abate", {})
+               .rows[0][0]
+               .toLongLong()
         << Qt::endl;
 
     // The report run, as the command line makes it.
@@ -157,8 +170,8 @@ int main(int argc, char** argv) {
     const double query = cpuSeconds() - t;
 
     reports::PurchaseStatementV4 statement;
-    statement.setHeader({"1 - Frigorífico Bom Boi S.A.", "ABATE BOVINOS", "01/01/2024 a 31/12/2024", "0 - <Todos>",
-                         "0 - <Todas>", "BENCH"});
+    statement.setHeader({"1 - Frigorífico Bom Boi S.A.", "ABATE BOVINOS", "01/01/2024 a 31/12/2024",
+                         "0 - <Todos>", "0 - <Todas>", "BENCH"});
     report::QueryPipeline pipeline(q);
     statement.report().setPipeline(&pipeline);
 
@@ -177,10 +190,10 @@ int main(int argc, char** argv) {
     out << "rows: " << q.recordCount() << ", pages: " << discard.pages << Qt::endl;
     out << "CPU s, query open:            " << query << Qt::endl;
     out << "CPU s, layout pass alone:     " << layout << Qt::endl;
-    out << "CPU s, layout and PDF file:   " << pdf << " (" << pdfKib << " KiB, " << pdfKib / discard.pages
-        << " KiB a page)" << Qt::endl;
-    out << "CPU s, query open to PDF:     " << query + pdf << " (with the report's set-up: "
-        << cpuSeconds() - start - layout << ")" << Qt::endl;
+    out << "CPU s, layout and PDF file:   " << pdf << " (" << pdfKib << " KiB, "
+        << pdfKib / discard.pages << " KiB a page)" << Qt::endl;
+    out << "CPU s, query open to PDF:     " << query + pdf
+        << " (with the report's set-up: " << cpuSeconds() - start - layout << ")" << Qt::endl;
     out << "peak memory of the report run: " << double(peak) / 1024 << " MiB" << Qt::endl;
 
     // The query against the native statement of the same rows.
@@ -193,9 +206,9 @@ int main(int argc, char** argv) {
                                               {"id_especie_gado", 0.0}})
                           .rows;
     const Comparison same = compare(translated, native);
-    out << "native set-based statement: " << native.size() << " rows; cells identical " << same.exact
-        << ", equal but for the last bits of a double " << same.lastBits << ", different " << same.mismatched
-        << Qt::endl;
+    out << "native set-based statement: " << native.size() << " rows; cells identical "
+        << same.exact << ", equal but for the last bits of a double " << same.lastBits
+        << ", different " << same.mismatched << Qt::endl;
     translated.clear();
     std::vector<double> tn, tt;
     for (int i = 0; i < runs; ++i) {
@@ -207,7 +220,7 @@ int main(int argc, char** argv) {
         (void)nativeRows(sqliteHandle(database));
         tn.push_back(cpuSeconds() - s);
     }
-    out << "CPU s, median of " << runs << " alternating runs: query open " << median(tt) << ", native "
-        << median(tn) << ", ratio " << median(tt) / median(tn) << Qt::endl;
+    out << "CPU s, median of " << runs << " alternating runs: query open " << median(tt)
+        << ", native " << median(tn) << ", ratio " << median(tt) / median(tn) << Qt::endl;
     return same.mismatched == 0 ? 0 : 1;
 }

@@ -5,12 +5,15 @@
 
 namespace controls {
 
-DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) { lineEdit()->installEventFilter(this); }
+DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
+    lineEdit()->installEventFilter(this);
+}
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
     // The click places the caret first; the section it landed in is selected right after.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText())
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        !lineEdit()->hasSelectedText())
         QMetaObject::invokeMethod(
             this, [this] { setSelectedSection(currentSection()); }, Qt::QueuedConnection);
     return QDateEdit::eventFilter(watched, event);
@@ -20,7 +23,8 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed.front().isDigit();
     const QLineEdit* edit = lineEdit();
-    if (digit && sectionCount() > 0 && edit->hasSelectedText() && edit->selectedText() == edit->text())
+    if (digit && sectionCount() > 0 && edit->hasSelectedText() &&
+        edit->selectedText() == edit->text())
         setSelectedSection(sectionAt(0));  // the whole date: typed again from its first section
     QDateEdit::keyPressEvent(event);
 }

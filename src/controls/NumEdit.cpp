@@ -1,12 +1,12 @@
 #include "NumEdit.h"
 
-#include <cmath>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <cmath>
 
 #include "platform/app/ModuleFormats.h"
 
@@ -16,9 +16,13 @@ namespace {
 constexpr QChar kBackspaceKey(8);
 }
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
-QChar TNumEdit::separator() const { return app::ModuleFormats::instance().decimalSeparator(); }
+QChar TNumEdit::separator() const {
+    return app::ModuleFormats::instance().decimalSeparator();
+}
 
 double TNumEdit::readValue(const QString& text, QChar decimalSeparator) {
     QString digits = QStringLiteral("0");
@@ -37,7 +41,9 @@ double TNumEdit::readValue(const QString& text, QChar decimalSeparator) {
     return value;
 }
 
-double TNumEdit::Value() const { return readValue(text(), separator()); }
+double TNumEdit::Value() const {
+    return readValue(text(), separator());
+}
 
 QString TNumEdit::fixedText(double value) const {
     QString s = QString::number(value, 'f', decimals_);
@@ -81,7 +87,9 @@ QString TNumEdit::formattedText() const {
     return out;
 }
 
-bool TNumEdit::wholeTextSelected() const { return selectedText().size() == text().size(); }
+bool TNumEdit::wholeTextSelected() const {
+    return selectedText().size() == text().size();
+}
 
 bool TNumEdit::inRange(double value) const {
     if (minValue_ == 0 && maxValue_ == 0) return true;
@@ -97,7 +105,8 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
     emit OnKeyDown(event);
     if (event->isAccepted() == false) return;
     const QString typed = event->text();
-    const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) ||
+    const bool clipboardKey = event->matches(QKeySequence::Copy) ||
+                              event->matches(QKeySequence::Paste) ||
                               event->matches(QKeySequence::Cut);
     const bool isBackspace = event->key() == Qt::Key_Backspace;
     // Keys that type no character (arrows, Home, Delete, F-keys) are the edit's own business.
@@ -106,13 +115,17 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QChar key = isBackspace ? kBackspaceKey : clipboardKey ? QChar(1) : typed.isEmpty() ? QChar(13) : typed.at(0);
+    QChar key = isBackspace       ? kBackspaceKey
+                : clipboardKey    ? QChar(1)
+                : typed.isEmpty() ? QChar(13)
+                                  : typed.at(0);
     const QChar sep = separator();
     const int caret = cursorPosition();
 
     // 1. Filter.
     if (key == u',' || key == u'.') key = sep;
-    const bool allowed = clipboardKey || key == kBackspaceKey || key == u'-' || key == sep || key.isDigit();
+    const bool allowed =
+        clipboardKey || key == kBackspaceKey || key == u'-' || key == sep || key.isDigit();
     if (!allowed || (Value() < 0 && caret == 0 && !hasSelectedText() && key != u'-') ||
         (key == sep && decimals_ == 0)) {
         refuse();
@@ -147,7 +160,8 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
     //    A copy never changes the text.
     const qsizetype p = text().indexOf(sep) + 1;
     const bool copy = event->matches(QKeySequence::Copy);
-    if (!copy && p > 0 && cursorPosition() >= p && text().size() - p >= decimals_ && !hasSelectedText()) {
+    if (!copy && p > 0 && cursorPosition() >= p && text().size() - p >= decimals_ &&
+        !hasSelectedText()) {
         if (cursorPosition() < text().size()) {
             const int keep = cursorPosition();
             setText(text().left(text().size() - 1));
@@ -210,8 +224,10 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 0, -2, 0);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QRect area =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 0, -2, 0);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter.drawText(area, int(alignment()), formattedText());
 }
 

@@ -32,9 +32,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     toolbar_ = new ToolbarStrip(this);
     layout->addWidget(toolbar_);
     bOk_ = toolbar_->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0);
-    auto* cancel = toolbar_->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), 65);
+    auto* cancel =
+        toolbar_->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), 65);
     toolbar_->addDivider(QStringLiteral("ToolButton1"), 130);
-    toolbar_->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 138)->hide();
+    toolbar_->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 138)
+        ->hide();
     connect(bOk_, &QToolButton::clicked, this, &QDialog::accept);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -58,7 +60,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     button->setObjectName(QStringLiteral("B_Pesquisa"));
     button->setText(QStringLiteral("&Pesquisar"));
     button->setGeometry(310, 24, 81, 21);
-    connect(button, &QToolButton::clicked, this, [this] { app::runHandler(this, [this] { B_PesquisaClick(); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this] { app::runHandler(this, [this] { B_PesquisaClick(); }); });
     pesquisar_ = new QAction(QStringLiteral("&Pesquisar"), this);
     pesquisar_->setShortcut(Qt::Key_F3);
     connect(pesquisar_, &QAction::triggered, button, &QToolButton::click);
@@ -69,12 +72,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     connect(grid_, &QTableView::doubleClicked, bOk_, &QToolButton::click);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (Query().active() && column < Query().fieldCount())
-            app::runHandler(this, [this, column] { OrdenaGridPorColuna(Query(), Query().column(column).name); });
+            app::runHandler(this, [this, column] {
+                OrdenaGridPorColuna(Query(), Query().column(column).name);
+            });
     });
 }
 
-db::Query& TF_PesquisaGlobal::Query() const { return grid_->query(); }
-QTableView* TF_PesquisaGlobal::DBGrid1() const { return grid_; }
+db::Query& TF_PesquisaGlobal::Query() const {
+    return grid_->query();
+}
+QTableView* TF_PesquisaGlobal::DBGrid1() const {
+    return grid_;
+}
 
 void TF_PesquisaGlobal::setSearchParameter() {
     const QString text = search_->text().toUpper().trimmed();
@@ -122,7 +131,7 @@ void TF_PesquisaGlobal::OrdenaGridPorColuna(db::Query& query, const QString& fie
     QString text;
     for (const QString& line : oldLines) text += line + u'\n';
     const QString lower = text.toLower();
-    const qsizetype w = lower.indexOf(QStringLiteral("where"));   // -1 when absent
+    const qsizetype w = lower.indexOf(QStringLiteral("where"));  // -1 when absent
     const qsizetype o = lower.indexOf(QStringLiteral("order by"));
     QString head, filter, ordering;
     if (w >= 0) {
@@ -135,7 +144,8 @@ void TF_PesquisaGlobal::OrdenaGridPorColuna(db::Query& query, const QString& fie
     const QString quoted = sql_markers::quotedName(fieldName);
     QString statement = head;
     if (!filter.trimmed().isEmpty()) statement += QStringLiteral(" where ") + filter.trimmed();
-    const QString direction = text.contains(QStringLiteral(" order by ") + quoted + QStringLiteral(" ASC /* ORDER ASC */"))
+    const QString direction = text.contains(QStringLiteral(" order by ") + quoted +
+                                            QStringLiteral(" ASC /* ORDER ASC */"))
                                   ? QStringLiteral(" DESC /* ORDER DESC */")
                                   : QStringLiteral(" ASC /* ORDER ASC */");
     if (ordering != quoted) statement += QStringLiteral(" order by ") + quoted + direction;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
 #include <QDialog>
 #include <QVariant>
+#include <vector>
 
 class QLineEdit;
 class QRadioButton;

@@ -21,7 +21,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
                         {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}) {
     setWindowTitle(QStringLiteral("Pesquisa"));
     toolbar()->addDivider(QStringLiteral("ToolButton2"), 152);
-    toolbar()->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 160, 76)->hide();
+    toolbar()
+        ->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 160, 76)
+        ->hide();
     Panel1()->setFixedHeight(51);
     ComboBox1()->move(2, 3);
     ComboBox2()->move(150, 3);
@@ -33,7 +35,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     bPesquisa_->setObjectName(QStringLiteral("B_Pesquisa"));
     bPesquisa_->setText(QStringLiteral("&Pesquisar"));
     bPesquisa_->setGeometry(350, 27, 81, 21);
-    connect(bPesquisa_, &QToolButton::clicked, this, [this] { handle([this] { B_PesquisaClick(); }); });
+    connect(bPesquisa_, &QToolButton::clicked, this,
+            [this] { handle([this] { B_PesquisaClick(); }); });
     auto* pesquisar = new QAction(QStringLiteral("&Pesquisar"), this);
     pesquisar->setShortcut(Qt::Key_F3);
     connect(pesquisar, &QAction::triggered, bPesquisa_, &QToolButton::click);
@@ -41,11 +44,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     fitSearchRow();
 }
 
-QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style) {
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style) {
     db::Query& q = Query();
     q.close();
-    q.setSql({QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), sql_markers::kWhere, sql_markers::kOrderBy});
+    q.setSql({QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), sql_markers::kWhere,
+              sql_markers::kOrderBy});
     q.open();
     Panel1()->setVisible(Style == pgWordSearch);
     if (Style == pgWordSearch) {

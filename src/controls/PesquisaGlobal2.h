@@ -13,7 +13,8 @@ class TF_PesquisaGlobal2 : public SearchDialogFrame {
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
 
-    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                  pgStyle Style);
     QToolButton* B_Pesquisa() const { return bPesquisa_; }
     void B_PesquisaClick() { applySearch(); }
 

@@ -25,8 +25,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     bLocaliza_ = toolbar()->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                       QStringLiteral("Localiza um registro"), 139);
     bLocaliza_->setEnabled(false);
-    toolbar()->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 204)->hide();
-    connect(bLocaliza_, &QToolButton::clicked, this, [this] { handle([this] { B_LocalizaClick(); }); });
+    toolbar()
+        ->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 204)
+        ->hide();
+    connect(bLocaliza_, &QToolButton::clicked, this,
+            [this] { handle([this] { B_LocalizaClick(); }); });
     connect(Word_Search(), &QLineEdit::textChanged, this,
             [this](const QString& text) { bLocaliza_->setEnabled(!text.isEmpty()); });
 
@@ -34,18 +37,21 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     localizar_ = new QAction(QStringLiteral("&Localizar"), this);
     localizar_->setShortcut(Qt::Key_F3);
     localizar_->setShortcutContext(Qt::WindowShortcut);
-    connect(localizar_, &QAction::triggered, this, [this] { handle([this] { B_LocalizaClick(); }); });
+    connect(localizar_, &QAction::triggered, this,
+            [this] { handle([this] { B_LocalizaClick(); }); });
     addAction(localizar_);
     connect(&Query(), &db::Query::opened, this, [this] { QueryAfterOpen(); });
     fitSearchRow();
 }
 
-QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString& OrderField) {
+QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style, const QString& OrderField) {
     db::Query& q = Query();
     q.close();
-    QStringList sql{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), sql_markers::kWhere, sql_markers::kOrderBy};
-    if (!OrderField.isEmpty()) sql << QStringLiteral("ORDER BY ") + sql_markers::quotedName(OrderField.trimmed());
+    QStringList sql{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"),
+                    sql_markers::kWhere, sql_markers::kOrderBy};
+    if (!OrderField.isEmpty())
+        sql << QStringLiteral("ORDER BY ") + sql_markers::quotedName(OrderField.trimmed());
     q.setSql(sql);
     q.open();
     if (Style == pgWordSearch) {

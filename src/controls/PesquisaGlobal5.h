@@ -15,8 +15,8 @@ public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
 
     // Returns column ResultField of the chosen row, or a null QVariant when cancelled.
-    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                  const QString& OrderField);
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                  pgStyle Style, const QString& OrderField);
 
     QToolButton* B_Localiza() const { return bLocaliza_; }
     void B_LocalizaClick();

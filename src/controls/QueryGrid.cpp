@@ -66,14 +66,16 @@ int QueryGrid::currentRowIndex() const {
 }
 
 QVariant QueryGrid::currentValue(int field) const {
-    if (!query_->active() || query_->isEmpty() || field < 1 || field > query_->fieldCount()) return {};
+    if (!query_->active() || query_->isEmpty() || field < 1 || field > query_->fieldCount())
+        return {};
     return query_->valueAt(currentRowIndex(), field - 1);
 }
 
 std::vector<QVariant> QueryGrid::currentRow() const {
     std::vector<QVariant> row;
     if (!query_->active() || query_->isEmpty()) return row;
-    for (int c = 0; c < query_->fieldCount(); ++c) row.push_back(query_->valueAt(currentRowIndex(), c));
+    for (int c = 0; c < query_->fieldCount(); ++c)
+        row.push_back(query_->valueAt(currentRowIndex(), c));
     return row;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QTableView>
-#include <vector>
 #include <QVariant>
+#include <vector>
 
 namespace db {
 class Query;

@@ -3,10 +3,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,8 +23,8 @@
 
 namespace controls {
 
-SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName, const QSize& size, int buttonWidth,
-                                     const QStringList& operatorTexts)
+SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName, const QSize& size,
+                                     int buttonWidth, const QStringList& operatorTexts)
     : QDialog(parent) {
     setObjectName(objectName);
     resize(size);
@@ -33,8 +33,10 @@ SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName,
     layout->setSpacing(0);
     toolbar_ = new ToolbarStrip(this);
     layout->addWidget(toolbar_);
-    bOk_ = toolbar_->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0, buttonWidth);
-    bCancela_ = toolbar_->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), buttonWidth, buttonWidth);
+    bOk_ = toolbar_->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0,
+                               buttonWidth);
+    bCancela_ = toolbar_->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                                    QString(), buttonWidth, buttonWidth);
     connect(bOk_, &QToolButton::clicked, this, &QDialog::accept);
     connect(bCancela_, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -72,8 +74,12 @@ SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName,
             [this](int column) { handle([this, column] { orderByColumn(column); }); });
 }
 
-db::Query& SearchDialogFrame::Query() const { return grid_->query(); }
-QTableView* SearchDialogFrame::DBGrid1() const { return grid_; }
+db::Query& SearchDialogFrame::Query() const {
+    return grid_->query();
+}
+QTableView* SearchDialogFrame::DBGrid1() const {
+    return grid_;
+}
 
 bool SearchDialogFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -101,7 +107,9 @@ int contentWidth(QComboBox* box) {
     box->view()->setMinimumWidth(text + 24);
     QStyleOptionComboBox option;
     option.initFrom(box);
-    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box->height()), box).width();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box->height()), box)
+        .width();
 }
 }  // namespace
 
@@ -117,9 +125,12 @@ void SearchDialogFrame::fitSearchRow() {
                              wordSearch_->height());
 }
 
-void SearchDialogFrame::handle(const std::function<void()>& fn) { app::runHandler(this, fn); }
+void SearchDialogFrame::handle(const std::function<void()>& fn) {
+    app::runHandler(this, fn);
+}
 
-QString SearchDialogFrame::Predicado(const QString& operador, const QString& valor, QString& value) {
+QString SearchDialogFrame::Predicado(const QString& operador, const QString& valor,
+                                     QString& value) {
     const QString v = valor.trimmed();
     const QString parameter = u':' + QString::fromLatin1(kSearchParameter);
     if (operador == u"Contendo") {
@@ -172,6 +183,8 @@ void SearchDialogFrame::orderByColumn(int column) {
     Query().open();
 }
 
-QVariant SearchDialogFrame::currentValue(int field) const { return grid_->currentValue(field); }
+QVariant SearchDialogFrame::currentValue(int field) const {
+    return grid_->currentValue(field);
+}
 
 }  // namespace controls

@@ -49,8 +49,8 @@ public:
     static constexpr const char* kSearchParameter = "pesquisa";
 
 protected:
-    SearchDialogFrame(QWidget* parent, const QString& objectName, const QSize& size, int buttonWidth,
-                      const QStringList& operatorTexts);
+    SearchDialogFrame(QWidget* parent, const QString& objectName, const QSize& size,
+                      int buttonWidth, const QStringList& operatorTexts);
 
     // Puts a new filter on the selected column in the statement and opens it.
     void applySearch();

@@ -35,8 +35,8 @@ bool ToolbarStrip::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& caption, const QString& hint, int x,
-                                     int width) {
+QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& caption,
+                                     const QString& hint, int x, int width) {
     auto* b = new QToolButton(toolBar_);
     b->setObjectName(objectName);
     b->setText(caption);
@@ -49,8 +49,9 @@ QToolButton* ToolbarStrip::addButton(const QString& objectName, const QString& c
 }
 
 QString ToolbarStrip::buttonStyle() {
-    return QStringLiteral("QToolButton { color: navy; font-weight: bold; } "
-                          "QToolButton:disabled { color: #a0a0a0; }");
+    return QStringLiteral(
+        "QToolButton { color: navy; font-weight: bold; } "
+        "QToolButton:disabled { color: #a0a0a0; }");
 }
 
 void ToolbarStrip::addDivider(const QString& objectName, int x, int width) {

@@ -15,8 +15,8 @@ class ToolbarStrip : public QWidget {
 public:
     explicit ToolbarStrip(QWidget* window);
 
-    QToolButton* addButton(const QString& objectName, const QString& caption, const QString& hint, int x,
-                           int width = 65);
+    QToolButton* addButton(const QString& objectName, const QString& caption, const QString& hint,
+                           int x, int width = 65);
     void addDivider(const QString& objectName, int x, int width = 8);
     QWidget* toolBar() const { return toolBar_; }
     // Navy bold captions; grey when disabled, so a button that cannot be used looks it.

@@ -61,9 +61,13 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint) {
             [this](const QPoint& p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
 }
 
-QString TF_Erro::memoText() const { return Memo1->toPlainText(); }
+QString TF_Erro::memoText() const {
+    return Memo1->toPlainText();
+}
 
-void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }
+void TF_Erro::SpeedButton1Click() {
+    done(QDialog::Accepted);
+}
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
     QString memo = Memo1->toPlainText();

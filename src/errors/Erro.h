@@ -1,8 +1,8 @@
 #pragma once
 
-#include <exception>
 #include <QDialog>
 #include <QString>
+#include <exception>
 
 class QPlainTextEdit;
 class QMenu;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <QPointer>
+#include <memory>
 
 #include "InconsistencyReport.h"
 #include "reportframe/Global_Form5.h"

@@ -1,11 +1,11 @@
 #include "DemoGenerator.h"
 
+#include <QDate>
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
-#include <QDate>
-#include <QFile>
 
 #include "platform/db/sqlite/SqliteStatement.h"
 
@@ -31,15 +31,21 @@ public:
     int below(int n) { return int(next() % quint64(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    double real(double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) / double(1ULL << 53); }
+    double real(double lo, double hi) {
+        return lo + (hi - lo) * double(next() >> 11) / double(1ULL << 53);
+    }
 
 private:
     quint64 state_;
 };
 
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
+double cents(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
-QVariant date(const QDate& d) { return QVariant(d); }
+QVariant date(const QDate& d) {
+    return QVariant(d);
+}
 
 struct Species {
     int id;
@@ -47,7 +53,8 @@ struct Species {
     const char* sex;  // nullptr: none
 };
 constexpr Species kSpecies[] = {
-    {1, "BOI", "M"}, {2, "VACA", "F"}, {3, "NOVILHA", "F"}, {4, "TOURO", "M"}, {5, "BUBALINO", nullptr},
+    {1, "BOI", "M"},   {2, "VACA", "F"},         {3, "NOVILHA", "F"},
+    {4, "TOURO", "M"}, {5, "BUBALINO", nullptr},
 };
 
 struct Company {
@@ -64,7 +71,8 @@ struct Company {
 QByteArray demoLogo(const char* name) {
     initDemoResources();
     QFile file(QStringLiteral(":/hostdb/logos/%1.bmp").arg(QString::fromLatin1(name)));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("missing demo logo ") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing demo logo ") + name);
     return file.readAll();
 }
 
@@ -72,17 +80,20 @@ QByteArray demoLogo(const char* name) {
 QByteArray withLogoHeader(const QByteArray& image) {
     QByteArray h;
     auto u16 = [&](quint16 v) { h.append(char(v & 0xff)).append(char(v >> 8)); };
-    u16(1); u16(0x0100);
+    u16(1);
+    u16(0x0100);
     const quint32 size = quint32(image.size());
-    u16(size & 0xffff); u16(size >> 16);
+    u16(size & 0xffff);
+    u16(size >> 16);
     return h + image;
 }
 
-const char* kFirstNames[] = {"JOSE", "ANTONIO", "JOAO", "MARIA", "PEDRO", "LUIZ", "CARLOS",
-                             "ANA", "PAULO", "FRANCISCO", "ADEMIR", "VALDIR", "ROSANGELA", "OSMAR"};
-const char* kLastNames[] = {"DA SILVA", "DOS SANTOS", "OLIVEIRA", "SOUZA", "PEREIRA", "FERREIRA",
-                            "RODRIGUES", "ALMEIDA", "NASCIMENTO", "CARVALHO", "GONÇALVES", "ARAÚJO",
-                            "MENDES", "BARBOSA"};
+const char* kFirstNames[] = {"JOSE",   "ANTONIO", "JOAO",      "MARIA", "PEDRO",
+                             "LUIZ",   "CARLOS",  "ANA",       "PAULO", "FRANCISCO",
+                             "ADEMIR", "VALDIR",  "ROSANGELA", "OSMAR"};
+const char* kLastNames[] = {"DA SILVA",  "DOS SANTOS", "OLIVEIRA", "SOUZA",      "PEREIRA",
+                            "FERREIRA",  "RODRIGUES",  "ALMEIDA",  "NASCIMENTO", "CARVALHO",
+                            "GONÇALVES", "ARAÚJO",     "MENDES",   "BARBOSA"};
 
 }  // namespace
 
@@ -116,21 +127,29 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                      "INSERT INTO korva__usuario_empresa SELECT name, 3 FROM sys_user;");
 
     // Production lines: only active slaughter lines ("M") of visible companies are offered.
-    struct Line { int id; int company; const char* name; int active; const char* process; };
+    struct Line {
+        int id;
+        int company;
+        const char* name;
+        int active;
+        const char* process;
+    };
     const Line lines[] = {
-        {1, 1, "ABATE BOVINOS", 1, "M"},   {2, 1, "ABATE BOVINOS - TURNO 2", 0, "M"},
-        {3, 1, "DESOSSA", 1, "D"},         {4, 2, "ABATE MISTO", 1, "M"},
-        {5, 2, "GRAXARIA", 1, "G"},        {6, 3, "FAENA VACUNOS", 1, "M"},
+        {1, 1, "ABATE BOVINOS", 1, "M"}, {2, 1, "ABATE BOVINOS - TURNO 2", 0, "M"},
+        {3, 1, "DESOSSA", 1, "D"},       {4, 2, "ABATE MISTO", 1, "M"},
+        {5, 2, "GRAXARIA", 1, "G"},      {6, 3, "FAENA VACUNOS", 1, "M"},
     };
     db::sqlite::SqlStatement linha(
         db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
     for (const Line& l : lines)
-        linha.run({l.id, l.company, QString::fromUtf8(l.name), l.active, QString::fromLatin1(l.process)});
+        linha.run(
+            {l.id, l.company, QString::fromUtf8(l.name), l.active, QString::fromLatin1(l.process)});
 
     // Species, classifications and typifications.
     db::sqlite::SqlStatement especie(db, "INSERT INTO korva_pec__especie_gado VALUES(?1, ?2, ?3)");
     for (const Species& s : kSpecies)
-        especie.run({s.id, QString::fromLatin1(s.name), s.sex ? QVariant(QString::fromLatin1(s.sex)) : QVariant()});
+        especie.run({s.id, QString::fromLatin1(s.name),
+                     s.sex ? QVariant(QString::fromLatin1(s.sex)) : QVariant()});
     db::sqlite::SqlStatement classificacao(
         db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
     std::vector<std::vector<int>> classesOf(6);
@@ -138,7 +157,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     const char* grades[] = {"GORDO", "MAGRO", "PADRÃO"};
     for (const Species& s : kSpecies)
         for (int g = 0; g < (s.id == 5 ? 1 : 3); ++g) {
-            classificacao.run({++classId, QString::fromUtf8(s.name) + u' ' + QString::fromUtf8(grades[g]), s.id});
+            classificacao.run(
+                {++classId, QString::fromUtf8(s.name) + u' ' + QString::fromUtf8(grades[g]), s.id});
             classesOf[s.id].push_back(classId);
         }
     db::sqlite::exec(db,
@@ -179,13 +199,15 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
     std::vector<std::pair<QString, int>> ceps;  // postal code, city
     {
-        const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305, 5103403, 5107602, 5108402,
-                              5208707, 5218805, 4314902, 4316907, 4302105, 4113700, 4104808, 3170206, 3106200};
+        const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305,
+                              5103403, 5107602, 5108402, 5208707, 5218805, 4314902,
+                              4316907, 4302105, 4113700, 4104808, 3170206, 3106200};
         db::sqlite::SqlStatement cep(db, "INSERT INTO korva_fin__cep VALUES(?1, ?2, ?3)");
         int n = 0;
         for (int city : cities)
             for (int k = 0; k < 2; ++k) {
-                const QString code = QStringLiteral("%1").arg(10000000 + (++n) * 137911 % 89999999, 8, 10, QChar(u'0'));
+                const QString code = QStringLiteral("%1").arg(10000000 + (++n) * 137911 % 89999999,
+                                                              8, 10, QChar(u'0'));
                 cep.run({code, city, QStringLiteral("ESTRADA VICINAL %1").arg(n)});
                 ceps.emplace_back(code, city);
             }
@@ -204,8 +226,11 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     int propertyId = 0;
     auto personName = [&](int id) {
         return QString::fromUtf8(kFirstNames[id % std::size(kFirstNames)]) + u' ' +
-               QString::fromUtf8(kLastNames[(id / std::size(kFirstNames) + id) % std::size(kLastNames)]) +
-               (id >= int(std::size(kFirstNames) * std::size(kLastNames)) ? QStringLiteral(" %1").arg(id) : QString());
+               QString::fromUtf8(
+                   kLastNames[(id / std::size(kFirstNames) + id) % std::size(kLastNames)]) +
+               (id >= int(std::size(kFirstNames) * std::size(kLastNames))
+                    ? QStringLiteral(" %1").arg(id)
+                    : QString());
     };
     for (int id = 1; id <= breeders; ++id) {
         const int code = 1000 + id;
@@ -214,20 +239,24 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         fornecedor.run({code, name, id});
         for (int p = 0, n = rnd.between(1, 2); p < n; ++p) {
             const auto& cep = ceps[rnd.below(int(ceps.size()))];
-            propriedade.run({++propertyId, id, QStringLiteral("FAZENDA %1").arg(propertyId), cep.first});
+            propriedade.run(
+                {++propertyId, id, QStringLiteral("FAZENDA %1").arg(propertyId), cep.first});
             propertiesOf[id].push_back(propertyId);
         }
     }
     std::vector<int> advisorEntities;
     for (int a = 0; a < advisors; ++a) {
         const int id = breeders + 1 + a;
-        entidade.run({id, 1000 + id, QStringLiteral("ASSESSORIA PECUÁRIA %1 LTDA").arg(a + 1), QVariant()});
+        entidade.run(
+            {id, 1000 + id, QStringLiteral("ASSESSORIA PECUÁRIA %1 LTDA").arg(a + 1), QVariant()});
         assessor.run({a + 1, id, a == advisors - 1 ? QVariant() : QVariant(1 + a % 6)});
         advisorEntities.push_back(id);
     }
     // Entities that own no orders: not offered by the breeder search.
-    entidade.run({breeders + advisors + 1, 1000 + breeders + advisors + 1, QStringLiteral("TRANSPORTADORA RODOBOI LTDA"), QVariant()});
-    entidade.run({breeders + advisors + 2, 1000 + breeders + advisors + 2, QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
+    entidade.run({breeders + advisors + 1, 1000 + breeders + advisors + 1,
+                  QStringLiteral("TRANSPORTADORA RODOBOI LTDA"), QVariant()});
+    entidade.run({breeders + advisors + 2, 1000 + breeders + advisors + 2,
+                  QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
 
     // Orders, lots and their priced weighing lines.
     db::sqlite::SqlStatement ordem(
@@ -256,8 +285,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
 
     const QDate firstDay(2024, 1, 2);
     const int days = std::clamp(lots / 4, 30, 365);
-    int orderId = 0, lotId = 0, lineId = 0, settlementId = 0, settlementLotId = 0, invoiceLinkId = 0,
-        invoiceId = 0, receiptId = 0, entryId = 0, paymentLinkId = 0;
+    int orderId = 0, lotId = 0, lineId = 0, settlementId = 0, settlementLotId = 0,
+        invoiceLinkId = 0, invoiceId = 0, receiptId = 0, entryId = 0, paymentLinkId = 0;
     std::vector<int> sequenceOfDay(days, 0);
     while (lotId < lots) {
         ++orderId;
@@ -265,8 +294,11 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         const int company = pick < 70 ? 1 : pick < 90 ? 2 : 3;
         const int lineChoice = company == 1 ? (rnd.chance(90) ? 1 : 2) : company == 2 ? 4 : 6;
         const int owner = rnd.between(1, breeders);
-        const QVariant advisor = rnd.chance(60) ? QVariant(advisorEntities[rnd.below(advisors)]) : QVariant();
-        const QVariant index = company == 3 ? QVariant(rnd.chance(50) ? 2 : 3) : rnd.chance(95) ? QVariant(1) : QVariant();
+        const QVariant advisor =
+            rnd.chance(60) ? QVariant(advisorEntities[rnd.below(advisors)]) : QVariant();
+        const QVariant index = company == 3     ? QVariant(rnd.chance(50) ? 2 : 3)
+                               : rnd.chance(95) ? QVariant(1)
+                                                : QVariant();
         const int day = rnd.below(days);
         const QDate orderDate = firstDay.addDays(day);
         // Most plants buy on the carcass weight; live-weight orders are the exception.
@@ -275,7 +307,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         ordem.run({orderId, company, lineChoice, owner, advisor, index, date(orderDate.addDays(-3)),
                    rnd.chance(95) ? QStringLiteral("P") : QStringLiteral("E"), deadWeight ? 1 : 0,
                    funruralFree ? 1 : 0});
-        for (int f = 0, n = rnd.between(1, 2); f < n; ++f) formaOrdem.run({++paymentLinkId, orderId, rnd.between(1, 4)});
+        for (int f = 0, n = rnd.between(1, 2); f < n; ++f)
+            formaOrdem.run({++paymentLinkId, orderId, rnd.between(1, 4)});
 
         const int property = propertiesOf[owner][rnd.below(int(propertiesOf[owner].size()))];
         const int receipt = ++receiptId;
@@ -310,10 +343,14 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                     const bool weighed = !rnd.chance(1);
                     const double live = weighed ? cents(heads * rnd.real(380, 560)) : 0.0;
                     const double carcass = weighed ? cents(live * rnd.real(0.49, 0.57)) : 0.0;
-                    // A rare line without typification (the version-4 statement leaves it out of the carcass).
-                    const QVariant typ = rnd.chance(1) ? QVariant() : QVariant(rnd.chance(70) ? 1 : rnd.between(2, 4));
+                    // A rare line without typification (the version-4 statement leaves it out of
+                    // the carcass).
+                    const QVariant typ = rnd.chance(1)
+                                             ? QVariant()
+                                             : QVariant(rnd.chance(70) ? 1 : rnd.between(2, 4));
                     const bool perKg = QString::fromLatin1(companies[company - 1].unit) == u"KG";
-                    // Price of the carcass ("M") and of the live animal ("V"), per arroba or per kg.
+                    // Price of the carcass ("M") and of the live animal ("V"), per arroba or per
+                    // kg.
                     const double priceM = perKg ? rnd.real(19.0, 22.0) : rnd.real(285.0, 325.0);
                     const double priceV = priceM * 0.53;
                     preco.run({++lineId, thisLot, cls, typ, s, QStringLiteral("V"), heads,
@@ -325,11 +362,13 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                     else
                         liveMale += live;
                     orderHeads += heads;
-                    orderValue += (deadWeight ? carcass * priceM : live * priceV) / (perKg ? 1 : 15);
+                    orderValue +=
+                        (deadWeight ? carcass * priceM : live * priceV) / (perKg ? 1 : 15);
                 }
             }
             lote.run({thisLot, orderId, lineChoice, date(firstDay.addDays(lotDay)), sequence,
-                      lotReleased ? date(firstDay.addDays(lotDay + 1)) : QVariant(), rnd.chance(70) ? 1 : 0,
+                      lotReleased ? date(firstDay.addDays(lotDay + 1)) : QVariant(),
+                      rnd.chance(70) ? 1 : 0,
                       liveFemale > 0 ? QVariant(cents(liveFemale)) : QVariant(),
                       liveMale > 0 ? QVariant(cents(liveMale)) : QVariant()});
             orderLots.push_back(thisLot);
@@ -337,14 +376,15 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
 
         // Freight entries on the receipt's document.
         const double freight = cents(orderHeads * rnd.real(35, 70));
-        conta.run({++entryId, owner, 7, QStringLiteral("FG"), 1, QVariant(), date(orderDate), freight,
-                   QString::number(receipt), QVariant(), QStringLiteral("A")});
+        conta.run({++entryId, owner, 7, QStringLiteral("FG"), 1, QVariant(), date(orderDate),
+                   freight, QString::number(receipt), QVariant(), QStringLiteral("A")});
         if (rnd.chance(20))
-            conta.run({++entryId, owner, 7, QStringLiteral("FG"), 2, QVariant(), date(orderDate), cents(freight * 0.1),
-                       QString::number(receipt), QVariant(), QStringLiteral("A")});
+            conta.run({++entryId, owner, 7, QStringLiteral("FG"), 2, QVariant(), date(orderDate),
+                       cents(freight * 0.1), QString::number(receipt), QVariant(),
+                       QStringLiteral("A")});
         if (rnd.chance(10))  // billed freight: already invoiced, left out
-            conta.run({++entryId, owner, 7, QStringLiteral("FG"), 1, QVariant(), date(orderDate), 99.0,
-                       QString::number(receipt), 555000 + entryId, QStringLiteral("A")});
+            conta.run({++entryId, owner, 7, QStringLiteral("FG"), 1, QVariant(), date(orderDate),
+                       99.0, QString::number(receipt), 555000 + entryId, QStringLiteral("A")});
 
         if (!released) continue;
         // Settlements: sometimes one cancelled before the one that counts.
@@ -357,18 +397,21 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
             for (int l : orderLots) acertoLote.run({++settlementLotId, sid, l});
             if (rnd.chance(10)) acertoNota.run({++invoiceLinkId, sid, QVariant(), 0.0});
             const int invoice = ++invoiceId;
-            nota.run({invoice, 50000 + invoice, 1000 + owner, date(orderDate.addDays(5)), cents(orderValue),
+            nota.run({invoice, 50000 + invoice, 1000 + owner, date(orderDate.addDays(5)),
+                      cents(orderValue),
                       rnd.chance(3) ? QVariant(QStringLiteral("D")) : QVariant()});
             const double icms = rnd.chance(50) ? 0.0 : rnd.chance(50) ? 7.0 : 12.0;
             acertoNota.run({++invoiceLinkId, sid, invoice, icms});
             if (!advisor.isNull()) {
                 const int advisorId = advisor.toInt();
                 const double commission = cents(orderHeads * rnd.real(20, 40));
-                conta.run({++entryId, advisorId, 10, QStringLiteral("CM"), 3, sid, date(orderDate.addDays(5)), commission,
-                           QStringLiteral("AC%1").arg(sid), QVariant(), QStringLiteral("A")});
+                conta.run({++entryId, advisorId, 10, QStringLiteral("CM"), 3, sid,
+                           date(orderDate.addDays(5)), commission, QStringLiteral("AC%1").arg(sid),
+                           QVariant(), QStringLiteral("A")});
                 if (rnd.chance(25))
-                    conta.run({++entryId, advisorId, 10, QStringLiteral("CM"), 4, sid, date(orderDate.addDays(6)),
-                               cents(commission * 0.2), QStringLiteral("AC%1").arg(sid), QVariant(),
+                    conta.run({++entryId, advisorId, 10, QStringLiteral("CM"), 4, sid,
+                               date(orderDate.addDays(6)), cents(commission * 0.2),
+                               QStringLiteral("AC%1").arg(sid), QVariant(),
                                rnd.chance(50) ? QStringLiteral("E") : QStringLiteral("A")});
             }
         }

@@ -30,7 +30,10 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
         const int rc = sqlite3_open_v2(QFile::encodeName(file.temporaryPath()).constData(), &raw,
                                        SQLITE_OPEN_READWRITE, nullptr);
         db::sqlite::OwnedConnection db(raw);
-        if (rc != SQLITE_OK) throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be created").toStdString());
+        if (rc != SQLITE_OK)
+            throw io::FileWriteError(
+                ("cannot write " + file.target() + ": the database cannot be created")
+                    .toStdString());
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
         db::sqlite::exec(db.get(), "BEGIN");
         createSchema(db.get(), secrets);
@@ -38,7 +41,9 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
         db::sqlite::exec(db.get(), "COMMIT");
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
         if (sqlite3_close(db.release()) != SQLITE_OK)
-            throw io::FileWriteError(("cannot write " + file.target() + ": the database cannot be completed").toStdString());
+            throw io::FileWriteError(
+                ("cannot write " + file.target() + ": the database cannot be completed")
+                    .toStdString());
     }
     file.commit();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <sqlite3.h>
+#include <QString>
 
 #include "platform/settings/DeploymentSettings.h"
 

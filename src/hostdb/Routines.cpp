@@ -7,10 +7,11 @@ namespace {
 #define SESSION(key) "(SELECT value FROM temp.sys_session WHERE key = '" key "')"
 
 // Heads of an order on the weight basis it is priced on.
-#define ORDER_HEADS(order)                                                             \
-    "(SELECT SUM(lp.QUANTIDADE) FROM korva_pec__lote_abate l "                         \
-    "JOIN korva_pec__lote_abate_preco lp ON lp.ID_LOTE_ABATE = l.ID_LOTE_ABATE "       \
-    "WHERE l.ID_ORDEM_COMPRA_GADO = " order " "                                        \
+#define ORDER_HEADS(order)                                                       \
+    "(SELECT SUM(lp.QUANTIDADE) FROM korva_pec__lote_abate l "                   \
+    "JOIN korva_pec__lote_abate_preco lp ON lp.ID_LOTE_ABATE = l.ID_LOTE_ABATE " \
+    "WHERE l.ID_ORDEM_COMPRA_GADO = " order                                      \
+    " "                                                                          \
     "AND lp.TIPO_PESO = CASE o.PESO_MORTO WHEN 1 THEN 'M' ELSE 'V' END)"
 
 const char* kGetEmpresa = "SELECT value FROM temp.sys_session WHERE key = 'EMPRESA'";

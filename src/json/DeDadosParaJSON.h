@@ -1,11 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <QString>
+#include <cstdint>
 
 namespace json {
 
-enum class TJSONTipoCampo : std::uint8_t { tpString, tpNumeric, tpInteger, tpBoolean, tpDate, tpDateTime, tpMoney };
+enum class TJSONTipoCampo : std::uint8_t {
+    tpString,
+    tpNumeric,
+    tpInteger,
+    tpBoolean,
+    tpDate,
+    tpDateTime,
+    tpMoney
+};
 
 // One field of the bank-slip integration: the dataset column that feeds it, the JSON field name
 // of the outside API, and its JSON type. Values are stored as given.
@@ -13,7 +21,9 @@ class TDeDadosParaJSON {
 public:
     TDeDadosParaJSON(const QString& aNomeColunaDataSet, const QString& aNomeColunaAPI,
                      TJSONTipoCampo aTipoDoCampoJSon)
-        : nomeColunaDataSet_(aNomeColunaDataSet), nomeColunaAPI_(aNomeColunaAPI), tipo_(aTipoDoCampoJSon) {}
+        : nomeColunaDataSet_(aNomeColunaDataSet),
+          nomeColunaAPI_(aNomeColunaAPI),
+          tipo_(aTipoDoCampoJSon) {}
 
     const QString& NomeColunaDataSet() const { return nomeColunaDataSet_; }
     void setNomeColunaDataSet(const QString& v) { nomeColunaDataSet_ = v; }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <utility>
 #include <vector>
-#include <QString>
 
 #include "DeDadosParaJSON.h"
 

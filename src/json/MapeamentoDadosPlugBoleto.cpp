@@ -99,11 +99,16 @@ struct KeyRow {
 };
 
 constexpr KeyRow kCedente[] = {
-    {"CedenteRazaoSocial", T::tpString},        {"CedenteNomeFantasia", T::tpString},
-    {"CedenteCPFCNPJ", T::tpString},            {"CedenteEnderecoLogradouro", T::tpString},
-    {"CedenteEnderecoNumero", T::tpString},     {"CedenteEnderecoComplemento", T::tpString},
-    {"CedenteEnderecoBairro", T::tpString},     {"CedenteEnderecoCEP", T::tpString},
-    {"CedenteEnderecoCidadeIBGE", T::tpString}, {"CedenteTelefone", T::tpString},
+    {"CedenteRazaoSocial", T::tpString},
+    {"CedenteNomeFantasia", T::tpString},
+    {"CedenteCPFCNPJ", T::tpString},
+    {"CedenteEnderecoLogradouro", T::tpString},
+    {"CedenteEnderecoNumero", T::tpString},
+    {"CedenteEnderecoComplemento", T::tpString},
+    {"CedenteEnderecoBairro", T::tpString},
+    {"CedenteEnderecoCEP", T::tpString},
+    {"CedenteEnderecoCidadeIBGE", T::tpString},
+    {"CedenteTelefone", T::tpString},
     {"CedenteEmail", T::tpString},
 };
 
@@ -116,13 +121,20 @@ constexpr KeyRow kConta[] = {
 };
 
 constexpr KeyRow kConvenio[] = {
-    {"ConvenioNumero", T::tpString},          {"ConvenioDescricao", T::tpString},
-    {"ConvenioCarteira", T::tpString},        {"ConvenioEspecie", T::tpString},
-    {"ConvenioPadraoCNAB", T::tpString},      {"ConvenioReiniciarDiariamente", T::tpBoolean},
-    {"ConvenioNumeroRemessa", T::tpString},   {"ConvenioUtilizaVan", T::tpBoolean},
-    {"Conta", T::tpInteger},                  {"ConvenioDensidaDeRemessa", T::tpInteger},
-    {"ConvenioApiId", T::tpString},           {"ConvenioApiKey", T::tpString},
-    {"ConvenioApiSecret", T::tpString},       {"ConvenioEstacao", T::tpString},
+    {"ConvenioNumero", T::tpString},
+    {"ConvenioDescricao", T::tpString},
+    {"ConvenioCarteira", T::tpString},
+    {"ConvenioEspecie", T::tpString},
+    {"ConvenioPadraoCNAB", T::tpString},
+    {"ConvenioReiniciarDiariamente", T::tpBoolean},
+    {"ConvenioNumeroRemessa", T::tpString},
+    {"ConvenioUtilizaVan", T::tpBoolean},
+    {"Conta", T::tpInteger},
+    {"ConvenioDensidaDeRemessa", T::tpInteger},
+    {"ConvenioApiId", T::tpString},
+    {"ConvenioApiKey", T::tpString},
+    {"ConvenioApiSecret", T::tpString},
+    {"ConvenioEstacao", T::tpString},
     {"ConvenioNossoNumeroBanco", T::tpBoolean},
 };
 
@@ -140,19 +152,32 @@ template <std::size_t N>
 std::unique_ptr<OwnedMap> byApiField(const KeyRow (&rows)[N]) {
     auto owned = std::make_unique<OwnedMap>();
     for (const KeyRow& r : rows)
-        owned->append(QString::fromLatin1(r.key), std::make_unique<TDeDadosParaJSON>(QString(), QString(), r.type));
+        owned->append(QString::fromLatin1(r.key),
+                      std::make_unique<TDeDadosParaJSON>(QString(), QString(), r.type));
     return owned;
 }
 
-const FieldMap* mapAt(MapIndex i) { return g_maps[i] ? &g_maps[i]->map : nullptr; }
+const FieldMap* mapAt(MapIndex i) {
+    return g_maps[i] ? &g_maps[i]->map : nullptr;
+}
 
 }  // namespace
 
-const FieldMap* MapeamentoTitulo() { return mapAt(Titulo); }
-const FieldMap* MapeamentoImpressao() { return mapAt(Impressao); }
-const FieldMap* MapeamentoCedente() { return mapAt(Cedente); }
-const FieldMap* MapeamentoConta() { return mapAt(Conta); }
-const FieldMap* MapeamentoConvenio() { return mapAt(Convenio); }
+const FieldMap* MapeamentoTitulo() {
+    return mapAt(Titulo);
+}
+const FieldMap* MapeamentoImpressao() {
+    return mapAt(Impressao);
+}
+const FieldMap* MapeamentoCedente() {
+    return mapAt(Cedente);
+}
+const FieldMap* MapeamentoConta() {
+    return mapAt(Conta);
+}
+const FieldMap* MapeamentoConvenio() {
+    return mapAt(Convenio);
+}
 
 void buildPlugBoletoMaps() {
     g_maps[Titulo] = byColumn(kTitulo);

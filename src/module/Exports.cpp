@@ -1,7 +1,7 @@
 // The library's face to the host: five C functions, and the load and unload sequences run by
 // the dynamic loader. Only these five symbols are exported.
-#include <cstdint>
 #include <sqlite3.h>
+#include <cstdint>
 
 #include "ModuleLifecycle.h"
 #include "ReportOpening.h"
@@ -14,8 +14,12 @@
 
 namespace {
 
-__attribute__((constructor)) void onLoad() { module::loadModule(); }
-__attribute__((destructor)) void onUnload() { module::unloadModule(); }
+__attribute__((constructor)) void onLoad() {
+    module::loadModule();
+}
+__attribute__((destructor)) void onUnload() {
+    module::unloadModule();
+}
 
 }  // namespace
 
@@ -41,4 +45,6 @@ MODULE_EXPORT void Ex_F_RDemonstrativo_CompraV4(std::uint32_t, std::uint8_t moda
     module::openReport(reports::F_RDemonstrativo_CompraV4, modal != 0);
 }
 
-MODULE_EXPORT void LibExit() { module::LibExit(); }
+MODULE_EXPORT void LibExit() {
+    module::LibExit();
+}

@@ -1,7 +1,7 @@
 #include "ModuleLifecycle.h"
 
-#include <memory>
 #include <QApplication>
+#include <memory>
 
 #include "controls/PesquisaGlobal.h"
 #include "controls/PesquisaGlobal2.h"
@@ -39,7 +39,8 @@ char* g_argv[] = {g_arg0, nullptr};
 void registerServiceUnits(const QStringList& units) {
     try {
         services::registerUnits(units, soap::invRegistry(), soap::remTypeRegistry());
-        qCInfo(lcLifecycle).noquote() << "load: service units" << units.join(QStringLiteral(", ")) << "registered";
+        qCInfo(lcLifecycle).noquote()
+            << "load: service units" << units.join(QStringLiteral(", ")) << "registered";
     } catch (const services::CatalogError& e) {
         qCCritical(lcLifecycle).noquote() << "load: web-service catalog failed:" << e.what();
     }
@@ -54,7 +55,8 @@ void loadModule() {
     qCInfo(lcLifecycle) << "load: bank-slip field maps built";
     registerServiceUnits(services::unitsAfterFieldMaps());
     qCInfo(lcLifecycle).noquote() << "load: web-service catalog:"
-                                  << services::describeRegistries(soap::invRegistry(), soap::remTypeRegistry());
+                                  << services::describeRegistries(soap::invRegistry(),
+                                                                  soap::remTypeRegistry());
 
     // Main block.
     if (!QApplication::instance()) {
@@ -81,8 +83,9 @@ void loadModule() {
 
 void requireRunning(const char* exportName) {
     if (g_exited || !session::DataModule_Library)
-        throw std::runtime_error(std::string("O módulo Demonstrativo de Compras já foi encerrado (LibExit): ") +
-                                 exportName + " não pode mais ser chamada.");
+        throw std::runtime_error(
+            std::string("O módulo Demonstrativo de Compras já foi encerrado (LibExit): ") +
+            exportName + " não pode mais ser chamada.");
 }
 
 void DBSync(const std::function<std::unique_ptr<db::Connection>()>& borrowHost) {
@@ -102,7 +105,8 @@ void DBSync(const std::function<std::unique_ptr<db::Connection>()>& borrowHost) 
     bool ok = false;
     const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     dm.siLangDispatcher_Main().setActiveLanguage(ok ? language : 1);
-    qCInfo(lcLifecycle) << "DBSync: handle attached, language" << dm.siLangDispatcher_Main().activeLanguage();
+    qCInfo(lcLifecycle) << "DBSync: handle attached, language"
+                        << dm.siLangDispatcher_Main().activeLanguage();
 }
 
 void LibExit() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <functional>
 #include <memory>
-#include <QLoggingCategory>
 
 #include "platform/db/Connection.h"
 

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/app/ModuleApplication.h"
 
 namespace module {
 
-inline constexpr const char* kClockMismatch = "Data/hora do servidor é muito diferente do computador local.";
+inline constexpr const char* kClockMismatch =
+    "Data/hora do servidor é muito diferente do computador local.";
 
 // Shows a report window: non-modal at once; modal only when the server's clock is within three
 // hours (0.125 day) of the local one, and destroyed afterwards either way.

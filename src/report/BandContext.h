@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <optional>
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <map>
+#include <optional>
 
 namespace report {
 

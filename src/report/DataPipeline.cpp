@@ -16,7 +16,9 @@ QueryPipeline::~QueryPipeline() {
     QObject::disconnect(closed_);
 }
 
-int QueryPipeline::rowCount() const { return query_.active() ? query_.recordCount() : 0; }
+int QueryPipeline::rowCount() const {
+    return query_.active() ? query_.recordCount() : 0;
+}
 
 // Called for every field of every row the layout pass reads.
 int QueryPipeline::columnOf(const QString& field) const {
@@ -28,6 +30,8 @@ int QueryPipeline::columnOf(const QString& field) const {
     return f->index();
 }
 
-QVariant QueryPipeline::value(int row, const QString& field) const { return query_.valueAt(row, columnOf(field)); }
+QVariant QueryPipeline::value(int row, const QString& field) const {
+    return query_.valueAt(row, columnOf(field));
+}
 
 }  // namespace report

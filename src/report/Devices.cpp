@@ -1,12 +1,12 @@
 #include "Devices.h"
 
-#include <stdexcept>
 #include <QFile>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPageRanges>
 #include <QPrinter>
+#include <stdexcept>
 
 #include "PagePainter.h"
 #include "platform/io/AtomicFile.h"
@@ -22,21 +22,23 @@ struct PdfFileSink::Impl {
     bool started = false;
 };
 
-PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title)
+PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm,
+                         const QString& title)
     : impl_(std::make_unique<Impl>(path)) {
     impl_->writer = std::make_unique<QPdfWriter>(&impl_->file.device());
     impl_->writer->setTitle(title);
     impl_->writer->setCreator(QStringLiteral("Demonstrativo de Compras"));
     impl_->writer->setResolution(600);
     const bool landscape = pageWidthMm > pageHeightMm;
-    const QPageSize size(QSizeF(std::min(pageWidthMm, pageHeightMm), std::max(pageWidthMm, pageHeightMm)),
-                         QPageSize::Millimeter);
+    const QPageSize size(
+        QSizeF(std::min(pageWidthMm, pageHeightMm), std::max(pageWidthMm, pageHeightMm)),
+        QPageSize::Millimeter);
     const QPageSize a4(QPageSize::A4);
     const bool isA4 = std::abs(size.size(QPageSize::Millimeter).width() - 210) < 0.5 &&
                       std::abs(size.size(QPageSize::Millimeter).height() - 297) < 0.5;
-    impl_->writer->setPageLayout(QPageLayout(isA4 ? a4 : size,
-                                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                             QMarginsF(0, 0, 0, 0)));
+    impl_->writer->setPageLayout(
+        QPageLayout(isA4 ? a4 : size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0)));
 }
 
 PdfFileSink::~PdfFileSink() {
@@ -50,8 +52,11 @@ void PdfFileSink::addPage(Page&& page) {
     if (!impl_->started) {
         impl_->painter = std::make_unique<QPainter>();
         if (!impl_->painter->begin(impl_->writer.get()))
-            throw io::FileWriteError(("cannot write " + impl_->file.target() + ": the PDF cannot be started").toStdString());
-        impl_->pages = std::make_unique<PagePainter>(*impl_->painter, impl_->writer->resolution() / 25.4);
+            throw io::FileWriteError(
+                ("cannot write " + impl_->file.target() + ": the PDF cannot be started")
+                    .toStdString());
+        impl_->pages =
+            std::make_unique<PagePainter>(*impl_->painter, impl_->writer->resolution() / 25.4);
         impl_->started = true;
     } else {
         impl_->writer->newPage();
@@ -69,7 +74,9 @@ void PdfFileSink::finish() {
     impl_->writer.reset();
     if (!ended) {
         impl_->file.discard();
-        throw io::FileWriteError(("cannot write " + impl_->file.target() + ": the PDF cannot be completed").toStdString());
+        throw io::FileWriteError(
+            ("cannot write " + impl_->file.target() + ": the PDF cannot be completed")
+                .toStdString());
     }
     impl_->file.commit();  // checks every write the PDF writer made
 }
@@ -95,11 +102,14 @@ struct PrinterSink::Impl {
     void paint(const Page& page) {
         if (!started) {
             printer->setFullPage(true);
-            if (!painter.begin(printer)) throw std::runtime_error("Não foi possível imprimir: a impressora escolhida não pode ser usada.");
+            if (!painter.begin(printer))
+                throw std::runtime_error(
+                    "Não foi possível imprimir: a impressora escolhida não pode ser usada.");
             pages = std::make_unique<PagePainter>(painter, printer->resolution() / 25.4);
             started = true;
         } else if (!printer->newPage()) {
-            throw std::runtime_error("Não foi possível imprimir: a impressora não aceitou a página seguinte.");
+            throw std::runtime_error(
+                "Não foi possível imprimir: a impressora não aceitou a página seguinte.");
         }
         pages->paint(page);
     }
@@ -117,7 +127,8 @@ PrinterSink::~PrinterSink() {
     if (!impl_->started || !impl_->painter.isActive()) return;
     impl_->printer->abort();
     impl_->painter.end();
-    if (impl_->printer->outputFormat() == QPrinter::PdfFormat && !impl_->printer->outputFileName().isEmpty())
+    if (impl_->printer->outputFormat() == QPrinter::PdfFormat &&
+        !impl_->printer->outputFileName().isEmpty())
         QFile::remove(impl_->printer->outputFileName());
 }
 
@@ -135,7 +146,9 @@ void PrinterSink::finish() {
         for (int copy = 0; copy < impl_->copies; ++copy)
             for (const Page& page : impl_->collated) impl_->paint(page);
     impl_->pages.reset();
-    if (impl_->started && !impl_->painter.end()) throw std::runtime_error("Não foi possível imprimir: a impressora não concluiu o trabalho.");
+    if (impl_->started && !impl_->painter.end())
+        throw std::runtime_error(
+            "Não foi possível imprimir: a impressora não concluiu o trabalho.");
 }
 
 }  // namespace report

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <QString>
+#include <vector>
 
 #include "Page.h"
 
@@ -23,7 +23,8 @@ public:
     PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title);
     ~PdfFileSink() override;
     void addPage(Page&& page) override;
-    // Completes the file; throws io::FileWriteError when it cannot be written (the older file stays).
+    // Completes the file; throws io::FileWriteError when it cannot be written (the older file
+    // stays).
     void finish();
 
 private:

@@ -1,8 +1,8 @@
 #include "DisplayFormat.h"
 
+#include <QDateTime>
 #include <deque>
 #include <optional>
-#include <QDateTime>
 
 #include "platform/app/ModuleFormats.h"
 #include "platform/numeric/DecimalRounding.h"
@@ -64,8 +64,11 @@ struct NumberSection {
     explicit NumberSection(const QString& section) {
         const qsizetype point = section.indexOf(u'.');
         if (point >= 0)
-            for (qsizetype i = point + 1; i < section.size() && (section[i] == u'0' || section[i] == u'#'); ++i) ++decimals;
-        const QStringView integerPart = point >= 0 ? QStringView(section).left(point) : QStringView(section);
+            for (qsizetype i = point + 1;
+                 i < section.size() && (section[i] == u'0' || section[i] == u'#'); ++i)
+                ++decimals;
+        const QStringView integerPart =
+            point >= 0 ? QStringView(section).left(point) : QStringView(section);
         grouping = integerPart.contains(u',');
         leadingZero = integerPart.contains(u'0');
         for (const QChar c : section) {
@@ -119,7 +122,8 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     if (!value.isValid() || value.isNull()) return {};
     const app::ModuleFormats& f = app::ModuleFormats::instance();
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (format.isEmpty()) return f.dateToText(dt.date());
         return dt.toString(qtDatePattern(format));
     }

@@ -1,12 +1,12 @@
 #include "Fonts.h"
 
-#include <array>
-#include <cmath>
-#include <vector>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace report {
 
@@ -78,7 +78,9 @@ class FontMeasure {
 public:
     explicit FontMeasure(const FontSpec& spec) : metrics_(toQFont(spec), &referenceDevice()) {}
 
-    double exactMm(const QString& text) const { return metrics_.horizontalAdvance(text) * 25.4 / kReferenceDpi; }
+    double exactMm(const QString& text) const {
+        return metrics_.horizontalAdvance(text) * 25.4 / kReferenceDpi;
+    }
 
     double estimateMm(const QString& text) {
         double px = 0;
@@ -91,7 +93,8 @@ public:
                 continue;
             }
             auto it = advances_.constFind(c);
-            if (it == advances_.constEnd()) it = advances_.insert(c, metrics_.horizontalAdvance(ch));
+            if (it == advances_.constEnd())
+                it = advances_.insert(c, metrics_.horizontalAdvance(ch));
             px += *it;
         }
         return px * 25.4 / kReferenceDpi;
@@ -120,8 +123,8 @@ private:
 FontMeasure& measureOf(const FontSpec& spec) {
     static std::vector<std::pair<FontSpec, std::unique_ptr<FontMeasure>>> cache;
     for (auto& [font, measure] : cache)
-        if (font.pointSize == spec.pointSize && font.bold == spec.bold && font.italic == spec.italic &&
-            font.family == spec.family)
+        if (font.pointSize == spec.pointSize && font.bold == spec.bold &&
+            font.italic == spec.italic && font.family == spec.family)
             return *measure;
     cache.emplace_back(spec, std::make_unique<FontMeasure>(spec));
     return *cache.back().second;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <QFont>
+#include <vector>
 
 #include "ReportModel.h"
 

@@ -19,7 +19,9 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 // --- what events see -------------------------------------------------------------------------
 
-QVariant BandContext::field(const QString& name) const { return row_ >= 0 ? engine_.data_.value(row_, name) : QVariant(); }
+QVariant BandContext::field(const QString& name) const {
+    return row_ >= 0 ? engine_.data_.value(row_, name) : QVariant();
+}
 
 double BandContext::calc(const QString& componentName) const {
     for (const auto& entry : engine_.accumulators_)
@@ -27,15 +29,26 @@ double BandContext::calc(const QString& componentName) const {
     return 0.0;
 }
 
-void BandContext::setText(const QString& name, const QString& text) { engine_.state_[name].text = text; }
-void BandContext::setValue(const QString& name, const QVariant& value) { engine_.state_[name].value = value; }
-void BandContext::setImage(const QString& name, const QImage& image) { engine_.state_[name].image = image; }
-void BandContext::setChecked(const QString& name, bool checked) { engine_.state_[name].checked = checked; }
-void BandContext::setVisible(const QString& name, bool visible) { engine_.state_[name].visible = visible; }
+void BandContext::setText(const QString& name, const QString& text) {
+    engine_.state_[name].text = text;
+}
+void BandContext::setValue(const QString& name, const QVariant& value) {
+    engine_.state_[name].value = value;
+}
+void BandContext::setImage(const QString& name, const QImage& image) {
+    engine_.state_[name].image = image;
+}
+void BandContext::setChecked(const QString& name, bool checked) {
+    engine_.state_[name].checked = checked;
+}
+void BandContext::setVisible(const QString& name, bool visible) {
+    engine_.state_[name].visible = visible;
+}
 
 // --- the layout pass -------------------------------------------------------------------------
 
-LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events)
+LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
+                           const ReportEvents& events)
     : model_(model), data_(data), events_(events) {
     auto collect = [this](const Band& band, std::size_t group) {
         for (const Component& c : band.components)
@@ -132,7 +145,8 @@ void LayoutEngine::printGroupHeader(std::size_t group, int row) {
     if (g.keepTogether) {
         const double needed = groupHeight(group, row);
         const bool fitsAFreshPage = needed <= bodyBottom_ - contentTop_ + kEpsilon;
-        if (y_ + needed > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon && fitsAFreshPage) newPage(row);
+        if (y_ + needed > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon && fitsAFreshPage)
+            newPage(row);
     }
     resetGroup(group);
     groupOpen_[group] = true;
@@ -222,7 +236,8 @@ void LayoutEngine::newPage(int row) {
     printBand(model_.pageHeader, row);
     contentTop_ = y_;
     for (std::size_t g = 0; g < model_.groups.size(); ++g)
-        if (groupOpen_[g] && model_.groups[g].reprintHeaderOnNewPage) printBand(model_.groups[g].header, row);
+        if (groupOpen_[g] && model_.groups[g].reprintHeaderOnNewPage)
+            printBand(model_.groups[g].header, row);
     currentRow_ = row;
 }
 
@@ -283,7 +298,8 @@ void LayoutEngine::resetGroup(std::size_t group) {
     for (auto& [component, acc] : accumulators_)
         if (calcGroup_[component] == group) acc = {};
     const QString& name = model_.groups[group].name;
-    std::erase_if(lastPrinted_, [&](const auto& entry) { return entry.first->suppressUntilGroup == name; });
+    std::erase_if(lastPrinted_,
+                  [&](const auto& entry) { return entry.first->suppressUntilGroup == name; });
 }
 
 QString LayoutEngine::dataText(const Component& c, int row) {
@@ -355,8 +371,10 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         case ComponentKind::Variable: {
             const QVariant v = s ? s->value : QVariant();
             if (c.variableType == VariableType::Currency)
-                return text(formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
-                                        c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format, c.blankWhenZero));
+                return text(
+                    formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
+                                c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format,
+                                c.blankWhenZero));
             return text(formatValue(v, QString()));
         }
         case ComponentKind::Memo: {
@@ -373,7 +391,8 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         case ComponentKind::PageNumber:
             return text(formatValue(page_->number, c.format));
         case ComponentKind::PrintDateTime:
-            return text(formatValue(printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format));
+            return text(formatValue(
+                printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format));
         case ComponentKind::Image:
             if (!s || s->image.isNull()) return;
             item.kind = PageItem::Kind::Image;

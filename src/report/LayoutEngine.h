@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <map>
 #include <optional>
-#include <QDateTime>
 
 #include "BandContext.h"
 #include "DataPipeline.h"
@@ -76,8 +76,9 @@ private:
     int lastPageNumber_ = 0;
     std::map<QString, ComponentState> state_;
     std::map<const Component*, Accumulator> accumulators_;
-    std::map<const Component*, std::size_t> calcGroup_;  // group index a calc restarts at; npos: never
-    std::map<const Component*, QString> lastPrinted_;    // suppressed repeated values
+    std::map<const Component*, std::size_t>
+        calcGroup_;  // group index a calc restarts at; npos: never
+    std::map<const Component*, QString> lastPrinted_;  // suppressed repeated values
     std::vector<bool> groupOpen_;
 };
 

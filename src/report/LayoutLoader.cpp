@@ -1,12 +1,12 @@
 #include "LayoutLoader.h"
 
-#include <map>
-#include <set>
-#include <stdexcept>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <map>
+#include <set>
+#include <stdexcept>
 
 namespace report {
 
@@ -21,8 +21,9 @@ public:
 
     [[noreturn]] void fail(const QString& key, const QString& what) const {
         const QString at = key.isEmpty() ? path_ : path_.isEmpty() ? key : path_ + u'.' + key;
-        throw std::runtime_error(("report layout " + source_ + ": " + (at.isEmpty() ? QString() : at + ": ") + what)
-                                     .toStdString());
+        throw std::runtime_error(
+            ("report layout " + source_ + ": " + (at.isEmpty() ? QString() : at + ": ") + what)
+                .toStdString());
     }
 
     bool has(const char* key) const { return object_.contains(QLatin1String(key)); }
@@ -54,7 +55,8 @@ public:
         if (!v.isString() || it == values.end()) {
             QStringList names;
             for (const auto& [name, value] : values) names << '"' + name + '"';
-            const QString given = v.isString() ? '"' + v.toString() + '"' : QStringLiteral("that is not a text");
+            const QString given =
+                v.isString() ? '"' + v.toString() + '"' : QStringLiteral("that is not a text");
             fail(key, "unknown value " + given + " (one of " + names.join(", ") + ")");
         }
         return it->second;
@@ -101,7 +103,9 @@ private:
         read_.insert(QString::fromLatin1(key));
         return object_.value(QLatin1String(key));
     }
-    QString join(const char* key) const { return path_.isEmpty() ? QString::fromLatin1(key) : path_ + u'.' + key; }
+    QString join(const char* key) const {
+        return path_.isEmpty() ? QString::fromLatin1(key) : path_ + u'.' + key;
+    }
 
     QJsonObject object_;
     QString path_;
@@ -119,13 +123,17 @@ FontSpec readFont(Node o, const FontSpec& base) {
     return f;
 }
 
-const std::map<QString, ComponentKind> kKinds = {
-    {"label", ComponentKind::Label},       {"data", ComponentKind::DataText},
-    {"calc", ComponentKind::Calc},         {"variable", ComponentKind::Variable},
-    {"image", ComponentKind::Image},       {"line", ComponentKind::Line},
-    {"shape", ComponentKind::Shape},       {"checkbox", ComponentKind::CheckBox},
-    {"memo", ComponentKind::Memo},         {"pageNumber", ComponentKind::PageNumber},
-    {"printDateTime", ComponentKind::PrintDateTime}};
+const std::map<QString, ComponentKind> kKinds = {{"label", ComponentKind::Label},
+                                                 {"data", ComponentKind::DataText},
+                                                 {"calc", ComponentKind::Calc},
+                                                 {"variable", ComponentKind::Variable},
+                                                 {"image", ComponentKind::Image},
+                                                 {"line", ComponentKind::Line},
+                                                 {"shape", ComponentKind::Shape},
+                                                 {"checkbox", ComponentKind::CheckBox},
+                                                 {"memo", ComponentKind::Memo},
+                                                 {"pageNumber", ComponentKind::PageNumber},
+                                                 {"printDateTime", ComponentKind::PrintDateTime}};
 
 Component readComponent(Node o, const FontSpec& bandFont) {
     Component c;
@@ -137,7 +145,10 @@ Component readComponent(Node o, const FontSpec& bandFont) {
     c.widthMm = o.number("width");
     c.heightMm = o.number("height");
     c.font = readFont(o.object("font"), bandFont);
-    c.align = o.choice("align", Align::Left, std::map<QString, Align>{{"left", Align::Left}, {"right", Align::Right}, {"center", Align::Center}});
+    c.align =
+        o.choice("align", Align::Left,
+                 std::map<QString, Align>{
+                     {"left", Align::Left}, {"right", Align::Right}, {"center", Align::Center}});
     c.text = o.string("text");
     c.field = o.string("field");
     c.format = o.string("format");
@@ -146,10 +157,14 @@ Component readComponent(Node o, const FontSpec& bandFont) {
     c.suppressUntilGroup = o.string("suppressUntilGroup");
     c.clip = o.boolean("clip", false);
     c.shrinkToFit = o.boolean("shrinkToFit", false);
-    c.calc = o.choice("calc", CalcKind::Sum,
-                      std::map<QString, CalcKind>{{"sum", CalcKind::Sum}, {"average", CalcKind::Average}, {"count", CalcKind::Count}});
-    c.variableType = o.choice("type", VariableType::Text,
-                              std::map<QString, VariableType>{{"text", VariableType::Text}, {"currency", VariableType::Currency}});
+    c.calc = o.choice(
+        "calc", CalcKind::Sum,
+        std::map<QString, CalcKind>{
+            {"sum", CalcKind::Sum}, {"average", CalcKind::Average}, {"count", CalcKind::Count}});
+    c.variableType =
+        o.choice("type", VariableType::Text,
+                 std::map<QString, VariableType>{{"text", VariableType::Text},
+                                                 {"currency", VariableType::Currency}});
     c.stretch = o.boolean("stretch", false);
     c.keepAspect = o.boolean("keepAspect", false);
     c.color = o.color("color", c.color);
@@ -169,7 +184,8 @@ Band readBand(Node o, BandKind kind) {
     b.heightMm = o.number("height");
     b.beforePrint = o.string("beforePrint");
     const FontSpec bandFont = readFont(o.object("font"), FontSpec{});
-    for (Node& c : o.objects("components")) b.components.push_back(readComponent(std::move(c), bandFont));
+    for (Node& c : o.objects("components"))
+        b.components.push_back(readComponent(std::move(c), bandFont));
     o.finish();
     return b;
 }
@@ -183,9 +199,10 @@ QPageSize readPaper(Node& o) {
             o.fail("paper", "expected [width, height] in millimetres");
         return QPageSize(QSizeF(size[0].toDouble(), size[1].toDouble()), QPageSize::Millimeter);
     }
-    return QPageSize(o.choice("paper", QPageSize::A4,
-                              std::map<QString, QPageSize::PageSizeId>{
-                                  {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}}));
+    return QPageSize(o.choice(
+        "paper", QPageSize::A4,
+        std::map<QString, QPageSize::PageSizeId>{
+            {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}}));
 }
 
 }  // namespace
@@ -194,19 +211,22 @@ ReportModel loadLayout(const QByteArray& json, const QString& source) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (doc.isNull() || !doc.isObject())
-        throw std::runtime_error(("report layout " + source + ": " +
-                                  (doc.isNull() ? error.errorString() + " at offset " + QString::number(error.offset)
-                                                : QStringLiteral("expected an object")))
-                                     .toStdString());
+        throw std::runtime_error(
+            ("report layout " + source + ": " +
+             (doc.isNull() ? error.errorString() + " at offset " + QString::number(error.offset)
+                           : QStringLiteral("expected an object")))
+                .toStdString());
     Node o(doc.object(), QString(), source);
     ReportModel m;
     m.source = source;
     m.name = o.string("name");
     m.pageSize = readPaper(o);
-    m.orientation = o.choice("orientation", QPageLayout::Portrait,
-                             std::map<QString, QPageLayout::Orientation>{{"portrait", QPageLayout::Portrait},
-                                                                         {"landscape", QPageLayout::Landscape}});
-    if (const QJsonArray margins = o.array("margins"); !margins.isEmpty()) {  // top, bottom, left, right
+    m.orientation =
+        o.choice("orientation", QPageLayout::Portrait,
+                 std::map<QString, QPageLayout::Orientation>{
+                     {"portrait", QPageLayout::Portrait}, {"landscape", QPageLayout::Landscape}});
+    if (const QJsonArray margins = o.array("margins");
+        !margins.isEmpty()) {  // top, bottom, left, right
         if (margins.size() != 4) o.fail("margins", "expected [top, bottom, left, right]");
         m.marginTopMm = margins[0].toDouble();
         m.marginBottomMm = margins[1].toDouble();
@@ -223,7 +243,8 @@ ReportModel loadLayout(const QByteArray& json, const QString& source) {
         Group group;
         group.name = g.string("name");
         group.breakField = g.string("breakField");
-        if (group.breakField.isEmpty()) g.fail("breakField", "group \"" + group.name + "\" needs a break field");
+        if (group.breakField.isEmpty())
+            g.fail("breakField", "group \"" + group.name + "\" needs a break field");
         group.keepTogether = g.boolean("keepTogether", false);
         group.reprintHeaderOnNewPage = g.boolean("reprintHeader", false);
         group.header = readBand(g.object("header"), BandKind::GroupHeader);
@@ -245,9 +266,9 @@ ReportModel loadLayoutFile(const QString& path) {
 void checkEvents(const ReportModel& model, const ReportEvents& events) {
     auto check = [&](const QString& name, const QString& path) {
         if (!name.isEmpty() && !events.count(name))
-            throw std::runtime_error(
-                ("report layout " + model.source + ": " + path + ".beforePrint: no event \"" + name + "\" in its report")
-                    .toStdString());
+            throw std::runtime_error(("report layout " + model.source + ": " + path +
+                                      ".beforePrint: no event \"" + name + "\" in its report")
+                                         .toStdString());
     };
     check(model.beforePrint, QStringLiteral("report"));
     check(model.pageHeader.beforePrint, QStringLiteral("pageHeader"));

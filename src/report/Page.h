@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 #include "ReportModel.h"
 
@@ -17,7 +17,8 @@ struct PageItem {
     QRectF rectMm;
     QString text;
     FontSpec font;
-    double textDropMm = 0;  // a text shrunk to fit is drawn this much lower, on its neighbours' baseline
+    double textDropMm =
+        0;  // a text shrunk to fit is drawn this much lower, on its neighbours' baseline
     Align align = Align::Left;
     QColor color = Qt::black;
     QColor fill = Qt::transparent;

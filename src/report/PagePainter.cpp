@@ -9,9 +9,12 @@ namespace report {
 QStringList Page::texts() const {
     std::vector<const PageItem*> texts;
     for (const PageItem& i : items)
-        if ((i.kind == PageItem::Kind::Text || i.kind == PageItem::Kind::CheckBox) && !i.text.isEmpty()) texts.push_back(&i);
+        if ((i.kind == PageItem::Kind::Text || i.kind == PageItem::Kind::CheckBox) &&
+            !i.text.isEmpty())
+            texts.push_back(&i);
     std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) {
-        if (std::abs(a->rectMm.top() - b->rectMm.top()) > 0.5) return a->rectMm.top() < b->rectMm.top();
+        if (std::abs(a->rectMm.top() - b->rectMm.top()) > 0.5)
+            return a->rectMm.top() < b->rectMm.top();
         return a->rectMm.left() < b->rectMm.left();
     });
     QStringList out;
@@ -37,7 +40,8 @@ struct PagePainter::Impl {
     std::size_t fontIndex(const FontSpec& spec) {
         for (std::size_t i = 0; i < fonts.size(); ++i) {
             const FontSpec& f = fonts[i].first;
-            if (f.pointSize == spec.pointSize && f.bold == spec.bold && f.italic == spec.italic && f.family == spec.family)
+            if (f.pointSize == spec.pointSize && f.bold == spec.bold && f.italic == spec.italic &&
+                f.family == spec.family)
                 return i;
         }
         fonts.emplace_back(spec, QFont(toQFont(spec), painter.device()));
@@ -56,12 +60,15 @@ struct PagePainter::Impl {
             painter.setPen(item.color);
             currentColor = item.color;
         }
-        const int h = align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int h = align == Align::Right    ? Qt::AlignRight
+                      : align == Align::Center ? Qt::AlignHCenter
+                                               : Qt::AlignLeft;
         painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, item.text);
     }
 };
 
-PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : impl_(std::make_unique<Impl>(Impl{painter, dotsPerMm, {}, std::size_t(-1), QColor()})) {}
+PagePainter::PagePainter(QPainter& painter, double dotsPerMm)
+    : impl_(std::make_unique<Impl>(Impl{painter, dotsPerMm, {}, std::size_t(-1), QColor()})) {}
 PagePainter::~PagePainter() = default;
 
 void PagePainter::paint(const Page& page) {
@@ -75,7 +82,8 @@ void PagePainter::paint(const Page& page) {
         switch (item.kind) {
             case PageItem::Kind::Text: {
                 if (item.fill.alpha() > 0) painter.fillRect(r, item.fill);
-                impl_->drawText(r.translated(0, item.textDropMm * dpm), item, item.align);  // one line each
+                impl_->drawText(r.translated(0, item.textDropMm * dpm), item,
+                                item.align);  // one line each
                 break;
             }
             case PageItem::Kind::Line: {
@@ -104,7 +112,8 @@ void PagePainter::paint(const Page& page) {
             case PageItem::Kind::Image: {
                 QRectF target = r;
                 if (item.keepAspect && !item.image.isNull()) {
-                    const QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    const QSizeF s =
+                        QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     target = QRectF(r.topLeft(), s);
                 }
                 painter.drawImage(target, item.image);
@@ -122,7 +131,9 @@ void PagePainter::paint(const Page& page) {
                     painter.drawLine(box.topLeft(), box.bottomRight());
                     painter.drawLine(box.bottomLeft(), box.topRight());
                 }
-                impl_->drawText(QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()), item, Align::Left);
+                impl_->drawText(
+                    QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()),
+                    item, Align::Left);
                 break;
             }
         }
@@ -130,6 +141,8 @@ void PagePainter::paint(const Page& page) {
     painter.restore();
 }
 
-void paintPage(const Page& page, QPainter& painter, double dotsPerMm) { PagePainter(painter, dotsPerMm).paint(page); }
+void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
+    PagePainter(painter, dotsPerMm).paint(page);
+}
 
 }  // namespace report

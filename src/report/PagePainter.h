@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <QPainter>
+#include <memory>
 
 #include "Page.h"
 

@@ -1,9 +1,9 @@
 #include "Report.h"
 
-#include <stdexcept>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <stdexcept>
 
 #include "Devices.h"
 #include "LayoutEngine.h"
@@ -22,7 +22,8 @@ public:
 // Passes the pages on and asks the progress callback after each one whether to go on.
 class ProgressSink : public PageSink {
 public:
-    ProgressSink(PageSink& sink, const GenerationProgress& progress) : sink_(sink), progress_(progress) {}
+    ProgressSink(PageSink& sink, const GenerationProgress& progress)
+        : sink_(sink), progress_(progress) {}
     ~ProgressSink() override {  // `ended` must not throw: it also runs while a failure unwinds
         if (progress_.ended) progress_.ended();
     }
@@ -38,7 +39,8 @@ private:
 };
 }  // namespace
 
-Report::Report(ReportModel model, ReportEvents events) : model_(std::move(model)), events_(std::move(events)) {}
+Report::Report(ReportModel model, ReportEvents events)
+    : model_(std::move(model)), events_(std::move(events)) {}
 
 void Report::generate(PageSink& sink) const {
     static const NoRows none;
@@ -66,7 +68,8 @@ void Report::printToFile() const {
 
 bool Report::print(QPrinter& printer, QWidget* dialogParent) const {
     printer.setPageLayout(model_.pageLayout());
-    if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, dialogParent)) return false;
+    if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, dialogParent))
+        return false;
     PrinterSink sink(printer);
     generate(sink);
     sink.finish();

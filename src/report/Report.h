@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <QString>
 
 #include "BandContext.h"
 #include "DataPipeline.h"

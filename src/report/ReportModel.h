@@ -22,16 +22,16 @@ struct FontSpec {
 enum class Align { Left, Right, Center };
 
 enum class ComponentKind {
-    Label,      // fixed text; an event may change it
-    DataText,   // a field of the current row, with a display format
-    Calc,       // sum, average or count of a field over the band's group
-    Variable,   // a value an event sets (text or currency)
-    Image,      // a picture an event sets
-    Line,       // a rule (horizontal unless taller than wide)
-    Shape,      // a rectangle, filled and/or outlined
-    CheckBox,   // a ticked or empty box; an event sets it
-    Memo,       // text (fixed or from a field) wrapped in its width; may stretch the band
-    PageNumber, // system variable: the page number
+    Label,          // fixed text; an event may change it
+    DataText,       // a field of the current row, with a display format
+    Calc,           // sum, average or count of a field over the band's group
+    Variable,       // a value an event sets (text or currency)
+    Image,          // a picture an event sets
+    Line,           // a rule (horizontal unless taller than wide)
+    Shape,          // a rectangle, filled and/or outlined
+    CheckBox,       // a ticked or empty box; an event sets it
+    Memo,           // text (fixed or from a field) wrapped in its width; may stretch the band
+    PageNumber,     // system variable: the page number
     PrintDateTime,  // system variable: the date and time the report started
 };
 
@@ -44,9 +44,9 @@ struct Component {
     double leftMm = 0, topMm = 0, widthMm = 0, heightMm = 0;
     FontSpec font;
     Align align = Align::Left;
-    QString text;             // Label and Memo: the text; CheckBox: the caption
-    QString field;            // DataText, Calc, Memo: the field
-    QString format;           // display format
+    QString text;    // Label and Memo: the text; CheckBox: the caption
+    QString field;   // DataText, Calc, Memo: the field
+    QString format;  // display format
     bool blankWhenZero = false;
     bool suppressRepeated = false;  // DataText: print a value again only when it changes...
     QString suppressUntilGroup;     // ...or when this group breaks (and at the top of a page)

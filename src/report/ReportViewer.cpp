@@ -18,14 +18,16 @@ namespace {
 
 constexpr int kDeadSpace = 30;  // pixels around the page
 
-constexpr int kThumbnailWidth = 168;  // pixels; the side panel adds the list's frame, spacing and scroll bar
+constexpr int kThumbnailWidth =
+    168;  // pixels; the side panel adds the list's frame, spacing and scroll bar
 
 // Page thumbnails drawn only when the list shows them, once each: a long report opens at once.
 // Every row has the size of the first (uniform item sizes), so the list never asks for the
 // pictures of rows it does not show.
 class ThumbnailModel : public QAbstractListModel {
 public:
-    ThumbnailModel(const std::vector<Page>& pages, QObject* parent) : QAbstractListModel(parent), pages_(pages) {}
+    ThumbnailModel(const std::vector<Page>& pages, QObject* parent)
+        : QAbstractListModel(parent), pages_(pages) {}
 
     void reset() {
         beginResetModel();
@@ -33,7 +35,9 @@ public:
         endResetModel();
     }
     int drawn() const { return int(cache_.size()); }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(pages_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(pages_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= int(pages_.size())) return {};
         const Page& p = pages_[index.row()];
@@ -52,7 +56,8 @@ private:
         QImage image(int(p.widthMm * scale), int(p.heightMm * scale), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
         paintPage(p, painter, scale);
         painter.setPen(Qt::gray);
         painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
@@ -71,7 +76,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     side_ = new QWidget(this);
-    side_->setFixedWidth(kThumbnailWidth + 40);  // the thumbnails, the list's frame and its scroll bar
+    side_->setFixedWidth(kThumbnailWidth +
+                         40);  // the thumbnails, the list's frame and its scroll bar
     auto* sideLayout = new QVBoxLayout(side_);
     sideLayout->setContentsMargins(2, 2, 2, 2);
     search_ = new QLineEdit(side_);
@@ -151,7 +157,9 @@ void ReportViewer::generate() {
     emit pageChanged(absolutePageNo());
 }
 
-int ReportViewer::thumbnailsDrawn() const { return static_cast<ThumbnailModel*>(thumbnailModel_)->drawn(); }
+int ReportViewer::thumbnailsDrawn() const {
+    return static_cast<ThumbnailModel*>(thumbnailModel_)->drawn();
+}
 
 void ReportViewer::followCurrentPage() {
     // The lists' own change handlers then ask for the page shown, which does nothing.
@@ -200,16 +208,19 @@ void ReportViewer::render() {
     if (pages_.empty()) return;
     const Page& p = pages_[current_];
     const double ppm = pixelsPerMm();
-    QImage image(std::max(1, int(p.widthMm * ppm)), std::max(1, int(p.heightMm * ppm)), QImage::Format_RGB32);
+    QImage image(std::max(1, int(p.widthMm * ppm)), std::max(1, int(p.heightMm * ppm)),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setDotsPerMeterX(int(ppm * 1000));
     image.setDotsPerMeterY(int(ppm * 1000));
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);  // the logo scaled down cleanly
+    painter.setRenderHints(QPainter::Antialiasing |
+                           QPainter::SmoothPixmapTransform);  // the logo scaled down cleanly
     paintPage(p, painter, ppm);
     const QRectF found = highlightMm();
     if (!found.isEmpty()) {
-        const QRectF box(found.x() * ppm, found.y() * ppm, found.width() * ppm, found.height() * ppm);
+        const QRectF box(found.x() * ppm, found.y() * ppm, found.width() * ppm,
+                         found.height() * ppm);
         painter.fillRect(box.adjusted(-2, -2, 2, 2), QColor(255, 230, 0, 110));
         painter.setPen(QPen(QColor(230, 120, 0), 1.5));
         painter.drawRect(box.adjusted(-2, -2, 2, 2));
@@ -237,7 +248,9 @@ bool ReportViewer::findText(const QString& text) {
         const int from = k == 0 ? startItem : 0;
         const int to = k == n ? std::min(startItem, int(items.size())) : int(items.size());
         for (int i = from; i < to; ++i) {
-            if (items[i].kind != PageItem::Kind::Text || !items[i].text.contains(text, Qt::CaseInsensitive)) continue;
+            if (items[i].kind != PageItem::Kind::Text ||
+                !items[i].text.contains(text, Qt::CaseInsensitive))
+                continue;
             match_ = {page, i, text};
             const bool pageChanges = page != current_;
             current_ = page;
@@ -248,8 +261,9 @@ bool ReportViewer::findText(const QString& text) {
             }
             const double ppm = pixelsPerMm();
             const QRectF box = items[i].rectMm;
-            scroll_->ensureVisible(kDeadSpace + int(box.center().x() * ppm), kDeadSpace + int(box.center().y() * ppm),
-                                   int(box.width() * ppm / 2) + 20, int(box.height() * ppm / 2) + 40);
+            scroll_->ensureVisible(
+                kDeadSpace + int(box.center().x() * ppm), kDeadSpace + int(box.center().y() * ppm),
+                int(box.width() * ppm / 2) + 20, int(box.height() * ppm / 2) + 40);
             searchResult_->setStyleSheet(QString());
             searchResult_->setText(QStringLiteral("Encontrado na página %1.").arg(page + 1));
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <QScrollArea>
+#include <vector>
 
 #include "Page.h"
 

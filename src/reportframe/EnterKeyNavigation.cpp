@@ -18,10 +18,12 @@ void EnterKeyNavigation::install(QWidget* window) {
 bool EnterKeyNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        key->modifiers() & ~Qt::KeypadModifier)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window_ || target != QApplication::focusWidget()) return false;
+    if (!target || target->window() != window_ || target != QApplication::focusWidget())
+        return false;
     if (qobject_cast<QPlainTextEdit*>(target) || qobject_cast<QTextEdit*>(target)) return false;
     if (auto* grid = qobject_cast<QAbstractItemView*>(target)) {
         const QModelIndex current = grid->currentIndex();

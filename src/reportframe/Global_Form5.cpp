@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 #include "EnterKeyNavigation.h"
-#include "controls/ToolbarStrip.h"
 #include "controls/SqlMarkers.h"
+#include "controls/ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
@@ -24,20 +24,27 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QWidget(parent, Qt::Window) 
 }
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
-    bSair_ = toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"), 1);
-    connect(bSair_, &QToolButton::clicked, this, [this] { app::runHandler(bSair_, [this] { B_SairClick(bSair_); }); });
+    bSair_ = toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                  QStringLiteral("Fechar a tela"), 1);
+    connect(bSair_, &QToolButton::clicked, this,
+            [this] { app::runHandler(bSair_, [this] { B_SairClick(bSair_); }); });
     auto* sair = new QAction(QStringLiteral("&Sair"), this);
     sair->setObjectName(QStringLiteral("Sair1"));
     sair->setShortcut(Qt::Key_Escape);
     sair->setShortcutContext(Qt::WindowShortcut);
-    connect(sair, &QAction::triggered, this, [this] { app::runHandler(this, [this] { Sair1Click(this); }); });
+    connect(sair, &QAction::triggered, this,
+            [this] { app::runHandler(this, [this] { Sair1Click(this); }); });
     addAction(sair);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     EnterKeyNavigation::install(this);
 }
 
-void TF_Single_Form5::B_SairClick(QObject*) { close(); }
-void TF_Single_Form5::Sair1Click(QObject*) { bSair_->click(); }
+void TF_Single_Form5::B_SairClick(QObject*) {
+    close();
+}
+void TF_Single_Form5::Sair1Click(QObject*) {
+    bSair_->click();
+}
 // User input waits: a click must not reach a handler while a window is still being made.
 void TF_Single_Form5::FormCreate(QObject*) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

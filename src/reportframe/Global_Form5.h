@@ -9,9 +9,7 @@ namespace db {
 class Query;
 }
 
-namespace reportframe {
-
-}  // namespace reportframe
+namespace reportframe {}  // namespace reportframe
 namespace controls {
 class ToolbarStrip;
 }

@@ -19,8 +19,15 @@
 namespace reportframe {
 
 namespace {
-const QStringList kZoomItems = {"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
-                                "50%", "75%", "100%", "150%"};
+const QStringList kZoomItems = {"Largura da Página",
+                                "Página Inteira",
+                                "Tamanho Normal",
+                                "10%",
+                                "25%",
+                                "50%",
+                                "75%",
+                                "100%",
+                                "150%"};
 }
 
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
@@ -101,7 +108,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     status_->setStyleSheet(QStringLiteral("font-weight: bold; color: black;"));
     layout->addWidget(statusBar);
 
-    auto run = [this](std::function<void()> fn) { return [this, fn] { app::runHandler(this, fn); }; };
+    auto run = [this](std::function<void()> fn) {
+        return [this, fn] { app::runHandler(this, fn); };
+    };
     connect(bSair_, &QToolButton::clicked, this, run([this] { close(); }));
     connect(bImprime_, &QToolButton::clicked, this, run([this] { B_ImprimeClick(); }));
     connect(first, &QToolButton::clicked, this, run([this] { viewer_->firstPage(); }));
@@ -109,11 +118,13 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     connect(next, &QToolButton::clicked, this, run([this] { viewer_->nextPage(); }));
     connect(last, &QToolButton::clicked, this, run([this] { viewer_->lastPage(); }));
     connect(zoom_, &QComboBox::currentIndexChanged, this, run([this] { AdrockComboBox1Change(); }));
-    connect(viewer_, &report::ReportViewer::pageChanged, this, [this](int page) { pageField_->setValue(page); });
+    connect(viewer_, &report::ReportViewer::pageChanged, this,
+            [this](int page) { pageField_->setValue(page); });
     connect(viewer_, &report::ReportViewer::statusChanged, status_, &QLabel::setText);
     connect(pageField_, &controls::TNumEdit::OnEnter, this, run([this] { NumEdit1Enter(); }));
     connect(pageField_, &controls::TNumEdit::OnExit, this, run([this] { NumEdit1Exit(); }));
-    connect(pageField_, &controls::TNumEdit::OnKeyDown, this, [this](QKeyEvent* e) { NumEdit1KeyDown(e); });
+    connect(pageField_, &controls::TNumEdit::OnKeyDown, this,
+            [this](QKeyEvent* e) { NumEdit1KeyDown(e); });
 
     auto action = [&](const QString& caption, const QKeySequence& key, std::function<void()> fn) {
         auto* a = new QAction(caption, this);
@@ -122,16 +133,19 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
         connect(a, &QAction::triggered, this, run(std::move(fn)));
         addAction(a);
     };
-    action(QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { bImprime_->click(); });
+    action(QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
+           [this] { bImprime_->click(); });
     action(QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
         pageField_->setFocus();
         pageField_->selectAll();  // the number typed next replaces the page shown
     });
-    action(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { zoom_->setFocus(); });
+    action(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+           [this] { zoom_->setFocus(); });
     action(QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { bSair_->click(); });
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setTabOrder(pageField_, zoom_);
-    // The text fields would take Ctrl+Z as undo and Ctrl+G for themselves; the window's menu keys win.
+    // The text fields would take Ctrl+Z as undo and Ctrl+G for themselves; the window's menu keys
+    // win.
     for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
 }
 

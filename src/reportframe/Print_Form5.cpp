@@ -26,13 +26,17 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
                                       QStringLiteral("Exibir o relatório em vídeo"), 0);
     bImprime_ = toolbar_->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                     QStringLiteral("Imprimir o relatório"), 65);
-    bExportar_ = toolbar_->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"), 130);
-    bEnvia_ = toolbar_->addButton(QStringLiteral("B_Envia"), QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"), 195);
-    bSair_ = toolbar_->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 260);
+    bExportar_ = toolbar_->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                                     QStringLiteral("Exportar"), 130);
+    bEnvia_ = toolbar_->addButton(QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
+                                  QStringLiteral("Enviar E-mail"), 195);
+    bSair_ = toolbar_->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                 QStringLiteral("Fechar a janela"), 260);
     toolbar_->addDivider(QStringLiteral("ToolButton1"), 325);
     bExportar_->hide();
     bEnvia_->hide();
-    connect(bSair_, &QToolButton::clicked, this, [this] { app::runHandler(bSair_, [this] { B_SairClick(bSair_); }); });
+    connect(bSair_, &QToolButton::clicked, this,
+            [this] { app::runHandler(bSair_, [this] { B_SairClick(bSair_); }); });
 
     auto& t = *translations_;
     t.add(QString(), "windowTitle", "Relatorio", "Reporte", "Report");
@@ -40,8 +44,10 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     t.add("B_Imprime", "text", "&Imprime", "&Imprime", "&Print");
     t.add("B_Envia", "text", "&Envia", "&Envia", "&Send");
     t.add("B_Sair", "text", "&Sair", "&Salir", "E&xit");
-    t.add("B_Visualiza", "toolTip", "Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video");
-    t.add("B_Imprime", "toolTip", "Imprimir o relatório", "Imprimir el informe", "Print the report");
+    t.add("B_Visualiza", "toolTip", "Exibir o relatório em vídeo", "Vea el informe en video",
+          "View the report on video");
+    t.add("B_Imprime", "toolTip", "Imprimir o relatório", "Imprimir el informe",
+          "Print the report");
     t.add("B_Envia", "toolTip", "Enviar E-mail", "Enviar correo", "Send E-mail");
     t.add("B_Sair", "toolTip", "Fechar a janela", "Cierre la ventana", "Close the window");
 
@@ -78,8 +84,12 @@ void TF_Print_Form5::runGuarded(QObject* sender, const std::function<void(QObjec
     handler(sender);
 }
 
-void TF_Print_Form5::ExecutaVisualiza(QObject* sender) { runGuarded(sender, eventoVisualizaFilho_); }
-void TF_Print_Form5::ExecutaImprime(QObject* sender) { runGuarded(sender, eventoImprimeFilho_); }
+void TF_Print_Form5::ExecutaVisualiza(QObject* sender) {
+    runGuarded(sender, eventoVisualizaFilho_);
+}
+void TF_Print_Form5::ExecutaImprime(QObject* sender) {
+    runGuarded(sender, eventoImprimeFilho_);
+}
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -89,15 +99,21 @@ void TF_Print_Form5::showEvent(QShowEvent* event) {
 void TF_Print_Form5::FormShow(QObject*) {}
 void TF_Print_Form5::B_VisualizaClick(QObject*) {}
 void TF_Print_Form5::B_ImprimeClick(QObject*) {}
-void TF_Print_Form5::B_SairClick(QObject*) { close(); }
-void TF_Print_Form5::ToolButton6Click(QObject*) { close(); }
+void TF_Print_Form5::B_SairClick(QObject*) {
+    close();
+}
+void TF_Print_Form5::ToolButton6Click(QObject*) {
+    close();
+}
 
 QPrinter& TF_Print_Form5::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
 }
 
-void TF_Print_Form5::Preview(QObject*, const report::Report& report) { TF_Preview::show(report, nullptr, &printer()); }
+void TF_Print_Form5::Preview(QObject*, const report::Report& report) {
+    TF_Preview::show(report, nullptr, &printer());
+}
 
 bool TF_Print_Form5::Imprimir(const report::Report& report) {
     try {
@@ -121,6 +137,8 @@ void TF_Print_Form5::VisualizaOuImprime(QObject* sender, report::Report& report)
     Imprimir(report);
 }
 
-void TF_Print_Form5::B_ConfiguraClick(QObject*) { ui::services().printSetup(printer(), this); }
+void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+    ui::services().printSetup(printer(), this);
+}
 
 }  // namespace reportframe

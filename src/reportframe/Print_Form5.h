@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QWidget>
 #include <functional>
 #include <memory>
-#include <QWidget>
 
 #include "platform/app/TranslationTable.h"
 
@@ -76,10 +76,13 @@ public:
     // The report as a PDF file, after asking about an existing file. Failures leave.
     void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
     // The export dialog, modal, released afterwards.
-    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas);
+    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio,
+                            int NumeroTotalColunas);
     // The application exportar_excel starts, a new one per export (default: in-process, xlsx).
     using SpreadsheetFactory = std::function<std::unique_ptr<SpreadsheetApplication>()>;
-    void setSpreadsheetApplication(SpreadsheetFactory factory) { spreadsheetFactory_ = std::move(factory); }
+    void setSpreadsheetApplication(SpreadsheetFactory factory) {
+        spreadsheetFactory_ = std::move(factory);
+    }
 
 protected:
     // The Imprime button runs the Visualiza handler (as the report windows bind it).

@@ -1,10 +1,10 @@
 // The export operations of the report window base: spreadsheet file, spreadsheet application,
 // PDF file and the export dialog.
-#include <cmath>
-#include <optional>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <cmath>
+#include <optional>
 
 #include "Print_Form5.h"
 #include "QueryXlsx.h"
@@ -28,7 +28,8 @@ const QString kExported = QStringLiteral("Relatório exportado com sucesso");
 
 // Asks before an existing file is replaced; true when the export may go on.
 bool mayWrite(const QString& path, QWidget* parent) {
-    return !QFileInfo::exists(path) || ui::services().question(ui::Icon::Warning, QString(), kOverwriteQuestion, parent);
+    return !QFileInfo::exists(path) ||
+           ui::services().question(ui::Icon::Warning, QString(), kOverwriteQuestion, parent);
 }
 
 // A field's value as the module writes it: numbers with the module's decimal separator, dates in
@@ -41,7 +42,9 @@ QString moduleText(const db::Field& field) {
         case db::FieldType::DateTime: {
             const QDateTime value = field.asDateTime();
             const QString date = formats.dateToText(value.date());
-            return value.time() == QTime(0, 0) ? date : date + u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+            return value.time() == QTime(0, 0)
+                       ? date
+                       : date + u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
         }
         default:
             return field.asString();
@@ -53,7 +56,8 @@ std::optional<double> readNumber(QString text) {
     const auto& formats = app::ModuleFormats::instance();
     text = text.trimmed();
     const QChar decimal = formats.decimalSeparator();
-    if (text.isEmpty() || text.contains(formats.thousandsSeparator()) || (decimal != u'.' && text.contains(u'.')))
+    if (text.isEmpty() || text.contains(formats.thousandsSeparator()) ||
+        (decimal != u'.' && text.contains(u'.')))
         return std::nullopt;
     text.replace(decimal, u'.');
     bool ok = false;
@@ -66,17 +70,22 @@ std::optional<double> readNumber(QString text) {
 // date when its text reads as a date alone, else the text.
 SpreadsheetApplication::Cell automationCell(const db::Field& field, const QString& text) {
     if (const std::optional<double> number = readNumber(text)) {
-        const bool numeric = field.dataType() == db::FieldType::Float || field.dataType() == db::FieldType::Integer;
+        const bool numeric =
+            field.dataType() == db::FieldType::Float || field.dataType() == db::FieldType::Integer;
         return numeric ? field.asFloat() : *number;
     }
-    const QDate date = QDate::fromString(text.trimmed(), app::ModuleFormats::instance().shortDateFormat());
-    if (date.isValid()) return field.dataType() == db::FieldType::DateTime ? field.asDateTime().date() : date;
+    const QDate date =
+        QDate::fromString(text.trimmed(), app::ModuleFormats::instance().shortDateFormat());
+    if (date.isValid())
+        return field.dataType() == db::FieldType::DateTime ? field.asDateTime().date() : date;
     return text;
 }
 
 }  // namespace
 
-QWidget* TF_Print_Form5::boxParent() { return isVisible() ? this : nullptr; }
+QWidget* TF_Print_Form5::boxParent() {
+    return isVisible() ? this : nullptr;
+}
 
 void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
     try {
@@ -84,15 +93,18 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
             ui::BusyCursor busy;
             writeQueryXlsx(Q_Registro, caminho);
         }
-        if (ui::services().question(ui::Icon::Question, QStringLiteral(".:: Processo Concluído ::."),
-                                    QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"), boxParent()))
+        if (ui::services().question(
+                ui::Icon::Question, QStringLiteral(".:: Processo Concluído ::."),
+                QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
+                boxParent()))
             abrir_planilha(caminho);
     } catch (const std::exception& e) {
         qCWarning(lcExport) << "xlsx export to" << caminho << "failed:" << e.what();
-        ui::services().message(ui::Icon::Information, QString(),
-                               QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o "
-                                              "programa: Office ou OpenOffice."),
-                               boxParent());
+        ui::services().message(
+            ui::Icon::Information, QString(),
+            QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o "
+                           "programa: Office ou OpenOffice."),
+            boxParent());
     }
 }
 
@@ -106,13 +118,15 @@ void TF_Print_Form5::abrir_planilha(const QString& path) {
                     boxParent());
 }
 
-void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas) {
+void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho,
+                                    int NumeroTotalColunas) {
     if (!mayWrite(caminho, boxParent())) return;
     const std::unique_ptr<SpreadsheetApplication> excel =
         spreadsheetFactory_ ? spreadsheetFactory_() : makeInProcessSpreadsheet();
     excel->newWorkbook();
     const int fields = Q_Registro.fieldCount();
-    const int columns = NumeroTotalColunas > 0 && NumeroTotalColunas < fields ? NumeroTotalColunas : fields;
+    const int columns =
+        NumeroTotalColunas > 0 && NumeroTotalColunas < fields ? NumeroTotalColunas : fields;
     Q_Registro.first();
     {
         ui::BusyCursor busy;
@@ -122,7 +136,8 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
                 const db::Field field = Q_Registro.field(column - 1);
                 if (Q_Registro.recNo() == 0) {  // the header goes with the first row
                     const QString label = field.displayLabel();
-                    if (excel->columnWidth(column) < label.size()) excel->setColumnWidth(column, double(label.size()) + 3);
+                    if (excel->columnWidth(column) < label.size())
+                        excel->setColumnWidth(column, double(label.size()) + 3);
                     excel->setCell(1, column, label);
                 }
                 if (field.isNull()) {
@@ -130,7 +145,8 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
                     continue;
                 }
                 const QString text = moduleText(field);
-                if (excel->columnWidth(column) < text.size()) excel->setColumnWidth(column, double(text.size()) + 10);
+                if (excel->columnWidth(column) < text.size())
+                    excel->setColumnWidth(column, double(text.size()) + 10);
                 excel->setCell(row, column, automationCell(field, text));
             }
         }
@@ -151,9 +167,11 @@ void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
     ui::services().message(ui::Icon::Information, QString(), kExported, boxParent());
 }
 
-void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas) {
+void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio,
+                                        int NumeroTotalColunas) {
     app::ModuleApplication* application = app::ModuleApplication::instance();
-    if (!application) throw std::logic_error("the export dialog needs the module's application object");
+    if (!application)
+        throw std::logic_error("the export dialog needs the module's application object");
     QPointer<TF_RelatorioExportar> dialog = application->createWindow<TF_RelatorioExportar>();
     struct Release {
         QPointer<TF_RelatorioExportar>& window;

@@ -53,7 +53,9 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     FormCreate(this);
 }
 
-TF_RelatorioExportar::~TF_RelatorioExportar() { app::ModuleApplication::release(engine_); }
+TF_RelatorioExportar::~TF_RelatorioExportar() {
+    app::ModuleApplication::release(engine_);
+}
 
 void TF_RelatorioExportar::FormCreate(QObject* sender) {
     TF_Consult_Form5::FormCreate(sender);
@@ -68,13 +70,15 @@ void TF_RelatorioExportar::FormShow(QObject* sender) {
 }
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*) {
-    const QString chosen = ui::services().saveFileName(caminho_->text(), QStringLiteral("xlsx"), this);
+    const QString chosen =
+        ui::services().saveFileName(caminho_->text(), QStringLiteral("xlsx"), this);
     if (!chosen.isEmpty()) caminho_->setText(chosen);
 }
 
 QString TF_RelatorioExportar::pdfPath(const QString& path) {
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return path;
-    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) return path.chopped(5) + QStringLiteral(".pdf");
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return path.chopped(5) + QStringLiteral(".pdf");
     return path + QStringLiteral(".pdf");
 }
 
@@ -83,9 +87,11 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* sender) {
     const QString path = caminho_->text();
     // A path of blanks names no file the user could find again; it counts as no path.
     if (path.trimmed().isEmpty()) {
-        ui::services().message(ui::Icon::Information, QString(),
-                               QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"),
-                               this);
+        ui::services().message(
+            ui::Icon::Information, QString(),
+            QStringLiteral(
+                "Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"),
+            this);
         caminho_->setFocus();
         return;
     }

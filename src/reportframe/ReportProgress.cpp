@@ -11,9 +11,12 @@ namespace {
 std::chrono::milliseconds g_showAfter{400};
 }
 
-void ReportProgress::setShowAfter(std::chrono::milliseconds delay) { g_showAfter = delay; }
+void ReportProgress::setShowAfter(std::chrono::milliseconds delay) {
+    g_showAfter = delay;
+}
 
-ReportProgress::ReportProgress(report::Report& report, QWidget* window) : report_(report), window_(window) {
+ReportProgress::ReportProgress(report::Report& report, QWidget* window)
+    : report_(report), window_(window) {
     clock_.start();
     report_.setProgress({[this](int pages) { return pageDone(pages); }, [this] { ended(); }});
 }
@@ -46,8 +49,9 @@ bool ReportProgress::pageDone(int pages) {
         dialog_->setAutoReset(false);
         dialog_->show();
     }
-    dialog_->setLabelText(pages == 1 ? QStringLiteral("Gerando o relatório: 1 página pronta")
-                                     : QStringLiteral("Gerando o relatório: %1 páginas prontas").arg(pages));
+    dialog_->setLabelText(
+        pages == 1 ? QStringLiteral("Gerando o relatório: 1 página pronta")
+                   : QStringLiteral("Gerando o relatório: %1 páginas prontas").arg(pages));
     QCoreApplication::processEvents();  // paints the dialog and takes the click on Cancelar
     return dialog_ && !dialog_->wasCanceled();
 }

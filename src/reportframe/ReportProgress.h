@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <chrono>
 
 class QProgressDialog;
 class QWidget;

@@ -63,6 +63,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SpreadsheetApplication> makeInProcessSpreadsheet() { return std::make_unique<InProcessSpreadsheet>(); }
+std::unique_ptr<SpreadsheetApplication> makeInProcessSpreadsheet() {
+    return std::make_unique<InProcessSpreadsheet>();
+}
 
 }  // namespace reportframe

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <variant>
 #include <QDate>
 #include <QString>
+#include <memory>
+#include <variant>
 
 namespace reportframe {
 

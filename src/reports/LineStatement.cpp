@@ -15,8 +15,10 @@ LineStatement::LineStatement(const LineStatementShape& shape, const QString& lay
         c.setText("ppLabel34", h.period);
         c.setText("ppLabel31", h.line);
         const QVariant company = c.field(QStringLiteral("CODIGO_EMPRESA"));
-        c.setText("ppLabel41", company.isNull() ? QString()
-                                                : company.toString() + " - " + c.field(QStringLiteral("RAZAO_SOCIAL")).toString());
+        c.setText("ppLabel41", company.isNull()
+                                   ? QString()
+                                   : company.toString() + " - " +
+                                         c.field(QStringLiteral("RAZAO_SOCIAL")).toString());
         // The footer names the query's user; it is taken here, where the page has a row, and
         // kept for the last page's footer, printed after the rows.
         const QVariant user = c.field(QStringLiteral("TRIM(USER)"));
@@ -32,7 +34,8 @@ void LineStatement::open(const LineStatementFilter& filter) {
     query().open();
 }
 
-void LineStatement::bind(db::Query& query, const LineStatementFilter& f, const LineStatementShape& shape) {
+void LineStatement::bind(db::Query& query, const LineStatementFilter& f,
+                         const LineStatementShape& shape) {
     query.setParamDate(QStringLiteral("DATA_INICIAL"), f.from);
     query.setParamDate(QStringLiteral("DATA_FINAL"), f.to);
     query.setParamFloat(QStringLiteral("ID_LINHA_PRODUCAO"), f.line);

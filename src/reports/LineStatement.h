@@ -44,8 +44,11 @@ public:
 
     const LineStatementShape& shape() const { return shape_; }
     QStringList sql() const { return lineStatementSql(shape_); }
-    static void bind(db::Query& query, const LineStatementFilter& filter, const LineStatementShape& shape);
-    void bind(db::Query& query, const LineStatementFilter& filter) const { bind(query, filter, shape_); }
+    static void bind(db::Query& query, const LineStatementFilter& filter,
+                     const LineStatementShape& shape);
+    void bind(db::Query& query, const LineStatementFilter& filter) const {
+        bind(query, filter, shape_);
+    }
     // Closes the report query, binds the filter and opens it again.
     void open(const LineStatementFilter& filter);
 
@@ -55,7 +58,9 @@ public:
 
     void setHeader(const LineStatementHeader& header) { header_ = header; }
     // The header's texts are asked for before every page header (the window reads its fields).
-    void setHeaderSource(std::function<LineStatementHeader()> source) { headerSource_ = std::move(source); }
+    void setHeaderSource(std::function<LineStatementHeader()> source) {
+        headerSource_ = std::move(source);
+    }
 
     // x held as a currency value: four decimal places, halves away from zero.
     static double currency(double x);

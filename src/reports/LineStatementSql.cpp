@@ -12,23 +12,32 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     // The purchase unit's divisor: a constant, or the company's, carried up the levels as U.
     const QString unitOfCompany = QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
     auto u = [&s](const char* alias) {
-        return s.companyPurchaseUnit ? QString::fromLatin1(alias) + QStringLiteral(".u") : QStringLiteral("15");
+        return s.companyPurchaseUnit ? QString::fromLatin1(alias) + QStringLiteral(".u")
+                                     : QStringLiteral("15");
     };
     const QString uA = s.companyPurchaseUnit ? unitOfCompany : QStringLiteral("15");
-    const QString price = s.roundedUnitPrice ? QStringLiteral("round(lap.valor_unitario, 2)") : QStringLiteral("lap.valor_unitario");
-    const QString perHeadMethods = s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
+    const QString price = s.roundedUnitPrice ? QStringLiteral("round(lap.valor_unitario, 2)")
+                                             : QStringLiteral("lap.valor_unitario");
+    const QString perHeadMethods =
+        s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
 
     QStringList q;
     // clang-format off: one line of the statement per line of code
-    q << (s.classificationGroup ? "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento"
-                                : "select g.*")
+    q << (s.classificationGroup
+              ? "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento"
+              : "select g.*")
       << "  from ("
-    // F: the report row, with the averages of each group
-      << "select trim(user), f.sexo, f.id_ordem_compra_gado, f.id_acerto, f.data_abate, f.pecuarista, f.cidade,"
-      << "       f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, f.classificacao, f.quantidade, f.peso,"
-      << "       f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, f.km_negociado, f.valor_frete,"
-      << "       f.assessor, f.comissao_valor_pago, f.comissao_cabeca, f.total_comissao, f.valor_dif_por_sexo,"
-      << "       f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, f.valor_compra_morto, f.id_lote_abate_preco,";
+      // F: the report row, with the averages of each group
+      << "select trim(user), f.sexo, f.id_ordem_compra_gado, f.id_acerto, f.data_abate, "
+         "f.pecuarista, f.cidade,"
+      << "       f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, f.classificacao, "
+         "f.quantidade, f.peso,"
+      << "       f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, "
+         "f.km_negociado, f.valor_frete,"
+      << "       f.assessor, f.comissao_valor_pago, f.comissao_cabeca, f.total_comissao, "
+         "f.valor_dif_por_sexo,"
+      << "       f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, f.valor_compra_morto, "
+         "f.id_lote_abate_preco,";
     if (s.currency) q << "       f.descricao_moeda,";
     if (s.companyPurchaseUnit) q << "       f.unidade_compra,";
     if (s.classificationGroup)
@@ -37,10 +46,14 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     q << "       case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0"
       << "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end preco_vivo,"
       << "       f.comissao, f.total,"
-      << "       case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end valor_cabeca,"
-    // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
-      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / " + u("f") + "), 2) end valor_arroba,"
-      << "       case when f.total_peso_morto = 0 then 0 else round(f.total / (f.total_peso_morto / " + u("f") + "), 2) end valor_arroba_morto,"
+      << "       case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end "
+         "valor_cabeca,"
+      // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
+      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / " + u("f") +
+             "), 2) end valor_arroba,"
+      << "       case when f.total_peso_morto = 0 then 0 else round(f.total / (f.total_peso_morto "
+         "/ " +
+             u("f") + "), 2) end valor_arroba_morto,"
       << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / f.w, 2) end valor_kg,"
       << "       f.w total_peso,"
       << "       :p_uf p_uf, :data_inicial p_data_inicial, :data_final p_data_final,"
@@ -48,167 +61,296 @@ QStringList lineStatementSql(const LineStatementShape& s) {
       << "       decode(:cidade, 0, 'Todas', f.cidade) p_cidade,"
       << "       decode(:especie, 0, 'Todas', to_char(:especie)) p_especie,";
     if (s.currency) q << "       decode(:moeda, 0, 'Todas', to_char(:moeda)) p_moeda,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / f.w_geral, 2) end media_kg_geral,"
-      << "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / f.w_sexo, 2) end media_kg_sexo,";
+    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / f.w_geral, 2) end "
+         "media_kg_geral,"
+      << "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / f.w_sexo, 2) end "
+         "media_kg_sexo,";
     if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / f.w_class, 2) end media_kg_class,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / (f.w_geral / " + u("f") + "), 2) end valor_arroba_geral,"
-      << QStringLiteral("       case when f.w_sexo = 0 then 0 else round(f.total_sexo / (f.w_sexo / %1), 2) end valor_arroba_sexo")
-             .arg(u("f")) + (s.classificationGroup ? "," : "");
+        q << "       case when f.w_class = 0 then 0 else round(f.total_class / f.w_class, 2) end "
+             "media_kg_class,";
+    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / (f.w_geral / " + u("f") +
+             "), 2) end valor_arroba_geral,"
+      << QStringLiteral(
+             "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / (f.w_sexo / %1), 2) "
+             "end valor_arroba_sexo")
+                 .arg(u("f")) +
+             (s.classificationGroup ? "," : "");
     if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / 15), 2) end valor_arroba_class";
+        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / 15), "
+             "2) end valor_arroba_class";
     // The sums of each group (a sum over a window is never a divisor itself: the dialect
     // translation cannot take one there).
     q << "  from (select t.*,"
       << "               sum(t.total) over () total_geral, sum(t.w) over () w_geral,"
-      << QStringLiteral("               sum(t.total) over (partition by t.sexo) total_sexo, sum(t.w) over (partition by t.sexo) w_sexo")
-             + (s.classificationGroup ? "," : "");
+      << QStringLiteral(
+             "               sum(t.total) over (partition by t.sexo) total_sexo, sum(t.w) over "
+             "(partition by t.sexo) w_sexo") +
+             (s.classificationGroup ? "," : "");
     if (s.classificationGroup)
         q << "               sum(t.total) over (partition by t.sexo, t.classificacao) total_class,"
           << "               sum(t.w) over (partition by t.sexo, t.classificacao) w_class";
     q << "          from (select e.*,"
       << "                       nvl(e.comissao_metodo, 0) comissao,"
       << "                       e.valor_compra + e.valor_frete + nvl(e.comissao_metodo, 0) total,"
-      << "                       case when :imprime_media_peso_morto = 1 and e.peso_morto = 0 then e.total_peso_morto else e.peso end w,"
-      << "                       case when e.peso_morto = 0 then e.total_peso_morto else e.peso end g"
-    // E: the commission by the calculation method
+      << "                       case when :imprime_media_peso_morto = 1 and e.peso_morto = 0 then "
+         "e.total_peso_morto else e.peso end w,"
+      << "                       case when e.peso_morto = 0 then e.total_peso_morto else e.peso "
+         "end g"
+      // E: the commission by the calculation method
       << "                  from (select d.*,"
-      << "                               case when d.metodo_calculo in ('P', 'F') then d.comissao_valor_pago"
-      << "                                    when d.metodo_calculo " + perHeadMethods + " and d.valor_dif_por_sexo = 0 then d.comissao_cabeca"
-      << "                                    when d.metodo_calculo " + perHeadMethods + " and d.valor_dif_por_sexo = 1 then"
-      << "                                         case when d.comissao_valor_pago_acerto = 0 then 0"
-      << "                                              else round(d.total_comissao * d.comissao_valor_pago / d.comissao_valor_pago_acerto, 2) end"
+      << "                               case when d.metodo_calculo in ('P', 'F') then "
+         "d.comissao_valor_pago"
+      << "                                    when d.metodo_calculo " + perHeadMethods +
+             " and d.valor_dif_por_sexo = 0 then d.comissao_cabeca"
+      << "                                    when d.metodo_calculo " + perHeadMethods +
+             " and d.valor_dif_por_sexo = 1 then"
+      << "                                         case when d.comissao_valor_pago_acerto = 0 then "
+         "0"
+      << "                                              else round(d.total_comissao * "
+         "d.comissao_valor_pago / d.comissao_valor_pago_acerto, 2) end"
       << "                                    else null end comissao_metodo"
-      << "                          from (select d1.*, sum(d1.comissao_valor_pago) over (partition by d1.id_acerto) comissao_valor_pago_acerto"
-    // D: the settlement's commission shared by value and by heads
+      << "                          from (select d1.*, sum(d1.comissao_valor_pago) over (partition "
+         "by d1.id_acerto) comissao_valor_pago_acerto"
+      // D: the settlement's commission shared by value and by heads
       << "                                  from (select c.*,"
       << "                                               case when c.valor_compra = 0 then 0"
-      << "                                                    else round(c.total_comissao * c.valor_compra / c.valor_compra_acerto, 2) end comissao_valor_pago,"
-      << "                                               round(c.total_comissao / c.quantidade_acerto * c.quantidade, 2) comissao_cabeca"
+      << "                                                    else round(c.total_comissao * "
+         "c.valor_compra / c.valor_compra_acerto, 2) end comissao_valor_pago,"
+      << "                                               round(c.total_comissao / "
+         "c.quantidade_acerto * c.quantidade, 2) comissao_cabeca"
       << "                                          from (select c1.*,"
-      << "                                                       sum(c1.valor_compra) over (partition by c1.id_acerto) valor_compra_acerto,"
-      << "                                                       sum(c1.quantidade) over (partition by c1.id_acerto) quantidade_acerto"
-    // C: ICMS
+      << "                                                       sum(c1.valor_compra) over "
+         "(partition by c1.id_acerto) valor_compra_acerto,"
+      << "                                                       sum(c1.quantidade) over "
+         "(partition by c1.id_acerto) quantidade_acerto"
+      // C: ICMS
       << "                                                  from (select b.*,"
-      << "                                                               round(b.valor_compra_bruto * b.aliquota_icms / 100, 2) valor_icms,"
-      << "                                                               case when :deduzir_icms <> 0"
-      << "                                                                    then b.valor_compra_bruto - round(b.valor_compra_bruto * b.aliquota_icms / 100, 2)"
-      << "                                                                    else b.valor_compra_bruto end valor_compra,"
-      << "                                                               case when :deduzir_icms <> 0"
-      << "                                                                    then b.valor_compra_bruto_morto - round(b.valor_compra_bruto_morto * b.aliquota_icms / 100, 2)"
-      << "                                                                    else b.valor_compra_bruto_morto end valor_compra_morto"
-    // B: the value of the lot's carcass weight, at the unit price as stored
+      << "                                                               "
+         "round(b.valor_compra_bruto * b.aliquota_icms / 100, 2) valor_icms,"
+      << "                                                               case when :deduzir_icms "
+         "<> 0"
+      << "                                                                    then "
+         "b.valor_compra_bruto - round(b.valor_compra_bruto * b.aliquota_icms / 100, 2)"
+      << "                                                                    else "
+         "b.valor_compra_bruto end valor_compra,"
+      << "                                                               case when :deduzir_icms "
+         "<> 0"
+      << "                                                                    then "
+         "b.valor_compra_bruto_morto - round(b.valor_compra_bruto_morto * b.aliquota_icms / 100, 2)"
+      << "                                                                    else "
+         "b.valor_compra_bruto_morto end valor_compra_morto"
+      // B: the value of the lot's carcass weight, at the unit price as stored
       << "                                                          from (select a.*,"
-      << "                                                                       case when a.total_peso_morto = 0 then 0"
-      << "                                                                            else (a.total_peso_morto / " + u("a") + " * a.valor_unitario)"
-      << (s.funrural ? "                                                                                 * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0)) end valor_compra_bruto_morto"
-                     : "                                                                            end valor_compra_bruto_morto")
-    // A: one row per priced weighing line of the lots of non-cancelled settlements
-      << "                                          from (select decode(eg.sexo, 'F', 'FÊMEA', 'M', 'MACHO') sexo,"
-      << "                                                       oc.id_ordem_compra_gado, a.id_acerto, la.data data_abate,"
-      << "                                                       f.razao_social pecuarista, cid.descricao cidade, est.uf uf,"
-      << "                                                       oc.codigo_empresa, em.razao_social,"
-      << "                                                       decode(la.rastreado, 0, 'N', 'S') rastreado,"
+      << "                                                                       case when "
+         "a.total_peso_morto = 0 then 0"
+      << "                                                                            else "
+         "(a.total_peso_morto / " +
+             u("a") + " * a.valor_unitario)"
+      << (s.funrural ? "                                                                           "
+                       "      * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0)) "
+                       "end valor_compra_bruto_morto"
+                     : "                                                                           "
+                       " end valor_compra_bruto_morto")
+      // A: one row per priced weighing line of the lots of non-cancelled settlements
+      << "                                          from (select decode(eg.sexo, 'F', 'FÊMEA', "
+         "'M', 'MACHO') sexo,"
+      << "                                                       oc.id_ordem_compra_gado, "
+         "a.id_acerto, la.data data_abate,"
+      << "                                                       f.razao_social pecuarista, "
+         "cid.descricao cidade, est.uf uf,"
+      << "                                                       oc.codigo_empresa, "
+         "em.razao_social,"
+      << "                                                       decode(la.rastreado, 0, 'N', 'S') "
+         "rastreado,"
       << "                                                       (select max(nvl(fp.dias, 0))"
-      << "                                                          from korva_pec.forma_pagamento_ordem_compra fpo"
-      << "                                                          join korva_mat.forma_pagamento fp on fp.id_forma_pagamento = fpo.id_forma_pagamento"
-      << "                                                         where fpo.id_ordem_compra_gado = oc.id_ordem_compra_gado) prazo,"
-      << "                                                       case when c.sigla = 'N' then cp.descricao"
-      << "                                                            else eg.descricao || ' (' || trim(c.descricao) || ')' end classificacao,"
-      << "                                                       lap.id_lote_abate_preco, lap.quantidade, lap.peso_liquido peso,"
+      << "                                                          from "
+         "korva_pec.forma_pagamento_ordem_compra fpo"
+      << "                                                          join korva_mat.forma_pagamento "
+         "fp on fp.id_forma_pagamento = fpo.id_forma_pagamento"
+      << "                                                         where fpo.id_ordem_compra_gado "
+         "= oc.id_ordem_compra_gado) prazo,"
+      << "                                                       case when c.sigla = 'N' then "
+         "cp.descricao"
+      << "                                                            else eg.descricao || ' (' || "
+         "trim(c.descricao) || ')' end classificacao,"
+      << "                                                       lap.id_lote_abate_preco, "
+         "lap.quantidade, lap.peso_liquido peso,"
       << "                                                       nvl((select sum(m.peso_liquido)"
-      << "                                                              from korva_pec.lote_abate_preco m"
-      << "                                                              join korva_pec.classificacao_pesagem mc on mc.id_classificacao_pesagem = m.id_classificacao_pesagem"
-      << "                                                             where m.id_lote_abate = la.id_lote_abate"
-      << "                                                               and mc.id_especie_gado = cp.id_especie_gado"
-      << "                                                               and m.tipo_peso = 'M'), 0) total_peso_morto,";
+      << "                                                              from "
+         "korva_pec.lote_abate_preco m"
+      << "                                                              join "
+         "korva_pec.classificacao_pesagem mc on mc.id_classificacao_pesagem = "
+         "m.id_classificacao_pesagem"
+      << "                                                             where m.id_lote_abate = "
+         "la.id_lote_abate"
+      << "                                                               and mc.id_especie_gado = "
+         "cp.id_especie_gado"
+      << "                                                               and m.tipo_peso = 'M'), "
+         "0) total_peso_morto,";
     if (s.companyPurchaseUnit)
-        q << "                                                       par.unidade_compra, " + unitOfCompany + " u,";
-    if (s.currency) q << "                                                       id.descricao descricao_moeda,";
-    q << "                                                       (lap.peso_liquido / lap.quantidade / " + uA + ") arroba_cabeca,"
+        q << "                                                       par.unidade_compra, " +
+                 unitOfCompany + " u,";
+    if (s.currency)
+        q << "                                                       id.descricao descricao_moeda,";
+    q << "                                                       (lap.peso_liquido / "
+         "lap.quantidade / " +
+             uA + ") arroba_cabeca,"
       << "                                                       lap.valor_unitario, oc.peso_morto,"
-      << "                                                       round(case when lap.peso_liquido = 0 then 0";
+      << "                                                       round(case when lap.peso_liquido "
+         "= 0 then 0";
     if (s.funrural)
-        q << "                                                                  when oc.peso_morto = 1"
-          << "                                                                  then lap.peso_liquido / " + uA + " * " + price
-          << "                                                                       * (1 - decode(oc.funrural_livre, 0, a.aliquota_funrural / 100, 0))";
-    q << "                                                                  else lap.peso_liquido / " + uA + " * " + price + " end, 2) valor_compra_bruto,"
-    // Kilometres of the order's first receipt for the settlement's property.
-      << "                                                       (select nvl(r.km_negociado, 0) + nvl(r.km_negociado_terra, 0)"
-      << "                                                          from korva_pec.recebimento_gado r"
+        q << "                                                                  when oc.peso_morto "
+             "= 1"
+          << "                                                                  then "
+             "lap.peso_liquido / " +
+                 uA + " * " + price
+          << "                                                                       * (1 - "
+             "decode(oc.funrural_livre, 0, a.aliquota_funrural / 100, 0))";
+    q << "                                                                  else lap.peso_liquido "
+         "/ " +
+             uA + " * " + price + " end, 2) valor_compra_bruto,"
+      // Kilometres of the order's first receipt for the settlement's property.
+      << "                                                       (select nvl(r.km_negociado, 0) + "
+         "nvl(r.km_negociado_terra, 0)"
+      << "                                                          from "
+         "korva_pec.recebimento_gado r"
       << "                                                         where r.id_recebimento_gado ="
-      << "                                                               (select min(r1.id_recebimento_gado) from korva_pec.recebimento_gado r1"
-      << "                                                                 where r1.id_ordem_compra_gado = oc.id_ordem_compra_gado"
-      << "                                                                   and r1.id_propriedade_rural = a.id_propriedade_rural)) km_negociado,"
-    // Freight of the order, per head of the order, times the line's heads.
-      << "                                                       round(nvl((select sum(decode(ec.operacao, 'C', cc.valor, 'D', -cc.valor, 0))"
-      << "                                                                    from korva_ven.conta_corrente_entidade cc"
-      << "                                                                    join korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
-      << "                                                                   where cc.id_tipo_entidade = 7"
+      << "                                                               (select "
+         "min(r1.id_recebimento_gado) from korva_pec.recebimento_gado r1"
+      << "                                                                 where "
+         "r1.id_ordem_compra_gado = oc.id_ordem_compra_gado"
+      << "                                                                   and "
+         "r1.id_propriedade_rural = a.id_propriedade_rural)) km_negociado,"
+      // Freight of the order, per head of the order, times the line's heads.
+      << "                                                       round(nvl((select "
+         "sum(decode(ec.operacao, 'C', cc.valor, 'D', -cc.valor, 0))"
+      << "                                                                    from "
+         "korva_ven.conta_corrente_entidade cc"
+      << "                                                                    join "
+         "korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
+      << "                                                                   where "
+         "cc.id_tipo_entidade = 7"
       << "                                                                     and cc.tipo = 'FG'"
-      << "                                                                     and cc.sequencial_nota_saida is null"
-      << "                                                                     and cc.documento in (select to_char(r2.id_recebimento_gado)"
-      << "                                                                                            from korva_pec.recebimento_gado r2"
-      << "                                                                                           where r2.id_ordem_compra_gado = oc.id_ordem_compra_gado))"
-      << "                                                                 / (select sum(p2.quantidade)"
-      << "                                                                      from korva_pec.lote_abate l2"
-      << "                                                                      join korva_pec.lote_abate_preco p2 on p2.id_lote_abate = l2.id_lote_abate"
-      << "                                                                     where l2.id_ordem_compra_gado = oc.id_ordem_compra_gado"
-      << "                                                                       and p2.tipo_peso = decode(oc.peso_morto, 1, 'M', 'V')), 0)"
-      << "                                                             * lap.quantidade, 2) valor_frete,"
-      << "                                                       substr(assessor.nome, 1, 20) assessor,"
-      << "                                                       anf.aliquota_icms, tc.metodo_calculo,"
-    // Commission of the settlement: credits less the debits not reversed ('E').
-      << "                                                       nvl((select sum(decode(ec.operacao, 'C', cc.valor,"
-      << "                                                                              decode(nvl(cc.origem, '-'), 'E', 0, -cc.valor)))"
-      << "                                                              from korva_ven.conta_corrente_entidade cc"
-      << "                                                              join korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
-      << "                                                             where cc.id_tipo_entidade = 10"
-      << "                                                               and cc.id_acerto = a.id_acerto), 0) total_comissao,"
-      << "                                                       case when oc.peso_morto = 1 and tc.valor_cabeca_femea_morto <> tc.valor_cabeca_macho_morto then 1"
-      << "                                                            when oc.peso_morto <> 1 and tc.valor_cabeca_femea_vivo <> tc.valor_cabeca_macho_vivo then 1"
-      << "                                                            else 0 end valor_dif_por_sexo,"
-      << "                                                       a.aliquota_funrural, oc.funrural_livre, lap.tipo_peso"
+      << "                                                                     and "
+         "cc.sequencial_nota_saida is null"
+      << "                                                                     and cc.documento in "
+         "(select to_char(r2.id_recebimento_gado)"
+      << "                                                                                         "
+         "   from korva_pec.recebimento_gado r2"
+      << "                                                                                         "
+         "  where r2.id_ordem_compra_gado = oc.id_ordem_compra_gado))"
+      << "                                                                 / (select "
+         "sum(p2.quantidade)"
+      << "                                                                      from "
+         "korva_pec.lote_abate l2"
+      << "                                                                      join "
+         "korva_pec.lote_abate_preco p2 on p2.id_lote_abate = l2.id_lote_abate"
+      << "                                                                     where "
+         "l2.id_ordem_compra_gado = oc.id_ordem_compra_gado"
+      << "                                                                       and p2.tipo_peso "
+         "= decode(oc.peso_morto, 1, 'M', 'V')), 0)"
+      << "                                                             * lap.quantidade, 2) "
+         "valor_frete,"
+      << "                                                       substr(assessor.nome, 1, 20) "
+         "assessor,"
+      << "                                                       anf.aliquota_icms, "
+         "tc.metodo_calculo,"
+      // Commission of the settlement: credits less the debits not reversed ('E').
+      << "                                                       nvl((select "
+         "sum(decode(ec.operacao, 'C', cc.valor,"
+      << "                                                                              "
+         "decode(nvl(cc.origem, '-'), 'E', 0, -cc.valor)))"
+      << "                                                              from "
+         "korva_ven.conta_corrente_entidade cc"
+      << "                                                              join "
+         "korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
+      << "                                                             where cc.id_tipo_entidade = "
+         "10"
+      << "                                                               and cc.id_acerto = "
+         "a.id_acerto), 0) total_comissao,"
+      << "                                                       case when oc.peso_morto = 1 and "
+         "tc.valor_cabeca_femea_morto <> tc.valor_cabeca_macho_morto then 1"
+      << "                                                            when oc.peso_morto <> 1 and "
+         "tc.valor_cabeca_femea_vivo <> tc.valor_cabeca_macho_vivo then 1"
+      << "                                                            else 0 end "
+         "valor_dif_por_sexo,"
+      << "                                                       a.aliquota_funrural, "
+         "oc.funrural_livre, lap.tipo_peso"
       << "                                                  from korva_pec.ordem_compra_gado oc"
-      << "                                                  join korva_pec.acerto a on a.id_ordem_compra_gado = oc.id_ordem_compra_gado and a.cancelado = 0"
-      << "                                                  join korva_pec.acerto_lote al on al.id_acerto = a.id_acerto"
-      << "                                                  join korva_pec.lote_abate la on la.id_lote_abate = al.id_lote_abate"
-      << "                                                  join korva_pec.lote_abate_preco lap on lap.id_lote_abate = la.id_lote_abate"
-      << "                                                  join korva_pec.classificacao_pesagem cp on cp.id_classificacao_pesagem = lap.id_classificacao_pesagem"
-      << "                                                  join korva_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado"
-      << "                                                  left join korva_pec.tipificacao_gado c on c.id_tipificacao_gado = lap.id_tipificacao_gado"
-      << "                                                  join korva_pec.propriedade_rural p on p.id_propriedade_rural = a.id_propriedade_rural"
-      << "                                                  join korva_fin.cep cep on cep.cep = p.cep"
-      << "                                                  join korva_fin.cidade cid on cid.codigo = cep.codigo_cidade"
-      << "                                                  join korva_mat.estado est on est.uf = cid.uf"
-      << "                                                  join korva_pec.acerto_nota_fiscal anf on anf.id_acerto = a.id_acerto"
-      << "                                                   and anf.id_acerto_nota_fiscal = (select min(x.id_acerto_nota_fiscal)"
-      << "                                                                                      from korva_pec.acerto_nota_fiscal x"
-      << "                                                                                     where x.id_acerto = a.id_acerto"
-      << "                                                                                       and x.sequencial_nota_entrada is not null)"
-      << "                                                  join korva_mat.nota_entrada ne on ne.sequencial_nota_entrada = anf.sequencial_nota_entrada"
+      << "                                                  join korva_pec.acerto a on "
+         "a.id_ordem_compra_gado = oc.id_ordem_compra_gado and a.cancelado = 0"
+      << "                                                  join korva_pec.acerto_lote al on "
+         "al.id_acerto = a.id_acerto"
+      << "                                                  join korva_pec.lote_abate la on "
+         "la.id_lote_abate = al.id_lote_abate"
+      << "                                                  join korva_pec.lote_abate_preco lap on "
+         "lap.id_lote_abate = la.id_lote_abate"
+      << "                                                  join korva_pec.classificacao_pesagem "
+         "cp on cp.id_classificacao_pesagem = lap.id_classificacao_pesagem"
+      << "                                                  join korva_pec.especie_gado eg on "
+         "eg.id_especie_gado = cp.id_especie_gado"
+      << "                                                  left join korva_pec.tipificacao_gado c "
+         "on c.id_tipificacao_gado = lap.id_tipificacao_gado"
+      << "                                                  join korva_pec.propriedade_rural p on "
+         "p.id_propriedade_rural = a.id_propriedade_rural"
+      << "                                                  join korva_fin.cep cep on cep.cep = "
+         "p.cep"
+      << "                                                  join korva_fin.cidade cid on "
+         "cid.codigo = cep.codigo_cidade"
+      << "                                                  join korva_mat.estado est on est.uf = "
+         "cid.uf"
+      << "                                                  join korva_pec.acerto_nota_fiscal anf "
+         "on anf.id_acerto = a.id_acerto"
+      << "                                                   and anf.id_acerto_nota_fiscal = "
+         "(select min(x.id_acerto_nota_fiscal)"
+      << "                                                                                      "
+         "from korva_pec.acerto_nota_fiscal x"
+      << "                                                                                     "
+         "where x.id_acerto = a.id_acerto"
+      << "                                                                                       "
+         "and x.sequencial_nota_entrada is not null)"
+      << "                                                  join korva_mat.nota_entrada ne on "
+         "ne.sequencial_nota_entrada = anf.sequencial_nota_entrada"
       << "                                                   and ne.tipo is null"
-      << "                                                  join korva_mat.fornecedor f on f.codigo_fornecedor = ne.codigo_fornecedor"
-      << "                                                  left join korva_pec.assessor_pecuario ap on ap.id_entidade = oc.id_entidade_acessor"
-      << "                                                  left join korva_ven.entidade assessor on assessor.id_entidade = ap.id_entidade"
-      << "                                                  left join korva_pec.tipo_comissao tc on tc.id_tipo_comissao = ap.id_tipo_comissao"
-      << "                                                  join korva_fis.empresa em on em.codigo_empresa = oc.codigo_empresa";
+      << "                                                  join korva_mat.fornecedor f on "
+         "f.codigo_fornecedor = ne.codigo_fornecedor"
+      << "                                                  left join korva_pec.assessor_pecuario "
+         "ap on ap.id_entidade = oc.id_entidade_acessor"
+      << "                                                  left join korva_ven.entidade assessor "
+         "on assessor.id_entidade = ap.id_entidade"
+      << "                                                  left join korva_pec.tipo_comissao tc "
+         "on tc.id_tipo_comissao = ap.id_tipo_comissao"
+      << "                                                  join korva_fis.empresa em on "
+         "em.codigo_empresa = oc.codigo_empresa";
     if (s.companyPurchaseUnit)
-        q << "                                                  join korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa";
+        q << "                                                  join "
+             "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa";
     // Orders without a currency index are left out.
-    if (s.currency) q << "                                                  join korva_fin.indice id on id.codigo_indice = oc.codigo_indice";
-    q << "                                                 where la.data between :data_inicial and :data_final"
-      << "                                                   and oc.id_linha_producao = :id_linha_producao"
-      << "                                                   and f.codigo_fornecedor = decode(:pecuarista, 0, f.codigo_fornecedor, :pecuarista)"
-      << "                                                   and cid.codigo = decode(:cidade, 0, cid.codigo, :cidade)"
-      << "                                                   and eg.id_especie_gado = decode(:especie, 0, eg.id_especie_gado, :especie)";
-    if (s.currency) q << "                                                   and id.codigo_indice = decode(:moeda, 0, id.codigo_indice, :moeda)";
+    if (s.currency)
+        q << "                                                  join korva_fin.indice id on "
+             "id.codigo_indice = oc.codigo_indice";
+    q << "                                                 where la.data between :data_inicial and "
+         ":data_final"
+      << "                                                   and oc.id_linha_producao = "
+         ":id_linha_producao"
+      << "                                                   and f.codigo_fornecedor = "
+         "decode(:pecuarista, 0, f.codigo_fornecedor, :pecuarista)"
+      << "                                                   and cid.codigo = decode(:cidade, 0, "
+         "cid.codigo, :cidade)"
+      << "                                                   and eg.id_especie_gado = "
+         "decode(:especie, 0, eg.id_especie_gado, :especie)";
+    if (s.currency)
+        q << "                                                   and id.codigo_indice = "
+             "decode(:moeda, 0, id.codigo_indice, :moeda)";
     // "E" lets every state through, whatever the case a state is stored in.
-    q << "                                                   and upper(est.uf) = decode(upper(:p_uf), 'E', upper(est.uf), upper(:p_uf))"
-      << "                                                   and decode(oc.peso_morto, 1, 'M', 'V') = lap.tipo_peso) a) b) c1) c) d1) d) e) t) f) g"
-      << (s.classificationGroup
-              ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, g.classificacao, g.data_abate, g.pecuarista,"
-              : " order by case when g.sexo is null then 1 else 0 end, g.sexo, g.data_abate, g.pecuarista,")
+    q << "                                                   and upper(est.uf) = "
+         "decode(upper(:p_uf), 'E', upper(est.uf), upper(:p_uf))"
+      << "                                                   and decode(oc.peso_morto, 1, 'M', "
+         "'V') = lap.tipo_peso) a) b) c1) c) d1) d) e) t) f) g"
+      << (s.classificationGroup ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
+                                  "g.classificacao, g.data_abate, g.pecuarista,"
+                                : " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
+                                  "g.data_abate, g.pecuarista,")
       << "          g.id_ordem_compra_gado, g.id_lote_abate_preco";
     // clang-format on
     return q;

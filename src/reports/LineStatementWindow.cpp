@@ -1,11 +1,11 @@
 #include "LineStatementWindow.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 #include "StatementWindowParts.h"
 #include "controls/NumEdit.h"
@@ -25,8 +25,8 @@ QStringList LineStatementWindow::stateStatement() {
     };
 }
 
-LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statement, const LineWindowLayout& layout,
-                                         QWidget* parent)
+LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statement,
+                                         const LineWindowLayout& layout, QWidget* parent)
     : TF_Print_Form5(parent), layout_(layout), statement_(std::move(statement)) {
     setWindowTitle(QStringLiteral("Demonstrativo de Compras"));
     setFixedSize(layout.client);
@@ -58,14 +58,19 @@ LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statemen
     stateList_ = new QComboBox(this);
     stateList_->setObjectName(QStringLiteral("DBLookupComboBox2"));
     // Wide enough for "<Todos>" and its arrow in this platform's font.
-    stateList_->setGeometry(x, 199, std::max(60, stateList_->fontMetrics().horizontalAdvance(QStringLiteral("<Todos>")) + 40), 21);
+    stateList_->setGeometry(
+        x, 199,
+        std::max(60, stateList_->fontMetrics().horizontalAdvance(QStringLiteral("<Todos>")) + 40),
+        21);
     deductIcms_ = new QCheckBox(QStringLiteral("Deduzir ICMS dos valores de custo"), this);
     deductIcms_->setObjectName(QStringLiteral("ChkBxDeduzirICMS"));
-    deductIcms_->setGeometry(layout.checksLeft, layout.deductIcmsTop, std::max(193, deductIcms_->sizeHint().width()), 17);
+    deductIcms_->setGeometry(layout.checksLeft, layout.deductIcmsTop,
+                             std::max(193, deductIcms_->sizeHint().width()), 17);
     deductIcms_->setChecked(true);
     liveAverages_ = new QCheckBox(QStringLiteral("Imprimir Média KG por Peso Vivo"), this);
     liveAverages_->setObjectName(QStringLiteral("chkImprimirMediaKGVivo"));
-    liveAverages_->setGeometry(layout.checksLeft, layout.averagesTop, std::max(193, liveAverages_->sizeHint().width()), 17);
+    liveAverages_->setGeometry(layout.checksLeft, layout.averagesTop,
+                               std::max(193, liveAverages_->sizeHint().width()), 17);
 
     bPessoa_ = parts::searchButton(this, QStringLiteral("b_Pessoa"), 121, x + 73);
     bPessoa_->setToolTip(QStringLiteral("Pesquisa Pecuaristas"));
@@ -84,17 +89,21 @@ LineStatementWindow::LineStatementWindow(std::unique_ptr<LineStatement> statemen
     setTabOrder(deductIcms_, liveAverages_);
 
     bindImprimeToVisualiza();
-    parts::wireCodeField(this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
-                         [this] { NumEdit1Exit(supplier_); });
-    parts::wireCodeField(this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
-                         [this] { NumEdit3Exit(species_); });
-    parts::wireCodeField(this, municipality_, speedButton1_, [this] { SpeedButton1Click(speedButton1_); },
-                         [this] { NumEdit2Exit(municipality_); });
+    parts::wireCodeField(
+        this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
+        [this] { NumEdit1Exit(supplier_); });
+    parts::wireCodeField(
+        this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
+        [this] { NumEdit3Exit(species_); });
+    parts::wireCodeField(
+        this, municipality_, speedButton1_, [this] { SpeedButton1Click(speedButton1_); },
+        [this] { NumEdit2Exit(municipality_); });
     parts::followLookup(lineList_, *linhas_);
     parts::followLookup(stateList_, *estados_);
 
     auto& t = siLang_F_Print_Form5();
-    t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
+    t.add(QString(), "windowTitle", windowTitle(), windowTitle(),
+          windowTitle());  // the report's own name
     for (const char* label : {"lbpessoa", "Label8", "Label7"})
         t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
     if (session::DataModule_Library)
@@ -114,7 +123,8 @@ void LineStatementWindow::FormShow(QObject* sender) {
 }
 
 void LineStatementWindow::openLists() {
-    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
+                        QStringLiteral("ID_LINHA_PRODUCAO"));
     parts::reloadLookup(stateList_, *estados_, QStringLiteral("UF"), QStringLiteral("UF"));
     from_->setDate(app::localNow().date());
     to_->setDate(app::localNow().date());
@@ -174,8 +184,9 @@ LineStatementFilter LineStatementWindow::filter() const {
     f.species = codeFromText(species_->text());
     f.deductIcms = deductIcms_->isChecked();
     f.liveWeightAverages = liveAverages_->isChecked();
-    const QString chosenState = estados_->active() && !estados_->isEmpty() ? estados_->fieldByName("UF").asString()
-                                                                           : QString::fromUtf8(LineStatement::kAllStates);
+    const QString chosenState = estados_->active() && !estados_->isEmpty()
+                                    ? estados_->fieldByName("UF").asString()
+                                    : QString::fromUtf8(LineStatement::kAllStates);
     f.state = LineStatement::stateParameter(chosenState);
     return f;
 }
@@ -186,7 +197,8 @@ void LineStatementWindow::B_VisualizaClick(QObject* sender) {
     {
         // An empty code field fails in filter(), before the query opens.
         const LineStatementFilter chosen = filter();
-        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
+        ui::BusyCursor
+            busy;  // the query of a large plant takes seconds before the pages are counted
         statement_->open(chosen);
     }
     if (to_->date() < from_->date()) {

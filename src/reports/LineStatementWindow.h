@@ -24,7 +24,8 @@ namespace reports {
 // Where a per-line statement's window puts its controls (the versions differ by a few pixels).
 struct LineWindowLayout {
     QSize client;
-    int fieldsLeft;  // fields and lists; the search buttons 73 and the name labels 99 pixels further
+    int fieldsLeft;  // fields and lists; the search buttons 73 and the name labels 99 pixels
+                     // further
     int labelsEnd;   // the field captions end here
     const char* lineCaption;
     int checksLeft;
@@ -72,7 +73,8 @@ public:
     static QStringList stateStatement();  // Q_UF
 
 protected:
-    LineStatementWindow(std::unique_ptr<LineStatement> statement, const LineWindowLayout& layout, QWidget* parent);
+    LineStatementWindow(std::unique_ptr<LineStatement> statement, const LineWindowLayout& layout,
+                        QWidget* parent);
 
     struct CodeControls {
         controls::TNumEdit* field;

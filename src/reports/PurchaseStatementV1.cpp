@@ -5,7 +5,8 @@
 
 namespace reports {
 
-PurchaseStatementV1::PurchaseStatementV1() : LineStatement(kShape, QStringLiteral("demonstrativo_compra.json")) {
+PurchaseStatementV1::PurchaseStatementV1()
+    : LineStatement(kShape, QStringLiteral("demonstrativo_compra.json")) {
     events()["ppReportBeforePrint"] = [this](report::BandContext& c) {
         c.setVisible("ppLabel46", currencyShown_);
         c.setVisible("ppDBText31", currencyShown_);

@@ -18,7 +18,9 @@ public:
                                                .currency = true,
                                                .classificationGroup = false};
     static QStringList reportStatement() { return lineStatementSql(kShape); }  // Q_Relatorio
-    static void bind(db::Query& query, const LineStatementFilter& filter) { LineStatement::bind(query, filter, kShape); }
+    static void bind(db::Query& query, const LineStatementFilter& filter) {
+        LineStatement::bind(query, filter, kShape);
+    }
 
     // The "Moeda" heading and column, shown with the currency filter (outside country 55).
     void setCurrencyShown(bool shown) { currencyShown_ = shown; }

@@ -2,9 +2,14 @@
 
 namespace reports {
 
-PurchaseStatementV3::PurchaseStatementV3() : LineStatement(kShape, QStringLiteral("demonstrativo_compra_v3.json")) {
-    events()["ppGroupFooterBand3BeforePrint"] = [this](report::BandContext& c) { totals(c, "Classificacao"); };
-    events()["ppGroupFooterBand1BeforePrint"] = [this](report::BandContext& c) { totals(c, "Sexo"); };
+PurchaseStatementV3::PurchaseStatementV3()
+    : LineStatement(kShape, QStringLiteral("demonstrativo_compra_v3.json")) {
+    events()["ppGroupFooterBand3BeforePrint"] = [this](report::BandContext& c) {
+        totals(c, "Classificacao");
+    };
+    events()["ppGroupFooterBand1BeforePrint"] = [this](report::BandContext& c) {
+        totals(c, "Sexo");
+    };
     events()["ppSummaryBand1BeforePrint"] = [this](report::BandContext& c) { totals(c, "Geral"); };
 }
 

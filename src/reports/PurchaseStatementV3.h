@@ -12,7 +12,9 @@ public:
 
     static constexpr LineStatementShape kShape{};
     static QStringList reportStatement() { return lineStatementSql(kShape); }  // Q_Relatorio
-    static void bind(db::Query& query, const LineStatementFilter& filter) { LineStatement::bind(query, filter, kShape); }
+    static void bind(db::Query& query, const LineStatementFilter& filter) {
+        LineStatement::bind(query, filter, kShape);
+    }
 
 private:
     void totals(report::BandContext& c, const QString& suffix);

@@ -11,14 +11,16 @@ namespace reports {
 QStringList PurchaseStatementV4::reportStatement() {
     // One row per lot and species; the outer level derives yield, net value and costs.
     static const QString gross =
-        "sum(lp.valor_unitario * case when po.unidade_compra = 'KG' then lp.peso_liquido else lp.peso_liquido / 15 end)";
+        "sum(lp.valor_unitario * case when po.unidade_compra = 'KG' then lp.peso_liquido else "
+        "lp.peso_liquido / 15 end)";
     return {
         "select t.*,",
         "       case when t.peso_vivo > 0 and t.peso_carcaca > 0",
         "            then round(t.peso_carcaca / t.peso_vivo * 100, 2) else 0 end rendimento,",
         "       t.valor_bruto - t.valor_funrural - t.valor_fundesa valor_liquido,",
         "       t.valor_bruto + t.valor_comissao + t.valor_frete custo_total,",
-        "       round((t.valor_bruto + t.valor_comissao + t.valor_frete) / t.peso_carcaca, 2) custo_kg",
+        "       round((t.valor_bruto + t.valor_comissao + t.valor_frete) / t.peso_carcaca, 2) "
+        "custo_kg",
         "  from (select l.data data_abate,",
         "               o.id_ordem_compra_gado,",
         "               e.id_especie_gado id_especie_gado_nota,",
@@ -29,38 +31,54 @@ QStringList PurchaseStatementV4::reportStatement() {
         "               ea.codigo_entidade codigo_assessor,",
         "               ea.nome nome_assessor,",
         "               sum(lp.quantidade) quantidade_cabeca,",
-        "               korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, e.sexo) peso_vivo,",
+        "               korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, e.sexo) "
+        "peso_vivo,",
         "               sum(lp.peso_liquido) peso_carcaca,",
         "               " + gross + " valor_bruto,",
-        "               round(" + gross + " * korva_pec.pkg_parametros.aliquta_funrural_pecuarista(o.id_ordem_compra_gado) / 100, 2) valor_funrural,",
-        "               nvl(sum(lp.quantidade) * korva_pec.pkg_parametros.valor_fundesa_cabeca(o.id_ordem_compra_gado, e.id_especie_gado), 0) valor_fundesa,",
-        "               nvl(sum(lp.quantidade) * korva_ven.pkg_conta_corrente_entidade.valor_comissao_cabeca(o.id_ordem_compra_gado,e.id_especie_gado), 0) valor_comissao,",
-        "               nvl(sum(lp.quantidade) * korva_ven.pkg_conta_corrente_entidade.valor_frete_cabeca(o.id_ordem_compra_gado), 0) valor_frete",
+        "               round(" + gross +
+            " * korva_pec.pkg_parametros.aliquta_funrural_pecuarista(o.id_ordem_compra_gado) / "
+            "100, 2) valor_funrural,",
+        "               nvl(sum(lp.quantidade) * "
+        "korva_pec.pkg_parametros.valor_fundesa_cabeca(o.id_ordem_compra_gado, e.id_especie_gado), "
+        "0) valor_fundesa,",
+        "               nvl(sum(lp.quantidade) * "
+        "korva_ven.pkg_conta_corrente_entidade.valor_comissao_cabeca(o.id_ordem_compra_gado,e.id_"
+        "especie_gado), 0) valor_comissao,",
+        "               nvl(sum(lp.quantidade) * "
+        "korva_ven.pkg_conta_corrente_entidade.valor_frete_cabeca(o.id_ordem_compra_gado), 0) "
+        "valor_frete",
         "          from korva_pec.lote_abate l",
         "          join korva_pec.lote_abate_preco lp on lp.id_lote_abate = l.id_lote_abate",
-        "          join korva_pec.classificacao_pesagem clp on lp.id_classificacao_pesagem = clp.id_classificacao_pesagem",
-        "          join korva_pec.tipificacao_gado tg on lp.id_tipificacao_gado = tg.id_tipificacao_gado",
+        "          join korva_pec.classificacao_pesagem clp on lp.id_classificacao_pesagem = "
+        "clp.id_classificacao_pesagem",
+        "          join korva_pec.tipificacao_gado tg on lp.id_tipificacao_gado = "
+        "tg.id_tipificacao_gado",
         "          join korva_pec.especie_gado e on clp.id_especie_gado = e.id_especie_gado",
-        "          join korva_pec.ordem_compra_gado o on l.id_ordem_compra_gado = o.id_ordem_compra_gado",
+        "          join korva_pec.ordem_compra_gado o on l.id_ordem_compra_gado = "
+        "o.id_ordem_compra_gado",
         "          join korva_ven.entidade ep on o.id_entidade_proprietario = ep.id_entidade",
         "          left join korva_ven.entidade ea on o.id_entidade_acessor = ea.id_entidade",
         "          join korva_fis.empresa emp on o.codigo_empresa = emp.codigo_empresa",
         "          join korva_pec.parametros p on emp.codigo_empresa = p.codigo_empresa",
-        "          join korva_pec.parametro_ordem_compra_gado po on emp.codigo_empresa = po.codigo_empresa",
+        "          join korva_pec.parametro_ordem_compra_gado po on emp.codigo_empresa = "
+        "po.codigo_empresa",
         "         where l.data between :data_abate_inicial and :data_abate_final",
         "           and o.id_linha_producao = :id_linha_producao",
-        "           and ep.codigo_entidade = decode(:codigo_fornecedor,0,ep.codigo_entidade,:codigo_fornecedor)",
-        "           and e.id_especie_gado = decode(:id_especie_gado,0,e.id_especie_gado,:id_especie_gado)",
+        "           and ep.codigo_entidade = "
+        "decode(:codigo_fornecedor,0,ep.codigo_entidade,:codigo_fornecedor)",
+        "           and e.id_especie_gado = "
+        "decode(:id_especie_gado,0,e.id_especie_gado,:id_especie_gado)",
         "           and o.tipo_abate = 'P'",
         "           and lp.peso > 0",
         "           and lp.tipo_peso = decode(o.peso_morto,1,'M','V')",
         "           and l.data_liberacao_fat is not null",
-        "         group by l.data, o.id_ordem_compra_gado, lp.id_especie_gado_nota, e.descricao, l.id_lote_abate,",
-        "                  l.sequencia, ep.codigo_entidade, ep.nome, ea.codigo_entidade, ea.nome, e.id_especie_gado, e.sexo) t",
+        "         group by l.data, o.id_ordem_compra_gado, lp.id_especie_gado_nota, e.descricao, "
+        "l.id_lote_abate,",
+        "                  l.sequencia, ep.codigo_entidade, ep.nome, ea.codigo_entidade, ea.nome, "
+        "e.id_especie_gado, e.sexo) t",
         " order by data_abate, id_especie_gado_nota, lote",
     };
 }
-
 
 void PurchaseStatementV4::bind(db::Query& query, const PurchaseStatementV4Filter& f) {
     query.setParamDate(QStringLiteral("data_abate_inicial"), f.from);

@@ -27,14 +27,16 @@ public:
 
     PurchaseStatementV4();
 
-    static QStringList reportStatement();        // Q_Relatorio
+    static QStringList reportStatement();  // Q_Relatorio
     static void bind(db::Query& query, const PurchaseStatementV4Filter& filter);
     // Closes the report query, binds the filter and opens it again.
     void open(const PurchaseStatementV4Filter& filter);
 
     void setHeader(const PurchaseStatementV4Header& header) { header_ = header; }
     // The header's texts are asked for before every page header (the window reads its fields).
-    void setHeaderSource(std::function<PurchaseStatementV4Header()> source) { headerSource_ = std::move(source); }
+    void setHeaderSource(std::function<PurchaseStatementV4Header()> source) {
+        headerSource_ = std::move(source);
+    }
     void setLogoSource(LogoSource source) { logoSource_ = std::move(source); }
 
     // x rounded to cents with halves to the even neighbour, as the totals round.

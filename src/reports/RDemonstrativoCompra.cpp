@@ -32,11 +32,13 @@ TF_RDemonstrativo_Compra::TF_RDemonstrativo_Compra(QWidget* parent)
     bMoeda_ = parts::searchButton(this, QStringLiteral("b_moeda"), 96, 460);
     bMoeda_->setToolTip(QStringLiteral("Pesquisa Moeda"));
     label9_ = parts::nameLabel(this, QStringLiteral("Label9"), 96, 486);
-    for (QWidget* w : std::initializer_list<QWidget*>{label10_, currency_, bMoeda_, label9_}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{label10_, currency_, bMoeda_, label9_})
+        w->hide();
     setTabOrder(cxDateEdit2(), currency_);
     setTabOrder(currency_, NumEdit1());
-    parts::wireCodeField(this, currency_, bMoeda_, [this] { b_moedaClick(bMoeda_); },
-                         [this] { NumEdit4Exit(currency_); });
+    parts::wireCodeField(
+        this, currency_, bMoeda_, [this] { b_moedaClick(bMoeda_); },
+        [this] { NumEdit4Exit(currency_); });
 
     auto& t = siLang_F_Print_Form5();
     t.add("Label1", "text", "Linha de Produção", "Línea de Producción", "Production Line");
@@ -67,7 +69,8 @@ void TF_RDemonstrativo_Compra::showCurrency() {
     currency_->move(layout().fieldsLeft, 96);
     bMoeda_->move(layout().fieldsLeft + 73, 96);
     label9_->move(layout().fieldsLeft + 99, 100);
-    for (QWidget* w : std::initializer_list<QWidget*>{label10_, currency_, bMoeda_, label9_}) w->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{label10_, currency_, bMoeda_, label9_})
+        w->show();
     statement().setCurrencyShown(true);
 }
 

@@ -54,17 +54,21 @@ TF_RDemonstrativo_CompraV4::TF_RDemonstrativo_CompraV4(QWidget* parent) : TF_Pri
     setTabOrder(supplier_, species_);
 
     bindImprimeToVisualiza();
-    parts::wireCodeField(this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
-                         [this] { NumEditFornecedorExit(supplier_); });
-    parts::wireCodeField(this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
-                         [this] { NumEditEspecieExit(species_); });
+    parts::wireCodeField(
+        this, supplier_, bPessoa_, [this] { b_PessoaClick(bPessoa_); },
+        [this] { NumEditFornecedorExit(supplier_); });
+    parts::wireCodeField(
+        this, species_, speedButton2_, [this] { SpeedButton2Click(speedButton2_); },
+        [this] { NumEditEspecieExit(species_); });
     parts::followLookup(lineList_, *linhas_);
 
     auto& t = siLang_F_Print_Form5();
-    t.add(QString(), "windowTitle", windowTitle(), windowTitle(), windowTitle());  // the report's own name
+    t.add(QString(), "windowTitle", windowTitle(), windowTitle(),
+          windowTitle());  // the report's own name
     for (const char* label : {"lbpessoa", "Label8"})
         t.add(label, "text", QString::fromUtf8(parts::kNamePlaceholder), "< Todo >", "< All >");
-    if (session::DataModule_Library) t.follow(&session::DataModule_Library->siLangDispatcher_Main());
+    if (session::DataModule_Library)
+        t.follow(&session::DataModule_Library->siLangDispatcher_Main());
 
     statement_.setHeaderSource([this] { return headerTexts(); });
 }
@@ -77,7 +81,8 @@ TF_RDemonstrativo_CompraV4::~TF_RDemonstrativo_CompraV4() {
 
 void TF_RDemonstrativo_CompraV4::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
-    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    parts::reloadLookup(lineList_, *linhas_, QStringLiteral("DESCRICAO"),
+                        QStringLiteral("ID_LINHA_PRODUCAO"));
     from_->setDate(app::localNow().date());
     to_->setDate(app::localNow().date());
     databaseUser_ = session::GetUsuarioBanco();
@@ -87,7 +92,8 @@ PurchaseStatementV4Header TF_RDemonstrativo_CompraV4::headerTexts() const {
     PurchaseStatementV4Header h;
     if (linhas_->active() && !linhas_->isEmpty()) {
         h.line = linhas_->fieldByName("DESCRICAO").asString();
-        h.company = linhas_->fieldByName("CODIGO_EMPRESA").asString() + " - " + linhas_->fieldByName("RAZAO_SOCIAL").asString();
+        h.company = linhas_->fieldByName("CODIGO_EMPRESA").asString() + " - " +
+                    linhas_->fieldByName("RAZAO_SOCIAL").asString();
     }
     h.period = periodText(from_->text(), to_->text());
     h.supplier = supplier_->text() + " - " + lbpessoa_->text();
@@ -96,8 +102,10 @@ PurchaseStatementV4Header TF_RDemonstrativo_CompraV4::headerTexts() const {
     return h;
 }
 
-void TF_RDemonstrativo_CompraV4::search(controls::TNumEdit* field, const QString& statement, QObject*) {
-    const QVariant chosen = controls::F_PesquisaGlobal5->Open(statement, 1, 2, 1, controls::pgWordSearch, QString());
+void TF_RDemonstrativo_CompraV4::search(controls::TNumEdit* field, const QString& statement,
+                                        QObject*) {
+    const QVariant chosen =
+        controls::F_PesquisaGlobal5->Open(statement, 1, 2, 1, controls::pgWordSearch, QString());
     if (chosen.isNull()) return;
     field->setValue(chosen.toDouble());
     if (field == supplier_)
@@ -126,8 +134,10 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     for (controls::TNumEdit* field : {supplier_, species_})
         if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("0"));
     {
-        ui::BusyCursor busy;  // the query of a large plant takes seconds before the pages are counted
-        statement_.open({from_->date(), to_->date(), lineList_->currentData().toDouble(), supplier_->Value(), species_->Value()});
+        ui::BusyCursor
+            busy;  // the query of a large plant takes seconds before the pages are counted
+        statement_.open({from_->date(), to_->date(), lineList_->currentData().toDouble(),
+                         supplier_->Value(), species_->Value()});
     }
     if (to_->date() < from_->date()) {
         ui::warning(QString::fromUtf8(kDateOrder), this);

@@ -6,7 +6,8 @@
 namespace reports {
 
 StatementReport::StatementReport(const QString& layoutFile, const QStringList& sql)
-    : report_(std::make_unique<report::Report>(loadStatementLayout(layoutFile), report::ReportEvents{})),
+    : report_(std::make_unique<report::Report>(loadStatementLayout(layoutFile),
+                                               report::ReportEvents{})),
       query_(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
       rows_(std::make_unique<report::QueryPipeline>(*query_)) {
     query_->setSql(sql);

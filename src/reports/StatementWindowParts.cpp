@@ -1,13 +1,13 @@
 #include "StatementWindowParts.h"
 
-#include <algorithm>
-#include <tuple>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <algorithm>
+#include <tuple>
 
 #include "controls/DateEdit.h"
 #include "controls/NumEdit.h"
@@ -30,7 +30,8 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int top, int right) {
 std::pair<QDateEdit*, QDateEdit*> periodEdits(QWidget* parent, int top, int left) {
     auto* from = new controls::DateEdit(parent);
     auto* to = new controls::DateEdit(parent);
-    for (auto [edit, name, x] : {std::tuple{from, "cxDateEdit1", left}, std::tuple{to, "cxDateEdit2", left + 108}}) {
+    for (auto [edit, name, x] :
+         {std::tuple{from, "cxDateEdit1", left}, std::tuple{to, "cxDateEdit2", left + 108}}) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setCalendarPopup(true);
@@ -79,8 +80,8 @@ void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, con
     box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
 }
 
-void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button, std::function<void()> search,
-                   std::function<void()> lookUp) {
+void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button,
+                   std::function<void()> search, std::function<void()> lookUp) {
     auto runSearch = [button, search] { app::runHandler(button, search); };
     QObject::connect(button, &QToolButton::clicked, window, runSearch);
     QObject::connect(field, &controls::TNumEdit::OnKeyDown, window, [runSearch](QKeyEvent* e) {

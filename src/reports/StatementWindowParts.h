@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <utility>
-#include <QString>
 
 class QComboBox;
 class QDateEdit;
@@ -36,8 +36,8 @@ extern const char* const kNamePlaceholder;
 // A code field's behaviour: its search button and F3 (whatever the modifiers) run `search` with the
 // button as sender, leaving the field runs `lookUp` with the field as sender; both through the
 // module's handler wrapper.
-void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button, std::function<void()> search,
-                   std::function<void()> lookUp);
+void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button,
+                   std::function<void()> search, std::function<void()> lookUp);
 
 // A lookup list over `rows`: the list's current row moves the query's (once the query is open).
 void followLookup(QComboBox* box, db::Query& rows);

@@ -23,13 +23,26 @@ std::optional<double> parameterNumber(const QString& text) {
 }
 
 QStringList TDataModule_Library::storedParameters() {
-    return {"SERVER NAME=",        "NET PROTOCOL=TNS",        "OPEN MODE=READ/WRITE",
-            "SCHEMA CACHE SIZE=8", "LANGDRIVER=BLLT1PT0",     "SQLQRYMODE=SERVER",
-            "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",             "SCHEMA CACHE TIME=-1",
-            "MAX ROWS=-1",         "BATCH COUNT=200",         "ENABLE SCHEMA CACHE=FALSE",
-            "SCHEMA CACHE DIR=",   "ENABLE BCD=FALSE",        "ENABLE INTEGERS=FALSE",
-            "LIST SYNONYMS=NONE",  "ROWSET SIZE=20",          "BLOBS TO CACHE=6144",
-            "BLOB SIZE=8192",      "USER NAME=",              "DEFAULT COMPANY=1"};
+    return {"SERVER NAME=",
+            "NET PROTOCOL=TNS",
+            "OPEN MODE=READ/WRITE",
+            "SCHEMA CACHE SIZE=8",
+            "LANGDRIVER=BLLT1PT0",
+            "SQLQRYMODE=SERVER",
+            "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+            "SCHEMA CACHE TIME=-1",
+            "MAX ROWS=-1",
+            "BATCH COUNT=200",
+            "ENABLE SCHEMA CACHE=FALSE",
+            "SCHEMA CACHE DIR=",
+            "ENABLE BCD=FALSE",
+            "ENABLE INTEGERS=FALSE",
+            "LIST SYNONYMS=NONE",
+            "ROWSET SIZE=20",
+            "BLOBS TO CACHE=6144",
+            "BLOB SIZE=8192",
+            "USER NAME=",
+            "DEFAULT COMPANY=1"};
 }
 
 settings::DeploymentSettings TDataModule_Library::settingsFromEnvironment() {
@@ -43,7 +56,8 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
       settingsSource_(&TDataModule_Library::settingsFromEnvironment) {
     setObjectName(QStringLiteral("DataModule_Library"));
     database1_->setParams(storedParameters());
-    connect(dispatcher_, &app::LanguageDispatcher::activeLanguageChanged, this, [](int l) { ui::setDialogLanguage(l); });
+    connect(dispatcher_, &app::LanguageDispatcher::activeLanguageChanged, this,
+            [](int l) { ui::setDialogLanguage(l); });
     database1_->setOpener([this](db::Database& d) { openFromSettings(d); });
     database1_->setAfterConnect([this](db::Database& d) { Database1AfterConnect(d); });
     DataModuleCreate();
@@ -68,7 +82,8 @@ QString TDataModule_Library::GetParametrosSessao() {
     for (q.first(); !q.eof(); q.next()) {
         QString name = q.fieldByName(QStringLiteral("name")).asString();
         name.remove(QString::fromLatin1(host::kHandOffPrefix), Qt::CaseSensitive);
-        lines += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
+        lines += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() +
+                 QStringLiteral("\r\n");
     }
     q.editSql().clear();
     q.editSql() << QString::fromLatin1(host::kDeleteHandOff);
@@ -103,7 +118,8 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
 void TDataModule_Library::DataModuleCreate() {
     // The grid library's own texts would come from this file; our widgets have none to replace,
     // so the file is only looked for.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
     localizerFileFound_ = QFileInfo::exists(path);
 }
 

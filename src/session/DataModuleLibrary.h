@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "platform/app/LanguageDispatcher.h"
 #include "platform/db/Database.h"

@@ -14,11 +14,13 @@ inline constexpr const char* kSetNlsParameters = "BEGIN KORVA.SET_NLS_PARAMETERS
 inline constexpr const char* kSetEmpresa = "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;";
 
 inline constexpr const char* kServerDateTime = "SELECT SYSDATE \"Data\" FROM DUAL";
-inline constexpr const char* kCurrentCompany = "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
+inline constexpr const char* kCurrentCompany =
+    "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual";
 inline constexpr const char* kCompanyName =
     "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa";
-inline constexpr const char* kCompanyLogo[] = {"SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA",
-                                               " WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"};
+inline constexpr const char* kCompanyLogo[] = {
+    "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA",
+    " WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"};
 inline constexpr const char* kDatabaseUser = "select user \"USER\" from dual";
 
 inline constexpr const char* kTranslateError =

@@ -43,7 +43,8 @@ std::optional<QImage> decodeLogo(const QByteArray& blob) {
     QByteArray image = blob;
     if (blob.size() >= 8) {
         const auto* p = reinterpret_cast<const uchar*>(blob.constData());
-        const bool header = qFromLittleEndian<quint16>(p) == 1 && qFromLittleEndian<quint16>(p + 2) == 0x0100 &&
+        const bool header = qFromLittleEndian<quint16>(p) == 1 &&
+                            qFromLittleEndian<quint16>(p + 2) == 0x0100 &&
                             qFromLittleEndian<quint32>(p + 4) == quint32(blob.size() - 8);
         if (header) image = blob.mid(8);
     }
@@ -90,7 +91,8 @@ QString variantToText(const QVariant& value) {
 QVariant GetValorCampo(const QString& table, const QString& field, const QString& key,
                        const QString& extra, const QVariant& value) {
     // The names become part of the statement: only plain (dotted) names are taken.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
+    static const QRegularExpression plainName(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
     for (const QString* name : {&table, &field, &key})
         if (!plainName.match(*name).hasMatch())
             throw db::DatabaseError(QStringLiteral("Invalid name in lookup: %1").arg(*name));

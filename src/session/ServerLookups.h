@@ -1,17 +1,17 @@
 #pragma once
 
-#include <optional>
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace session {
 
 // Small questions to the database server, one short-lived query each, nothing cached.
 // A database failure propagates, except from GetLogotipoEmpresa, which never fails.
 
-double GetDataHoraServidor();    // day-based date-time
-QVariant GetEmpresaAtual();      // integer (a null company reads as 0)
+double GetDataHoraServidor();           // day-based date-time
+QVariant GetEmpresaAtual();             // integer (a null company reads as 0)
 QString GetNomeEmpresa(double codigo);  // upper-cased name; "<Todas>" for 0 or less
 std::optional<QImage> GetLogotipoEmpresa();
 QString GetUsuarioBanco();

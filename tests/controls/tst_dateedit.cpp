@@ -26,7 +26,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, expected);
         QWidget window;
-        QLineEdit before(&window);  // the focus starts elsewhere: the date edit is reached by the mouse
+        QLineEdit before(
+            &window);  // the focus starts elsewhere: the date edit is reached by the mouse
         controls::DateEdit edit(&window);
         edit.setDisplayFormat("dd/MM/yyyy");
         edit.setDate(QDate(2024, 3, 15));

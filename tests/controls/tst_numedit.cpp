@@ -44,22 +44,39 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("expectedCaret");
         QTest::addColumn<int>("refusals");
-        QTest::newRow("digit pushes the last decimal out") << 2 << "1,23" << 3 << false << "4" << "1,24" << 4 << 0;
-        QTest::newRow("full decimals at the end refuse") << 2 << "1,23" << 4 << false << "5" << "1,23" << 4 << 1;
-        QTest::newRow("one backspace inside full decimals takes two digits") << 2 << "1,23" << 3 << false << "\b" << "1," << 2 << 0;
-        QTest::newRow("full stop typed as comma") << 2 << "12" << 2 << false << "." << "12," << 3 << 0;
-        QTest::newRow("separator inside 12345 cuts") << 2 << "12345" << 1 << false << "," << "1,23" << 2 << 0;
-        QTest::newRow("second separator moves the caret") << 2 << "1,2" << 0 << false << "," << "1,2" << 2 << 0;
-        QTest::newRow("no separator with 0 decimals") << 0 << "12" << 2 << false << "," << "12" << 2 << 1;
-        QTest::newRow("minus on a positive value") << 0 << "15" << 1 << false << "-" << "-15" << 2 << 0;
-        QTest::newRow("minus on a negative value") << 0 << "-15" << 2 << false << "-" << "15" << 1 << 0;
-        QTest::newRow("minus on zero") << 0 << "0" << 1 << false << "-" << "0" << 1 << 0;
-        QTest::newRow("minus replaces the whole selection") << 0 << "15" << 0 << true << "-" << "-" << 1 << 0;
-        QTest::newRow("nothing in front of the minus") << 0 << "-15" << 0 << false << "7" << "-15" << 0 << 1;
-        QTest::newRow("letters refused") << 0 << "12" << 2 << false << "a" << "12" << 2 << 1;
-        QTest::newRow("Enter refused") << 0 << "12" << 2 << false << "\r" << "12" << 2 << 1;
-        QTest::newRow("typing a value") << 2 << "" << 0 << false << "12,5" << "12,5" << 4 << 0;
-        QTest::newRow("typing over a selection") << 2 << "1,23" << 0 << true << "7" << "7" << 1 << 0;
+        QTest::newRow("digit pushes the last decimal out") << 2 << "1,23" << 3 << false << "4"
+                                                           << "1,24" << 4 << 0;
+        QTest::newRow("full decimals at the end refuse") << 2 << "1,23" << 4 << false << "5"
+                                                         << "1,23" << 4 << 1;
+        QTest::newRow("one backspace inside full decimals takes two digits")
+            << 2 << "1,23" << 3 << false << "\b"
+            << "1," << 2 << 0;
+        QTest::newRow("full stop typed as comma") << 2 << "12" << 2 << false << "."
+                                                  << "12," << 3 << 0;
+        QTest::newRow("separator inside 12345 cuts") << 2 << "12345" << 1 << false << ","
+                                                     << "1,23" << 2 << 0;
+        QTest::newRow("second separator moves the caret") << 2 << "1,2" << 0 << false << ","
+                                                          << "1,2" << 2 << 0;
+        QTest::newRow("no separator with 0 decimals") << 0 << "12" << 2 << false << ","
+                                                      << "12" << 2 << 1;
+        QTest::newRow("minus on a positive value") << 0 << "15" << 1 << false << "-"
+                                                   << "-15" << 2 << 0;
+        QTest::newRow("minus on a negative value") << 0 << "-15" << 2 << false << "-"
+                                                   << "15" << 1 << 0;
+        QTest::newRow("minus on zero") << 0 << "0" << 1 << false << "-"
+                                       << "0" << 1 << 0;
+        QTest::newRow("minus replaces the whole selection") << 0 << "15" << 0 << true << "-"
+                                                            << "-" << 1 << 0;
+        QTest::newRow("nothing in front of the minus") << 0 << "-15" << 0 << false << "7"
+                                                       << "-15" << 0 << 1;
+        QTest::newRow("letters refused") << 0 << "12" << 2 << false << "a"
+                                         << "12" << 2 << 1;
+        QTest::newRow("Enter refused") << 0 << "12" << 2 << false << "\r"
+                                       << "12" << 2 << 1;
+        QTest::newRow("typing a value") << 2 << "" << 0 << false << "12,5"
+                                        << "12,5" << 4 << 0;
+        QTest::newRow("typing over a selection") << 2 << "1,23" << 0 << true << "7"
+                                                 << "7" << 1 << 0;
     }
 
     void keys() {

@@ -25,8 +25,11 @@ using controls::TF_PesquisaGlobal5;
 
 namespace {
 
-const char* kBreeders[] = {"Ana Maria", "ANTONIO PEREIRA", "antonio silva", "O'Brien", "Say \"Hi\"", "a;b", "x -- y",
-                           "/* Clausula WHERE */ marcador", "Zé OR 1=1", nullptr};
+const char* kBreeders[] = {"Ana Maria",     "ANTONIO PEREIRA",
+                           "antonio silva", "O'Brien",
+                           "Say \"Hi\"",    "a;b",
+                           "x -- y",        "/* Clausula WHERE */ marcador",
+                           "Zé OR 1=1",     nullptr};
 
 const QString kReportList =
     "select codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade e "
@@ -45,7 +48,8 @@ public:
                 return QTest::qFail("the dialog did not show before the deadline", __FILE__,
                                     __LINE__);
             whileOpen();
-            if (QApplication::activeModalWidget() == dialog) static_cast<QDialog*>(dialog)->reject();
+            if (QApplication::activeModalWidget() == dialog)
+                static_cast<QDialog*>(dialog)->reject();
         });
         timer_.start(0);
     }
@@ -55,16 +59,16 @@ private:
     QTimer timer_;
 };
 
-
 // The entries of a list wider than its text area in this platform's font.
 QStringList entriesCut(QComboBox* list) {
     QStyleOptionComboBox option;
     option.initFrom(list);
-    const QRect textArea =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect textArea = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, list);
     QStringList cut;
     for (int i = 0; i < list->count(); ++i)
-        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > textArea.width()) cut << list->itemText(i);
+        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > textArea.width())
+            cut << list->itemText(i);
     return cut;
 }
 
@@ -77,7 +81,8 @@ private slots:
     void initTestCase() {
         application_ = std::make_unique<app::ModuleApplication>();
         database_ = std::make_unique<db::Database>("Data_Base");
-        database_->setParams({"SERVER NAME=" + fixture_.path(), "USER NAME=" + fixture_.secrets().userName,
+        database_->setParams({"SERVER NAME=" + fixture_.path(),
+                              "USER NAME=" + fixture_.secrets().userName,
                               "PASSWORD=" + fixture_.secrets().password});
         db::Query insert;
         insert.editSql() << "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
@@ -92,7 +97,8 @@ private slots:
     }
 
     void cleanup() {
-        QVERIFY2(ui_->messages.isEmpty() || QString(QTest::currentTestFunction()) == "olderDialogOrdersAlternately",
+        QVERIFY2(ui_->messages.isEmpty() ||
+                     QString(QTest::currentTestFunction()) == "olderDialogOrdersAlternately",
                  qPrintable(ui_->messages.join('\n')));
         ui_.reset();
     }
@@ -118,7 +124,8 @@ private slots:
             dialog_->Word_Search()->setText("o'b");
             QTest::keyClick(dialog_->Word_Search(), Qt::Key_Return);
         });
-        const QVariant chosen = dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
+        const QVariant chosen =
+            dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
         QCOMPARE(listed, 10);
         QCOMPARE(column, QString("Nome"));
         QCOMPARE(op, QString("Iniciado"));
@@ -188,8 +195,8 @@ private slots:
                 if (!grid->isColumnHidden(c)) used += grid->columnWidth(c);
             nameWidth = grid->columnWidth(1);
             for (int i = 0; kBreeders[i]; ++i)
-                longestName =
-                    std::max(longestName, grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kBreeders[i])));
+                longestName = std::max(longestName, grid->fontMetrics().horizontalAdvance(
+                                                        QString::fromUtf8(kBreeders[i])));
             wraps = grid->wordWrap();
             dialog_->Word_Search()->clear();
             disabled = dialog_->B_Localiza()->grab().toImage();
@@ -198,10 +205,12 @@ private slots:
         });
         (void)dialog_->Open(kReportList, 1, 2, 1, controls::pgWordSearch, QString());
         QCOMPARE(used, viewport);
-        QVERIFY2(nameWidth > longestName, qPrintable(QString("%1 <= %2").arg(nameWidth).arg(longestName)));
+        QVERIFY2(nameWidth > longestName,
+                 qPrintable(QString("%1 <= %2").arg(nameWidth).arg(longestName)));
         QVERIFY(!wraps);
         QVERIFY(disabled != enabled);
-        for (QComboBox* list : {dialog_->ComboBox1(), dialog_->ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
+        for (QComboBox* list : {dialog_->ComboBox1(), dialog_->ComboBox2()})
+            QCOMPARE(entriesCut(list), QStringList());
         // The search field follows the lists and still ends where it did.
         QCOMPARE(dialog_->Word_Search()->x(), dialog_->ComboBox2()->geometry().right() + 5);
         QCOMPARE(dialog_->Word_Search()->geometry().right(), 432);
@@ -212,11 +221,13 @@ private slots:
         int used = 0, viewport = 0;
         DialogDriver driver([&] {
             viewport = dialog.DBGrid1()->viewport()->width();
-            for (int c = 0; c < dialog.DBGrid1()->model()->columnCount(); ++c) used += dialog.DBGrid1()->columnWidth(c);
+            for (int c = 0; c < dialog.DBGrid1()->model()->columnCount(); ++c)
+                used += dialog.DBGrid1()->columnWidth(c);
         });
         (void)dialog.Open(kReportList, 1, 2, 1, controls::pgWordSearch);
         QCOMPARE(used, viewport);
-        for (QComboBox* list : {dialog.ComboBox1(), dialog.ComboBox2()}) QCOMPARE(entriesCut(list), QStringList());
+        for (QComboBox* list : {dialog.ComboBox1(), dialog.ComboBox2()})
+            QCOMPARE(entriesCut(list), QStringList());
         QVERIFY(dialog.Word_Search()->x() > dialog.ComboBox2()->geometry().right());
     }
 
@@ -242,7 +253,8 @@ private slots:
         QCOMPARE(rowsTwo, 2);
         QCOMPARE(afterTwo.filter(QRegularExpression("^WHERE ")).size(), 1);
         QCOMPARE(afterTwo.last(), QString("ORDER BY \"Nome\""));
-        QCOMPARE(afterTitle.filter(QRegularExpression("^WHERE ")), afterTwo.filter(QRegularExpression("^WHERE ")));
+        QCOMPARE(afterTitle.filter(QRegularExpression("^WHERE ")),
+                 afterTwo.filter(QRegularExpression("^WHERE ")));
         QCOMPARE(afterTitle.last(), QString("ORDER BY \"Código\""));
         QCOMPARE(afterTitle.filter("ORDER BY \"").size(), 1);
     }
@@ -260,8 +272,9 @@ private slots:
         QFETCH(int, rows);
         int found = -1;
         DialogDriver driver([&] {
-            (mode == "upper" ? dialog_->RadioMaiuscula() : mode == "lower" ? dialog_->RadioMinuscula()
-                                                                           : dialog_->RadioIdentico())
+            (mode == "upper"   ? dialog_->RadioMaiuscula()
+             : mode == "lower" ? dialog_->RadioMinuscula()
+                               : dialog_->RadioIdentico())
                 ->setChecked(true);
             dialog_->Word_Search()->setText("antonio");
             dialog_->B_Localiza()->click();
@@ -314,8 +327,10 @@ private slots:
             dialog_->Word_Search()->setText("ana");
             dialog_->B_Localiza()->click();
         });
-        const QVariant v = dialog_->Open("select codigo_entidade \"Có\"\"digo\", nome \"Nome \"\"x\"\"; --\" from korva_ven.entidade",
-                                         1, 2, 1, controls::pgWordSearch, QString());
+        const QVariant v = dialog_->Open(
+            "select codigo_entidade \"Có\"\"digo\", nome \"Nome \"\"x\"\"; --\" from "
+            "korva_ven.entidade",
+            1, 2, 1, controls::pgWordSearch, QString());
         QCOMPARE(column, QString("Nome \"x\"; --"));
         QCOMPARE(v.toInt(), 101);
     }
@@ -324,13 +339,15 @@ private slots:
         QStringList columns;
         bool hidden = false;
         DialogDriver driver([&] {
-            for (int i = 0; i < dialog_->ComboBox1()->count(); ++i) columns << dialog_->ComboBox1()->itemText(i);
+            for (int i = 0; i < dialog_->ComboBox1()->count(); ++i)
+                columns << dialog_->ComboBox1()->itemText(i);
             hidden = dialog_->DBGrid1()->isColumnHidden(0);
             dialog_->Word_Search()->setText("say");
             dialog_->B_Localiza()->click();
         });
-        const QVariant v = dialog_->Open("select rowid, codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade",
-                                         2, 3, 1, controls::pgWordSearch, QString());
+        const QVariant v = dialog_->Open(
+            "select rowid, codigo_entidade \"Código\", nome \"Nome\" from korva_ven.entidade", 2, 3,
+            1, controls::pgWordSearch, QString());
         QCOMPARE(columns, (QStringList{"Código", "Nome"}));
         QVERIFY(hidden);
         QCOMPARE(v.toInt(), 105);

@@ -1,5 +1,6 @@
 // The accounting inconsistency window and report, the error window's accounting path, and the
 // embedded ERP's accounting error, with the module synchronized on the host's connection.
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <sqlite3.h>
 
 #include "errors/Erro.h"
 #include "errors/ProcessarContabilizacaoInconsistencia.h"

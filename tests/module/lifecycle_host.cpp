@@ -5,11 +5,11 @@
 // (non-modal), exit:N, close (the host closes its connection), open (it opens a new one), query
 // (it reads through its own connection).
 #include <dlfcn.h>
+#include <sqlite3.h>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <map>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -37,14 +37,16 @@ int main(int argc, char** argv) {
     for (; i < argc && std::string(argv[i]) != "--"; ++i) libraries.push_back({argv[i]});
     sqlite3* host = nullptr;
     auto openHost = [&] {
-        if (sqlite3_open_v2(dbFile.c_str(), &host, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(3);
+        if (sqlite3_open_v2(dbFile.c_str(), &host, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            std::exit(3);
     };
     openHost();
     for (++i; i < argc; ++i) {
         const std::string step = argv[i];
         const std::string verb = step.substr(0, step.find(':'));
         Library* library = nullptr;
-        if (step.find(':') != std::string::npos) library = &libraries.at(std::stoul(step.substr(step.find(':') + 1)) - 1);
+        if (step.find(':') != std::string::npos)
+            library = &libraries.at(std::stoul(step.substr(step.find(':') + 1)) - 1);
         std::string result = "ok";
         try {
             if (verb == "load") {
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
                 library->symbol<DBSyncFn>("DBSync")(0, host, 0);
             } else if (verb == "v1" || verb == "v3" || verb == "v4") {
                 const std::string name = verb == "v1" ? "Ex_F_RDemonstrativo_Compra"
-                                                      : "Ex_F_RDemonstrativo_Compra" + std::string(verb == "v3" ? "V3" : "V4");
+                                                      : "Ex_F_RDemonstrativo_Compra" +
+                                                            std::string(verb == "v3" ? "V3" : "V4");
                 library->symbol<ExportFn>(name.c_str())(0, 0);
             } else if (verb == "exit") {
                 library->symbol<void (*)()>("LibExit")();
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
             } else if (verb == "open") {
                 openHost();
             } else if (verb == "query") {
-                const int rc = sqlite3_exec(host, "SELECT count(*) FROM korva__korva_session", nullptr, nullptr, nullptr);
+                const int rc = sqlite3_exec(host, "SELECT count(*) FROM korva__korva_session",
+                                            nullptr, nullptr, nullptr);
                 if (rc != SQLITE_OK) result = "error: " + std::string(sqlite3_errmsg(host));
             } else {
                 return 2;

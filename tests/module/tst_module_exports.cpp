@@ -1,8 +1,8 @@
 // The real library, loaded with dlopen and driven through its exports as a host would.
 #include <dlfcn.h>
+#include <QtTest>
 #include <cstdint>
 #include <utility>
-#include <QtTest>
 
 #include "support/ErpFixture.h"
 
@@ -11,10 +11,13 @@ namespace {
 QStringList g_lifecycle;
 
 void captureLifecycle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    if (context.category && QByteArray(context.category) == "demonstrativo.lifecycle") g_lifecycle << message;
+    if (context.category && QByteArray(context.category) == "demonstrativo.lifecycle")
+        g_lifecycle << message;
 }
 
-qint64 scalar(db::sqlite::SqliteConnection& c, const QString& sql) { return c.execute(sql, {}).rows.at(0).at(0).toLongLong(); }
+qint64 scalar(db::sqlite::SqliteConnection& c, const QString& sql) {
+    return c.execute(sql, {}).rows.at(0).at(0).toLongLong();
+}
 
 }  // namespace
 
@@ -53,9 +56,11 @@ private slots:
     }
 
     void loadRunsTheLoadSequenceInOrder() {
-        for (const char* name : {"Ex_F_RDemonstrativo_Compra", "Ex_F_RDemonstrativo_CompraV3", "Ex_F_RDemonstrativo_CompraV4"})
+        for (const char* name : {"Ex_F_RDemonstrativo_Compra", "Ex_F_RDemonstrativo_CompraV3",
+                                 "Ex_F_RDemonstrativo_CompraV4"})
             QVERIFY2(dlsym(library_, name), name);
-        QVERIFY2(!dlsym(library_, "_ZN6module10loadModuleEv"), "internal symbols must not be exported");
+        QVERIFY2(!dlsym(library_, "_ZN6module10loadModuleEv"),
+                 "internal symbols must not be exported");
         QCOMPARE(
             loadLog_,
             (QStringList{"load: service units WS_CEP, WSIntegracaoRavex, WSIntegracaoSafeTrace, "
@@ -79,7 +84,8 @@ private slots:
         insertRow("OTHER *BDE*", "kept", 4);
         dbSync_(0, host_->nativeHandle(), 0);
         QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 2"));
-        const db::ResultSet left = host_->execute("select name, c_value from korva.korva_session", {});
+        const db::ResultSet left =
+            host_->execute("select name, c_value from korva.korva_session", {});
         QCOMPARE(left.rows.size(), std::size_t(1));
         QCOMPARE(left.rows[0][0].toString(), QString("OTHER *BDE*"));
     }
@@ -103,7 +109,8 @@ private slots:
     void missingSessionTableFailsAndKeepsTheRows() {
         insertRow("*BDE*LANGUAGE", "2", 1);
         insertRow("OTHER *BDE*", "kept", 2);
-        sqlite3_exec(host_->nativeHandle(), "ALTER TABLE korva__korva_session RENAME TO korva__korva_session_hidden",
+        sqlite3_exec(host_->nativeHandle(),
+                     "ALTER TABLE korva__korva_session RENAME TO korva__korva_session_hidden",
                      nullptr, nullptr, nullptr);
         bool failed = false;
         try {
@@ -111,10 +118,13 @@ private slots:
         } catch (const std::exception& e) {
             failed = QString::fromUtf8(e.what()).contains("korva__korva_session");
         }
-        sqlite3_exec(host_->nativeHandle(), "ALTER TABLE korva__korva_session_hidden RENAME TO korva__korva_session",
+        sqlite3_exec(host_->nativeHandle(),
+                     "ALTER TABLE korva__korva_session_hidden RENAME TO korva__korva_session",
                      nullptr, nullptr, nullptr);
         QVERIFY(failed);
-        QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session where name = '*BDE*LANGUAGE'"), 1);
+        QCOMPARE(
+            scalar(*host_, "select count(*) from korva.korva_session where name = '*BDE*LANGUAGE'"),
+            1);
         dbSync_(0, host_->nativeHandle(), 0);  // and a later DBSync works again
         QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 2"));
         QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
@@ -146,12 +156,14 @@ private slots:
         dbSync_(0, host_->nativeHandle(), 0);
         g_lifecycle.clear();
         libExit_();
-        QCOMPARE(g_lifecycle, (QStringList{"LibExit: F_PesquisaGlobal freed", "LibExit: F_PesquisaGlobal2 freed",
-                                           "LibExit: F_PesquisaGlobal5 freed", "LibExit: F_Erro freed",
-                                           "LibExit: DataModule_Library freed"}));
+        QCOMPARE(g_lifecycle,
+                 (QStringList{"LibExit: F_PesquisaGlobal freed", "LibExit: F_PesquisaGlobal2 freed",
+                              "LibExit: F_PesquisaGlobal5 freed", "LibExit: F_Erro freed",
+                              "LibExit: DataModule_Library freed"}));
         g_lifecycle.clear();
         QCOMPARE(dlclose(std::exchange(library_, nullptr)), 0);
-        QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed", "unload: bank-slip field maps freed",
+        QCOMPARE(g_lifecycle, (QStringList{"unload: application object destroyed",
+                                           "unload: bank-slip field maps freed",
                                            "unload: SOAP run time finalized, registries emptied"}));
         // The host's connection is still its own and whole.
         QCOMPARE(scalar(*host_, "select count(*) from korva.korva_session"), 1);
@@ -160,8 +172,9 @@ private slots:
 
 private:
     void insertRow(const char* name, const QString& value, int order) {
-        (void)host_->execute("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)",
-                             {{"n", QString::fromLatin1(name)}, {"v", value}, {"o", order}});
+        (void)host_->execute(
+            "insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)",
+            {{"n", QString::fromLatin1(name)}, {"v", value}, {"o", order}});
     }
 
     testing::ErpFixture fixture_;

@@ -72,11 +72,20 @@ private slots:
         module::loadModule();
         useSettings(fixture_.secrets());
         DataModule_Library->Database1().setParams(
-            session::TDataModule_Library::storedParameters().replaceInStrings("SERVER NAME=", "SERVER NAME=" + fixture_.path()));
-        exec("insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, 'Frigorífico Razão', 55)");
-        exec("insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (2, 'açougue são joão ltda', 55)");
-        exec("insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (1, 15, 'Pecuarista Quinze')");
-        exec("insert into korva_ven.entidade (id_entidade, codigo_entidade, nome, cpf_cnpj) values (2, 16, 'Sem Documento', null)");
+            session::TDataModule_Library::storedParameters().replaceInStrings(
+                "SERVER NAME=", "SERVER NAME=" + fixture_.path()));
+        exec(
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
+            "'Frigorífico Razão', 55)");
+        exec(
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (2, "
+            "'açougue são joão ltda', 55)");
+        exec(
+            "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) values (1, 15, "
+            "'Pecuarista Quinze')");
+        exec(
+            "insert into korva_ven.entidade (id_entidade, codigo_entidade, nome, cpf_cnpj) values "
+            "(2, 16, 'Sem Documento', null)");
     }
 
     void cleanupTestCase() {
@@ -129,8 +138,11 @@ private slots:
         if (!defaultCompany.isNull()) params << defaultCompany;
         database.setParams(params);
         QCOMPARE(session::GetEmpresaAtual().toInt(), company);
-        QCOMPARE(scalar("select value from temp.sys_session where key = 'ROLE'").toString(), QString("KORVA_USER"));
-        QCOMPARE(scalar("select value from temp.sys_session where key = 'NLS_DATE_FORMAT'").toString(), QString("DD/MM/YYYY"));
+        QCOMPARE(scalar("select value from temp.sys_session where key = 'ROLE'").toString(),
+                 QString("KORVA_USER"));
+        QCOMPARE(
+            scalar("select value from temp.sys_session where key = 'NLS_DATE_FORMAT'").toString(),
+            QString("DD/MM/YYYY"));
         QCOMPARE(session::GetUsuarioBanco(), fixture_.secrets().userName);
     }
 
@@ -141,7 +153,8 @@ private slots:
         QStringList logged;
         static QStringList* sink = nullptr;
         sink = &logged;
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { *sink << m; });
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { *sink << m; });
         testing::RecordingUi ui;
         QString raised;
         db::Database& database = DataModule_Library->Database1();
@@ -151,7 +164,8 @@ private slots:
         } catch (const std::exception& e) {
             raised = QString::fromUtf8(e.what());
         }
-        app::runHandler(nullptr, [] { scalar("select 1 from dual"); });  // as a window's handler would
+        app::runHandler(nullptr,
+                        [] { scalar("select 1 from dual"); });  // as a window's handler would
         qInstallMessageHandler(previous);
         useSettings(fixture_.secrets());
 
@@ -159,8 +173,10 @@ private slots:
         QVERIFY(!database.connected());
         QStringList everything = logged + ui.messages + QStringList{raised, ui.clipboard};
         QVERIFY(ui.messages.join('\n').contains("ORA-01979"));
-        for (const QString& secret : {wrong.rolePassword, fixture_.secrets().rolePassword, fixture_.secrets().password})
-            for (const QString& text : everything) QVERIFY2(!text.contains(secret), "a secret was shown, logged or raised");
+        for (const QString& secret :
+             {wrong.rolePassword, fixture_.secrets().rolePassword, fixture_.secrets().password})
+            for (const QString& text : everything)
+                QVERIFY2(!text.contains(secret), "a secret was shown, logged or raised");
     }
 
     void settingsFileOthersCanReadIsRefused() {
@@ -176,7 +192,8 @@ private slots:
             QVERIFY(!QString(e.what()).contains(fixture_.secrets().password));
         }
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(settings::DeploymentSettings::load(path).rolePassword, fixture_.secrets().rolePassword);
+        QCOMPARE(settings::DeploymentSettings::load(path).rolePassword,
+                 fixture_.secrets().rolePassword);
     }
 
     // --- the hand-off -------------------------------------------------------------------------
@@ -186,10 +203,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no rows") << QStringList{} << QString();
         QTest::newRow("n_value order, both kept")
-            << QStringList{"*BDE*LANGUAGE|3|2", "*BDE*LANGUAGE|2|1"} << "LANGUAGE=2\r\nLANGUAGE=3\r\n";
-        QTest::newRow("every prefix removed") << QStringList{"*BDE*ROWSET SIZE*BDE*|20|1"} << "ROWSET SIZE=20\r\n";
+            << QStringList{"*BDE*LANGUAGE|3|2", "*BDE*LANGUAGE|2|1"}
+            << "LANGUAGE=2\r\nLANGUAGE=3\r\n";
+        QTest::newRow("every prefix removed")
+            << QStringList{"*BDE*ROWSET SIZE*BDE*|20|1"} << "ROWSET SIZE=20\r\n";
         QTest::newRow("null value") << QStringList{"*BDE*USER NAME|<null>|1"} << "USER NAME=\r\n";
-        QTest::newRow("rows of others untouched") << QStringList{"HOST|x|1", "*BDE*LANGUAGE|1|2"} << "LANGUAGE=1\r\n";
+        QTest::newRow("rows of others untouched")
+            << QStringList{"HOST|x|1", "*BDE*LANGUAGE|1|2"} << "LANGUAGE=1\r\n";
     }
 
     void handOffParameters() {
@@ -199,11 +219,15 @@ private slots:
         for (const QString& r : rows) {
             const QStringList f = r.split('|');
             exec("insert into korva.korva_session values (:n, :v, :o)",
-                 {{"n", f[0]}, {"v", f[1] == "<null>" ? QVariant() : QVariant(f[1])}, {"o", f[2].toInt()}});
+                 {{"n", f[0]},
+                  {"v", f[1] == "<null>" ? QVariant() : QVariant(f[1])},
+                  {"o", f[2].toInt()}});
         }
         QCOMPARE(DataModule_Library->GetParametrosSessao(), expected);
-        QCOMPARE(scalar("select count(*) from korva.korva_session where name like '*BDE*%'").toInt(), 0);
-        QCOMPARE(scalar("select count(*) from korva.korva_session").toInt(), int(rows.filter(QRegularExpression("^HOST")).size()));
+        QCOMPARE(
+            scalar("select count(*) from korva.korva_session where name like '*BDE*%'").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from korva.korva_session").toInt(),
+                 int(rows.filter(QRegularExpression("^HOST")).size()));
     }
 
     // --- opening a report ---------------------------------------------------------------------
@@ -229,7 +253,8 @@ private slots:
         closer.setSingleShot(true);
         const QDeadlineTimer deadline(testing::kModalDeadline);
         connect(&closer, &QTimer::timeout, [&] {
-            if (auto* w = QApplication::activeModalWidget(); w && w->objectName() == "ProbeWindow") {
+            if (auto* w = QApplication::activeModalWidget();
+                w && w->objectName() == "ProbeWindow") {
                 shown = true;
                 w->close();
             } else if (!deadline.hasExpired()) {
@@ -237,7 +262,8 @@ private slots:
             }
         });
         closer.start(0);
-        QPointer<ProbeWindow> window = app::ModuleApplication::instance()->createWindow<ProbeWindow>();
+        QPointer<ProbeWindow> window =
+            app::ModuleApplication::instance()->createWindow<ProbeWindow>();
         module::ExibeRelatorio(window, true);
         QCOMPARE(shown, opens);
         QCOMPARE(ui.messages, opens ? QStringList{} : QStringList{module::kClockMismatch});
@@ -248,15 +274,18 @@ private slots:
         const QDateTime local(QDate(2024, 9, 25), QTime(10, 0));
         fixClocks(local, local.addSecs(10 * 3600));
         testing::RecordingUi ui;
-        QPointer<ProbeWindow> window = app::ModuleApplication::instance()->createWindow<ProbeWindow>();
+        QPointer<ProbeWindow> window =
+            app::ModuleApplication::instance()->createWindow<ProbeWindow>();
         module::ExibeRelatorio(window, false);
         QVERIFY(window && window->isVisible());
         QVERIFY(ui.messages.isEmpty());
         delete window.data();
         // The server clock is read in either mode: without a server the opening fails.
         DataModule_Library->Database1().close();
-        useSettings([] () -> settings::DeploymentSettings { throw std::runtime_error("no server"); });
-        QPointer<ProbeWindow> second = app::ModuleApplication::instance()->createWindow<ProbeWindow>();
+        useSettings(
+            []() -> settings::DeploymentSettings { throw std::runtime_error("no server"); });
+        QPointer<ProbeWindow> second =
+            app::ModuleApplication::instance()->createWindow<ProbeWindow>();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, module::ExibeRelatorio(second, false));
         delete second.data();
         useSettings(fixture_.secrets());
@@ -281,7 +310,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("only a to z upper-cased") << 1.0 << QString("FRIGORíFICO RAZãO");
         QTest::newRow("no such company") << 99.0 << QString();
-        QTest::newRow("accented letters keep their case") << 2.0 << QString("AçOUGUE SãO JOãO LTDA");
+        QTest::newRow("accented letters keep their case")
+            << 2.0 << QString("AçOUGUE SãO JOãO LTDA");
     }
 
     void companyName() {
@@ -292,7 +322,8 @@ private slots:
 
     void allCompaniesRunNoQuery() {
         DataModule_Library->Database1().close();
-        useSettings([]() -> settings::DeploymentSettings { throw std::runtime_error("no server"); });
+        useSettings(
+            []() -> settings::DeploymentSettings { throw std::runtime_error("no server"); });
         QCOMPARE(session::GetNomeEmpresa(0), QString("<Todas>"));
         QCOMPARE(session::GetNomeEmpresa(-3), QString("<Todas>"));
         QVERIFY(!DataModule_Library->Database1().connected());
@@ -305,13 +336,19 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("15.0 binds as 15") << "KORVA_VEN.ENTIDADE" << "NOME" << "CODIGO_ENTIDADE" << QVariant(15.0)
-                                          << QVariant("Pecuarista Quinze");
-        QTest::newRow("text key compared as text") << "KORVA_VEN.ENTIDADE" << "NOME" << "CPF_CNPJ" << QVariant(15.0)
-                                                   << QVariant();
-        QTest::newRow("no row") << "KORVA_VEN.ENTIDADE" << "NOME" << "CODIGO_ENTIDADE" << QVariant(99.0) << QVariant();
-        QTest::newRow("null field") << "KORVA_VEN.ENTIDADE" << "CPF_CNPJ" << "CODIGO_ENTIDADE" << QVariant(16.0)
-                                    << QVariant();
+        QTest::newRow("15.0 binds as 15")
+            << "KORVA_VEN.ENTIDADE"
+            << "NOME"
+            << "CODIGO_ENTIDADE" << QVariant(15.0) << QVariant("Pecuarista Quinze");
+        QTest::newRow("text key compared as text") << "KORVA_VEN.ENTIDADE"
+                                                   << "NOME"
+                                                   << "CPF_CNPJ" << QVariant(15.0) << QVariant();
+        QTest::newRow("no row") << "KORVA_VEN.ENTIDADE"
+                                << "NOME"
+                                << "CODIGO_ENTIDADE" << QVariant(99.0) << QVariant();
+        QTest::newRow("null field") << "KORVA_VEN.ENTIDADE"
+                                    << "CPF_CNPJ"
+                                    << "CODIGO_ENTIDADE" << QVariant(16.0) << QVariant();
     }
 
     void valueLookup() {
@@ -327,11 +364,13 @@ private slots:
     }
 
     void valueLookupTakesOnlyPlainNames() {
+        QVERIFY_THROWS_EXCEPTION(
+            db::DatabaseError,
+            session::GetValorCampo("KORVA_VEN.ENTIDADE; delete korva.korva_session", "NOME",
+                                   "CODIGO_ENTIDADE", QString(), 15.0));
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                 session::GetValorCampo("KORVA_VEN.ENTIDADE; delete korva.korva_session", "NOME",
+                                 session::GetValorCampo("KORVA_VEN.ENTIDADE", "NOME --",
                                                         "CODIGO_ENTIDADE", QString(), 15.0));
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                 session::GetValorCampo("KORVA_VEN.ENTIDADE", "NOME --", "CODIGO_ENTIDADE", QString(), 15.0));
     }
 
     void companyLogo_data() {
@@ -340,7 +379,8 @@ private slots:
         const QByteArray bmp = bitmapBytes();
         QTest::newRow("plain bitmap") << QVariant(bmp) << true;
         QTest::newRow("valid header skipped") << QVariant(header(bmp.size()) + bmp) << true;
-        QTest::newRow("wrong size field: read from byte 0") << QVariant(header(bmp.size() + 1) + bmp) << false;
+        QTest::newRow("wrong size field: read from byte 0")
+            << QVariant(header(bmp.size() + 1) + bmp) << false;
         QTest::newRow("null logo") << QVariant() << false;
         QTest::newRow("corrupt") << QVariant(QByteArray("BM\x10\x00garbage", 11)) << false;
     }
@@ -373,11 +413,15 @@ private slots:
         QVERIFY(ui.messages.isEmpty());
         QObject sender;
         QObject* seen = nullptr;
-        a->setExceptionHandler([&](QObject* s, const std::exception&) { seen = s; ++handled; });
+        a->setExceptionHandler([&](QObject* s, const std::exception&) {
+            seen = s;
+            ++handled;
+        });
         a->run(&sender, [] { throw std::runtime_error("boom"); });
         QCOMPARE(handled, 1);
         QCOMPARE(seen, &sender);
-        a->setExceptionHandler([](QObject*, const std::exception&) { throw std::runtime_error("handler failed"); });
+        a->setExceptionHandler(
+            [](QObject*, const std::exception&) { throw std::runtime_error("handler failed"); });
         a->run(nullptr, [] { throw std::runtime_error("boom"); });
         QCOMPARE(ui.messages, QStringList{"handler failed"});
         a->setExceptionHandler({});
@@ -388,13 +432,15 @@ private slots:
 
     void errorWindowShowsTheTranslationAndCopiesBoth() {
         testing::RecordingUi ui;
-        exec("insert into korva.mensagem_erro values ('ORA-99999', :t)", {{"t", "Primeira linha\r\nSegunda linha"}});
+        exec("insert into korva.mensagem_erro values ('ORA-99999', :t)",
+             {{"t", "Primeira linha\r\nSegunda linha"}});
         testing::whenModal<QWidget>([](QWidget& w) { w.close(); });
         errors::F_Erro->Translate(nullptr, std::runtime_error("ORA-99999: raw text"));
         QCOMPARE(errors::F_Erro->memoText(), QString("Primeira linha\nSegunda linha"));
         errors::F_Erro->Copiarinformaestcnicas1Click();
-        QCOMPARE(ui.clipboard, QString("****** Mensagem Exibida ******\r\nPrimeira linha\r\nSegunda linha\r\n\r\n"
-                                       "****** Mensagem Técnica ******\r\nORA-99999: raw text\r\n"));
+        QCOMPARE(ui.clipboard,
+                 QString("****** Mensagem Exibida ******\r\nPrimeira linha\r\nSegunda linha\r\n\r\n"
+                         "****** Mensagem Técnica ******\r\nORA-99999: raw text\r\n"));
         testing::whenModal<QWidget>([](QWidget& w) { w.close(); });
         errors::F_Erro->Translate(nullptr, std::runtime_error("unknown"));
         QCOMPARE(errors::F_Erro->memoText(), QString("unknown"));
@@ -410,19 +456,22 @@ private slots:
         QCOMPARE(json::MapeamentoConta()->count(), 10);
         QCOMPARE(json::MapeamentoConvenio()->count(), 15);
         QCOMPARE(json::MapeamentoTitulo()->countOf(QString()), 26);
-        QCOMPARE(json::MapeamentoTitulo()->find(QString())->NomeColunaAPI(), QString("TituloCodDesconto"));
+        QCOMPARE(json::MapeamentoTitulo()->find(QString())->NomeColunaAPI(),
+                 QString("TituloCodDesconto"));
         const json::TDeDadosParaJSON* cep = json::MapeamentoTitulo()->find("cep");
         QVERIFY(cep);
         QCOMPARE(cep->NomeColunaDataSet(), QString("CEP"));
         QCOMPARE(cep->NomeColunaAPI(), QString("SacadoEnderecoCep"));
-        QCOMPARE(json::MapeamentoTitulo()->find("VALOR")->TipoDoCampoJSON(), json::TJSONTipoCampo::tpMoney);
+        QCOMPARE(json::MapeamentoTitulo()->find("VALOR")->TipoDoCampoJSON(),
+                 json::TJSONTipoCampo::tpMoney);
         const json::TDeDadosParaJSON* email = json::MapeamentoCedente()->find("CedenteEmail");
         QVERIFY(email && email->NomeColunaDataSet().isEmpty() && email->NomeColunaAPI().isEmpty());
         QCOMPARE(email->TipoDoCampoJSON(), json::TJSONTipoCampo::tpString);
         QVERIFY(!json::MapeamentoTitulo()->find("TIPO_IMPRESSAO_PLUGBOLETO"));
         QCOMPARE(json::MapeamentoImpressao()->find("TIPO_IMPRESSAO_PLUGBOLETO")->TipoDoCampoJSON(),
                  json::TJSONTipoCampo::tpInteger);
-        QCOMPARE(json::MapeamentoConvenio()->find("conta")->TipoDoCampoJSON(), json::TJSONTipoCampo::tpInteger);
+        QCOMPARE(json::MapeamentoConvenio()->find("conta")->TipoDoCampoJSON(),
+                 json::TJSONTipoCampo::tpInteger);
     }
 
 private:

@@ -11,20 +11,23 @@ class TestModuleLifecycle : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        // A second copy of the library, loaded from another file, as a host with two module folders would.
+        // A second copy of the library, loaded from another file, as a host with two module folders
+        // would.
         secondCopy_ = copies_.filePath("libdemonstrativo-copy.so");
         QVERIFY(QFile::copy(DEMONSTRATIVO_LIBRARY, secondCopy_));
     }
 
     void hostOrders_data() {
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("expected");  // per step: "ok", or text its error must contain
+        QTest::addColumn<QStringList>(
+            "expected");  // per step: "ok", or text its error must contain
         const QString exited = "já foi encerrado (LibExit)";
         QTest::newRow("DBSync after LibExit")
             << QStringList{"load:1", "sync:1", "exit:1", "sync:1", "unload:1", "query"}
             << QStringList{"ok", "ok", "ok", exited, "ok", "ok"};
         QTest::newRow("exports after LibExit")
-            << QStringList{"load:1", "sync:1", "exit:1", "v4:1", "v3:1", "v1:1", "exit:1", "unload:1"}
+            << QStringList{"load:1", "sync:1", "exit:1", "v4:1",
+                           "v3:1",   "v1:1",   "exit:1", "unload:1"}
             << QStringList{"ok", "ok", "ok", exited, exited, exited, "ok", "ok"};
         QTest::newRow("host closes its connection after a report window opened, before LibExit")
             << QStringList{"load:1", "sync:1", "v4:1", "close", "exit:1", "unload:1"}
@@ -33,20 +36,22 @@ private slots:
             << QStringList{"load:1", "sync:1", "v4:1", "exit:1", "close", "unload:1"}
             << QStringList{"ok", "ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("a report after the host closed its connection fails, a new DBSync mends it")
-            << QStringList{"load:1", "sync:1", "close", "v4:1", "open", "sync:1", "v4:1", "exit:1", "unload:1", "query"}
+            << QStringList{"load:1", "sync:1", "close",  "v4:1",     "open",
+                           "sync:1", "v4:1",   "exit:1", "unload:1", "query"}
             << QStringList{"ok", "ok", "ok", "ORA-03114", "ok", "ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("DBSync twice")
             << QStringList{"load:1", "sync:1", "sync:1", "v4:1", "exit:1", "unload:1", "query"}
             << QStringList{"ok", "ok", "ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("unloaded without LibExit")
-            << QStringList{"load:1", "sync:1", "v4:1", "unload:1", "query"} << QStringList{"ok", "ok", "ok", "ok", "ok"};
+            << QStringList{"load:1", "sync:1", "v4:1", "unload:1", "query"}
+            << QStringList{"ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("two copies, the first unloaded first")
-            << QStringList{"load:1", "load:2", "sync:1", "sync:2", "v4:1", "v4:2", "exit:1", "unload:1", "v4:2",
-                           "exit:2", "unload:2", "query"}
+            << QStringList{"load:1", "load:2",   "sync:1", "sync:2", "v4:1",     "v4:2",
+                           "exit:1", "unload:1", "v4:2",   "exit:2", "unload:2", "query"}
             << QStringList{"ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("two copies, the second unloaded first")
-            << QStringList{"load:1", "load:2", "sync:1", "sync:2", "v4:2", "v4:1", "exit:2", "unload:2", "v4:1",
-                           "exit:1", "unload:1", "query"}
+            << QStringList{"load:1", "load:2",   "sync:1", "sync:2", "v4:2",     "v4:1",
+                           "exit:2", "unload:2", "v4:1",   "exit:1", "unload:1", "query"}
             << QStringList{"ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok", "ok"};
     }
 
@@ -59,11 +64,14 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("DEMONSTRATIVO_SETTINGS", fixture.folder() + "/no-settings.ini");
         host.setProcessEnvironment(env);
-        host.start(LIFECYCLE_HOST, QStringList{fixture.path(), DEMONSTRATIVO_LIBRARY, secondCopy_, "--"} + steps);
+        host.start(LIFECYCLE_HOST,
+                   QStringList{fixture.path(), DEMONSTRATIVO_LIBRARY, secondCopy_, "--"} + steps);
         QVERIFY(host.waitForFinished(120000));
         const QString err = QString::fromUtf8(host.readAllStandardError());
-        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(err));
-        const QStringList lines = QString::fromUtf8(host.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(err));
+        const QStringList lines =
+            QString::fromUtf8(host.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), steps.size());
         for (int i = 0; i < steps.size(); ++i) {
             const QString line = lines[i];
@@ -72,7 +80,8 @@ private slots:
             if (expected[i] == "ok")
                 QVERIFY2(result == "ok", qPrintable(line));
             else
-                QVERIFY2(result.startsWith("error: ") && result.contains(expected[i]), qPrintable(line));
+                QVERIFY2(result.startsWith("error: ") && result.contains(expected[i]),
+                         qPrintable(line));
         }
     }
 

@@ -1,9 +1,9 @@
 // Files appear whole or not at all: a failed write leaves the older file as it was and no
 // temporary file behind, and says why.
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,7 +61,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("write beyond what the disk takes") << "relatorio.pdf" << 64 * 1024 << "larger than this system allows";
+        QTest::newRow("write beyond what the disk takes")
+            << "relatorio.pdf" << 64 * 1024 << "larger than this system allows";
         QTest::newRow("missing folder") << "no/such/folder/relatorio.pdf" << 0 << "does not exist";
         QTest::newRow("target is a folder") << "sub" << 0 << "it is a folder";
     }
@@ -87,7 +88,8 @@ private slots:
             QFAIL("the write was reported as done");
         } catch (const io::FileWriteError& e) {
             const QString message = QString::fromUtf8(e.what());
-            QVERIFY2(message.contains(QDir(dir.path()).filePath(name)) && message.contains(reason), e.what());
+            QVERIFY2(message.contains(QDir(dir.path()).filePath(name)) && message.contains(reason),
+                     e.what());
         }
         if (hadOlder) QCOMPARE(readAll(target), QByteArray("older file\n"));
         QCOMPARE(entries(dir), before);
@@ -121,7 +123,8 @@ private slots:
         const QString db = dir.filePath("erp.db");
         io::writeFileAtomically(db, "x");
         QVERIFY(QFile::link(db, dir.filePath("link.db")));
-        QVERIFY(::link(QFile::encodeName(db).constData(), QFile::encodeName(dir.filePath("hard.db")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(db).constData(),
+                       QFile::encodeName(dir.filePath("hard.db")).constData()) == 0);
         QVERIFY(io::sameFile(db, dir.filePath("link.db")));
         QVERIFY(io::sameFile(db, dir.filePath("hard.db")));
         QVERIFY(io::sameFile(db, dir.path() + "/./sub/../erp.db"));

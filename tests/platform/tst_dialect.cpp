@@ -20,16 +20,18 @@ private slots:
             // Dated rows with numbers kept as text live in a table of their own, made before the
             // connection under test reads the catalog.
             auto setup = SqliteConnection::open(fixture_->path());
-            QCOMPARE(sqlite3_exec(setup->nativeHandle(),
-                                  "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
-                                  "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
-                                  nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(
+                         setup->nativeHandle(),
+                         "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
+                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                         nullptr, nullptr, nullptr),
                      SQLITE_OK);
         }
         conn_ = fixture_->logon();
         (void)conn_->execute(
             "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
-            "values (1, 'Frigorífico Razão', 55)", {});
+            "values (1, 'Frigorífico Razão', 55)",
+            {});
         (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
         const char* rows[] = {
             "insert into korva_fis.datas_teste values "
@@ -58,9 +60,12 @@ private slots:
         QTest::newRow("round 2.675 to 2") << "select round(2.675, 2) from dual" << QVariant(2.68);
         QTest::newRow("round 1.005 to 2") << "select round(1.005, 2) from dual" << QVariant(1.01);
         QTest::newRow("round -2.5") << "select round(-2.5) from dual" << QVariant(-3.0);
-        QTest::newRow("round -0.145 to 2") << "select round(-0.145, 2) from dual" << QVariant(-0.15);
-        QTest::newRow("round 1234.5 to -2") << "select round(1234.5, -2) from dual" << QVariant(1200.0);
-        QTest::newRow("round 12.125 to 2 (row values)") << "select round(48.5 / 4, 2) from dual" << QVariant(12.13);
+        QTest::newRow("round -0.145 to 2")
+            << "select round(-0.145, 2) from dual" << QVariant(-0.15);
+        QTest::newRow("round 1234.5 to -2")
+            << "select round(1234.5, -2) from dual" << QVariant(1200.0);
+        QTest::newRow("round 12.125 to 2 (row values)")
+            << "select round(48.5 / 4, 2) from dual" << QVariant(12.13);
         QTest::newRow("round of a product with binary noise")
             << "select round(1.15 * 3, 1) from dual" << QVariant(3.5);
         QTest::newRow("round null") << "select round(null, 2) from dual" << QVariant();
@@ -69,20 +74,27 @@ private slots:
         QTest::newRow("A||NULL||B") << "select 'A'||NULL||'B' from dual" << QVariant("AB");
         QTest::newRow("all empty gives null") << "select NULL || '' from dual" << QVariant();
         QTest::newRow("|| after *") << "select 'a' || 2 * 3 from dual" << QVariant("a6");
-        QTest::newRow("+ then || left to right") << "select 1 + 2 || 'x' from dual" << QVariant("3x");
-        QTest::newRow("number text as Oracle writes it") << "select 0.5 || '|' || 2.50 || '|' || 10 from dual"
-                                                       << QVariant(".5|2.5|10");
+        QTest::newRow("+ then || left to right")
+            << "select 1 + 2 || 'x' from dual" << QVariant("3x");
+        QTest::newRow("number text as Oracle writes it")
+            << "select 0.5 || '|' || 2.50 || '|' || 10 from dual" << QVariant(".5|2.5|10");
         QTest::newRow("concat inside function")
             << "select upper('x' || 'y') from dual" << QVariant("XY");
 
         // DECODE: NULL matches NULL, only the chosen branch runs.
-        QTest::newRow("decode null null") << "select decode(null, null, 1, 2) from dual" << QVariant(1);
-        QTest::newRow("decode lazy branch") << "select decode(0, 0, 0, 1/0) from dual" << QVariant(0);
-        QTest::newRow("decode default") << "select decode(1, 0, 'a', 'b') from dual" << QVariant("b");
-        QTest::newRow("decode no match, no default") << "select decode(3, 1, 'a', 2, 'b') from dual" << QVariant();
-        QTest::newRow("decode second pair") << "select decode(2, 1, 'a', 2, 'b', 'c') from dual" << QVariant("b");
+        QTest::newRow("decode null null")
+            << "select decode(null, null, 1, 2) from dual" << QVariant(1);
+        QTest::newRow("decode lazy branch")
+            << "select decode(0, 0, 0, 1/0) from dual" << QVariant(0);
+        QTest::newRow("decode default")
+            << "select decode(1, 0, 'a', 'b') from dual" << QVariant("b");
+        QTest::newRow("decode no match, no default")
+            << "select decode(3, 1, 'a', 2, 'b') from dual" << QVariant();
+        QTest::newRow("decode second pair")
+            << "select decode(2, 1, 'a', 2, 'b', 'c') from dual" << QVariant("b");
         QTest::newRow("decode on a column")
-            << "select decode(e.codigo_empresa, KORVA.PKG_KORVA.Get_Empresa, 1, 2) from korva_fis.empresa e"
+            << "select decode(e.codigo_empresa, KORVA.PKG_KORVA.Get_Empresa, 1, 2) from "
+               "korva_fis.empresa e"
             << QVariant(2);
 
         // Division in decimals.
@@ -92,176 +104,241 @@ private slots:
         QTest::newRow("null divisor") << "select 1 / null from dual" << QVariant();
 
         // Empty text is NULL; TRIM and SUBSTR as Oracle.
-        QTest::newRow("trim blanks is null") << "select nvl(trim('  '), 'null') from dual" << QVariant("null");
-        QTest::newRow("'' is null") << "select case when '' is null then 1 else 0 end from dual" << QVariant(1);
-        QTest::newRow("substr from 0") << "select substr('abcdef', 0, 3) from dual" << QVariant("abc");
-        QTest::newRow("substr negative") << "select substr('abcdef', -2) from dual" << QVariant("ef");
-        QTest::newRow("upper with accents") << "select upper('razão') from dual" << QVariant("RAZÃO");
+        QTest::newRow("trim blanks is null")
+            << "select nvl(trim('  '), 'null') from dual" << QVariant("null");
+        QTest::newRow("'' is null")
+            << "select case when '' is null then 1 else 0 end from dual" << QVariant(1);
+        QTest::newRow("substr from 0")
+            << "select substr('abcdef', 0, 3) from dual" << QVariant("abc");
+        QTest::newRow("substr negative")
+            << "select substr('abcdef', -2) from dual" << QVariant("ef");
+        QTest::newRow("upper with accents")
+            << "select upper('razão') from dual" << QVariant("RAZÃO");
         QTest::newRow("nvl") << "select nvl(null, 3) from dual" << QVariant(3);
 
         // Oracle's own names.
         QTest::newRow("user") << "select user \"USER\" from dual" << QVariant("TESTE");
-        QTest::newRow("trim(user) named by its text") << "select trim(user) from dual" << QVariant("TESTE");
+        QTest::newRow("trim(user) named by its text")
+            << "select trim(user) from dual" << QVariant("TESTE");
 
         // Stored routines with two and three name parts, with and without arguments.
-        QTest::newRow("two-part function") << "select KORVA.PERMISSAO_EMPRESA( 1) from dual" << QVariant(1);
+        QTest::newRow("two-part function")
+            << "select KORVA.PERMISSAO_EMPRESA( 1) from dual" << QVariant(1);
         QTest::newRow("two-part function, no permission")
             << "select korva.permissao_empresa(2) from dual" << QVariant(0);
         QTest::newRow("three-part function, unknown message passes")
             << "select korva.pkg_erro.mensagem_erro('boom') mensagem from dual" << QVariant("boom");
         QTest::newRow("three-part function, known code")
-            << "select korva.pkg_erro.mensagem_erro('ORA-01476: divisor is equal to zero') from dual"
-            << QVariant("Divisão por zero em um cálculo. Verifique os pesos e quantidades lançados.");
+            << "select korva.pkg_erro.mensagem_erro('ORA-01476: divisor is equal to zero') from "
+               "dual"
+            << QVariant(
+                   "Divisão por zero em um cálculo. Verifique os pesos e quantidades lançados.");
 
         // Analytic sums.
         QTest::newRow("sum over partition")
             << "select max(s) from (select sum(x) over (partition by g) s from "
-               "(select 1 g, 2 x from dual union all select 1, 3 from dual union all select 2, 10 from dual))"
+               "(select 1 g, 2 x from dual union all select 1, 3 from dual union all select 2, 10 "
+               "from dual))"
             << QVariant(10);
         QTest::newRow("share of a partition's sum: a window sum divides with its window")
             << "select min(s) from (select x / sum(x) over (partition by g) s from "
-               "(select 1 g, 1 x from dual union all select 1, 3 from dual union all select 2, 10 from dual))"
+               "(select 1 g, 1 x from dual union all select 1, 3 from dual union all select 2, 10 "
+               "from dual))"
             << QVariant(0.25);
-        QTest::newRow("minus") << "select count(*) from (select 1 from dual minus select 2 from dual)" << QVariant(1);
+        QTest::newRow("minus")
+            << "select count(*) from (select 1 from dual minus select 2 from dual)" << QVariant(1);
 
         // Implicit conversion: text meeting a number becomes a number.
-        QTest::newRow("'1' = 1") << "select case when '1' = 1 then 'y' else 'n' end from dual" << QVariant("y");
-        QTest::newRow("'9' > 10 compares numbers") << "select case when '9' > 10 then 'y' else 'n' end from dual"
-                                                  << QVariant("n");
+        QTest::newRow("'1' = 1") << "select case when '1' = 1 then 'y' else 'n' end from dual"
+                                 << QVariant("y");
+        QTest::newRow("'9' > 10 compares numbers")
+            << "select case when '9' > 10 then 'y' else 'n' end from dual" << QVariant("n");
         QTest::newRow("'1' + 1") << "select '1' + 1 from dual" << QVariant(2);
         QTest::newRow("text column = number") << "select count(*) from korva_fis.datas_teste "
-                                                 "where documento = 10" << QVariant(2);
+                                                 "where documento = 10"
+                                              << QVariant(2);
         QTest::newRow("text column > number") << "select count(*) from korva_fis.datas_teste "
-                                                 "where documento > 9" << QVariant(2);
+                                                 "where documento > 9"
+                                              << QVariant(2);
         QTest::newRow("number column in text list") << "select count(*) from korva_fis.datas_teste "
-                                                       "where chave in ('1', '2', ' 4 ')" << QVariant(3);
-        QTest::newRow("number column between texts") << "select count(*) from korva_fis.datas_teste "
-                                                        "where chave between '2' and '3'" << QVariant(2);
-        QTest::newRow("decode number against text") << "select decode(1, '1', 'y', 'n') from dual" << QVariant("y");
-        QTest::newRow("decode text against number") << "select decode('01', 1, 'y', 'n') from dual" << QVariant("y");
+                                                       "where chave in ('1', '2', ' 4 ')"
+                                                    << QVariant(3);
+        QTest::newRow("number column between texts")
+            << "select count(*) from korva_fis.datas_teste "
+               "where chave between '2' and '3'"
+            << QVariant(2);
+        QTest::newRow("decode number against text")
+            << "select decode(1, '1', 'y', 'n') from dual" << QVariant("y");
+        QTest::newRow("decode text against number")
+            << "select decode('01', 1, 'y', 'n') from dual" << QVariant("y");
         QTest::newRow("decode number text column")
-            << "select decode(documento, 10, 'ten', 'other') from korva_fis.datas_teste where chave = 3"
+            << "select decode(documento, 10, 'ten', 'other') from korva_fis.datas_teste where "
+               "chave = 3"
             << QVariant("ten");
         QTest::newRow("decode text column, text searches")
-            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.datas_teste where chave = 3"
+            << "select decode(especie, 'B', 'bê', 'C', 'cê', 'outro') from korva_fis.datas_teste "
+               "where chave = 3"
             << QVariant("cê");
         QTest::newRow("decode null column, no null search")
-            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.datas_teste where chave = 4"
+            << "select decode(especie, 'A', 'a', 'outro') from korva_fis.datas_teste where chave = "
+               "4"
             << QVariant("outro");
         QTest::newRow("decode null column, null search")
-            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.datas_teste where chave = 4"
+            << "select decode(especie, 'A', 'a', null, 'nulo', 'outro') from korva_fis.datas_teste "
+               "where chave = 4"
             << QVariant("nulo");
         QTest::newRow("decode number column, number searches")
-            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.datas_teste where chave = 3"
+            << "select decode(chave, 2, 'dois', 3, 'três') from korva_fis.datas_teste where chave "
+               "= 3"
             << QVariant("três");
-        QTest::newRow("nested decode") << "select decode(decode(1, 1, 2, 3), 2, 'ok', 'no') from dual" << QVariant("ok");
-        QTest::newRow("to_char of a number") << "select to_char(42) || to_char(-7) || to_char(2.50) from dual"
-                                             << QVariant("42-72.5");
-        QTest::newRow("greatest typed by a number") << "select greatest(2, '10') from dual" << QVariant(10);
-        QTest::newRow("greatest typed by text") << "select greatest('9', 10) from dual" << QVariant("9");
+        QTest::newRow("nested decode")
+            << "select decode(decode(1, 1, 2, 3), 2, 'ok', 'no') from dual" << QVariant("ok");
+        QTest::newRow("to_char of a number")
+            << "select to_char(42) || to_char(-7) || to_char(2.50) from dual"
+            << QVariant("42-72.5");
+        QTest::newRow("greatest typed by a number")
+            << "select greatest(2, '10') from dual" << QVariant(10);
+        QTest::newRow("greatest typed by text")
+            << "select greatest('9', 10) from dual" << QVariant("9");
         QTest::newRow("least typed by text") << "select least('9', 10) from dual" << QVariant("10");
         QTest::newRow("nvl of a date with session text")
-            << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual" << QVariant("2024-01-02");
-        QTest::newRow("to_number with blanks") << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
+            << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual"
+            << QVariant("2024-01-02");
+        QTest::newRow("to_number with blanks")
+            << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
 
         // Dates: text in the session's format meeting a date becomes a date.
         QTest::newRow("date between session texts")
             << "select count(*) from korva_fis.datas_teste "
-               "where data between '01/02/2024' and '29/02/2024'" << QVariant(1);
+               "where data between '01/02/2024' and '29/02/2024'"
+            << QVariant(1);
         QTest::newRow("date between with a time")
             << "select count(*) from korva_fis.datas_teste "
-               "where data between '01/02/2024' and '29/02/2024 23:59:59'" << QVariant(2);
+               "where data between '01/02/2024' and '29/02/2024 23:59:59'"
+            << QVariant(2);
         QTest::newRow("date equal to a session text")
             << "select chave from korva_fis.datas_teste where data = '01/03/2024'" << QVariant(4);
-        QTest::newRow("date in a list of texts")
-            << "select count(*) from korva_fis.datas_teste "
-               "where data in ('31/01/2024', '01/03/2024')" << QVariant(2);
-        QTest::newRow("date after to_date")
-            << "select count(*) from korva_fis.datas_teste "
-               "where data > to_date('31/01/2024', 'DD/MM/YYYY')" << QVariant(3);
-        QTest::newRow("to_char date and time")
-            << "select to_char(data, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
-            << QVariant("29/02/2024 13:00:00");
-        QTest::newRow("to_char MM/YYYY") << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'MM/YYYY') from dual"
-                                         << QVariant("02/2024");
-        QTest::newRow("to_char YYYY") << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'YYYY') from dual"
-                                      << QVariant("2024");
-        QTest::newRow("to_char HH24:MI")
-            << "select to_char(to_date('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI') from dual"
-            << QVariant("08:09");
+        QTest::newRow("date in a list of texts") << "select count(*) from korva_fis.datas_teste "
+                                                    "where data in ('31/01/2024', '01/03/2024')"
+                                                 << QVariant(2);
+        QTest::newRow("date after to_date") << "select count(*) from korva_fis.datas_teste "
+                                               "where data > to_date('31/01/2024', 'DD/MM/YYYY')"
+                                            << QVariant(3);
+        QTest::newRow("to_char date and time") << "select to_char(data, 'DD/MM/YYYY HH24:MI:SS') "
+                                                  "from korva_fis.datas_teste where chave = 3"
+                                               << QVariant("29/02/2024 13:00:00");
+        QTest::newRow("to_char MM/YYYY")
+            << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'MM/YYYY') from dual"
+            << QVariant("02/2024");
+        QTest::newRow("to_char YYYY")
+            << "select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'YYYY') from dual"
+            << QVariant("2024");
+        QTest::newRow("to_char HH24:MI") << "select to_char(to_date('05/03/2024 08:09:10', "
+                                            "'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI') from dual"
+                                         << QVariant("08:09");
         QTest::newRow("to_char of a date, session format")
-            << "select to_char(data) from korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024");
+            << "select to_char(data) from korva_fis.datas_teste where chave = 3"
+            << QVariant("29/02/2024");
         QTest::newRow("date joined to text") << "select 'em ' || data from korva_fis.datas_teste "
-                                                "where chave = 4" << QVariant("em 01/03/2024");
+                                                "where chave = 4"
+                                             << QVariant("em 01/03/2024");
         QTest::newRow("trunc date") << "select to_char(trunc(data), 'DD/MM/YYYY HH24:MI:SS') from "
-                                       "korva_fis.datas_teste where chave = 3" << QVariant("29/02/2024 00:00:00");
+                                       "korva_fis.datas_teste where chave = 3"
+                                    << QVariant("29/02/2024 00:00:00");
         QTest::newRow("trunc date to month") << "select to_char(trunc(data, 'MM')) from "
-                                                "korva_fis.datas_teste where chave = 3" << QVariant("01/02/2024");
+                                                "korva_fis.datas_teste where chave = 3"
+                                             << QVariant("01/02/2024");
         QTest::newRow("trunc date to year") << "select to_char(trunc(data, 'YYYY')) from "
-                                               "korva_fis.datas_teste where chave = 3" << QVariant("01/01/2024");
-        QTest::newRow("date + 1") << "select to_char(data + 1) from korva_fis.datas_teste where chave = 3"
-                                  << QVariant("01/03/2024");
+                                               "korva_fis.datas_teste where chave = 3"
+                                            << QVariant("01/01/2024");
+        QTest::newRow("date + 1")
+            << "select to_char(data + 1) from korva_fis.datas_teste where chave = 3"
+            << QVariant("01/03/2024");
         QTest::newRow("date + fraction is time of day")
-            << "select to_char(data + 0.5, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste where chave = 3"
+            << "select to_char(data + 0.5, 'DD/MM/YYYY HH24:MI:SS') from korva_fis.datas_teste "
+               "where chave = 3"
             << QVariant("01/03/2024 01:00:00");
         QTest::newRow("date - 1 over a leap day")
-            << "select to_char(data - 1) from korva_fis.datas_teste where chave = 4" << QVariant("29/02/2024");
+            << "select to_char(data - 1) from korva_fis.datas_teste where chave = 4"
+            << QVariant("29/02/2024");
         QTest::newRow("date - date in days")
             << "select max(data) - min(data) from korva_fis.datas_teste" << QVariant(30);
         QTest::newRow("date - date with time")
-            << "select to_date('02/01/2024 12:00:00', 'DD/MM/YYYY HH24:MI:SS') - to_date('01/01/2024', 'DD/MM/YYYY') from dual"
+            << "select to_date('02/01/2024 12:00:00', 'DD/MM/YYYY HH24:MI:SS') - "
+               "to_date('01/01/2024', 'DD/MM/YYYY') from dual"
             << QVariant(1.5);
-        QTest::newRow("trunc number to places") << "select trunc(2.75, 1) from dual" << QVariant(2.7);
+        QTest::newRow("trunc number to places")
+            << "select trunc(2.75, 1) from dual" << QVariant(2.7);
         QTest::newRow("trunc negative number") << "select trunc(-2.7) from dual" << QVariant(-2.0);
 
         // Decimal numbers to 15 significant digits.
-        QTest::newRow("0.1 + 0.2 = 0.3") << "select case when 0.1 + 0.2 = 0.3 then 'y' else 'n' end from dual" << QVariant("y");
-        QTest::newRow("3 * 1.1 = 3.3") << "select case when 3 * 1.1 = 3.3 then 'y' else 'n' end from dual" << QVariant("y");
+        QTest::newRow("0.1 + 0.2 = 0.3")
+            << "select case when 0.1 + 0.2 = 0.3 then 'y' else 'n' end from dual" << QVariant("y");
+        QTest::newRow("3 * 1.1 = 3.3")
+            << "select case when 3 * 1.1 = 3.3 then 'y' else 'n' end from dual" << QVariant("y");
         QTest::newRow("ten times 0.1 sum to 1")
-            << "select case when sum(x) = 1 then 'y' else 'n' end from (select 0.1 x from dual union all "
-               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual union all "
-               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual union all "
+            << "select case when sum(x) = 1 then 'y' else 'n' end from (select 0.1 x from dual "
+               "union all "
+               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual "
+               "union all "
+               "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual "
+               "union all "
                "select 0.1 from dual union all select 0.1 from dual union all select 0.1 from dual)"
             << QVariant("y");
         QTest::newRow("1e70 as text") << "select 1e70 || '' from dual" << QVariant("1.0000E+70");
         QTest::newRow("1e-70 as text") << "select 1e-70 || '' from dual" << QVariant("1.0000E-70");
-        QTest::newRow("round with a huge place count") << "select round(1.5, 1e12) from dual" << QVariant(1.5);
+        QTest::newRow("round with a huge place count")
+            << "select round(1.5, 1e12) from dual" << QVariant(1.5);
 
         // Characters, also beyond the Basic Multilingual Plane.
-        QTest::newRow("length counts characters") << QString::fromUtf8("select length('a\U0001F600b') from dual") << QVariant(3);
+        QTest::newRow("length counts characters")
+            << QString::fromUtf8("select length('a\U0001F600b') from dual") << QVariant(3);
         QTest::newRow("length with accents") << "select length('razão') from dual" << QVariant(5);
         QTest::newRow("substr of an astral character")
-            << QString::fromUtf8("select substr('a\U0001F600b', 2, 1) from dual") << QVariant(QString::fromUtf8("\U0001F600"));
+            << QString::fromUtf8("select substr('a\U0001F600b', 2, 1) from dual")
+            << QVariant(QString::fromUtf8("\U0001F600"));
         QTest::newRow("substr after an astral character")
             << QString::fromUtf8("select substr('\U0001F600bc', -2) from dual") << QVariant("bc");
-        QTest::newRow("instr counts characters") << QString::fromUtf8("select instr('a\U0001F600b', 'b') from dual") << QVariant(3);
-        QTest::newRow("instr second occurrence") << "select instr('abcabc', 'b', 1, 2) from dual" << QVariant(5);
-        QTest::newRow("instr backwards") << "select instr('abcabc', 'b', -1) from dual" << QVariant(5);
+        QTest::newRow("instr counts characters")
+            << QString::fromUtf8("select instr('a\U0001F600b', 'b') from dual") << QVariant(3);
+        QTest::newRow("instr second occurrence")
+            << "select instr('abcabc', 'b', 1, 2) from dual" << QVariant(5);
+        QTest::newRow("instr backwards")
+            << "select instr('abcabc', 'b', -1) from dual" << QVariant(5);
         QTest::newRow("instr absent") << "select instr('abc', 'z') from dual" << QVariant(0);
 
-        // Outer joins written with (+): rows of the entity table always, inconsistencies when found.
-        const QString entities = "select count(*) || '/' || count(i.chave) from korva_ven.entidade e, "
-                                 "korva_fis.datas_teste i where ";
-        QTest::newRow("(+) one column") << entities + "i.chave(+) = e.id_entidade" << QVariant("4/3");
-        QTest::newRow("(+) on the left side") << entities + "e.id_entidade = i.chave(+)" << QVariant("4/3");
-        QTest::newRow("(+) with a constant") << entities + "i.chave(+) = e.id_entidade and i.especie(+) = 'A'"
-                                             << QVariant("4/1");
+        // Outer joins written with (+): rows of the entity table always, inconsistencies when
+        // found.
+        const QString entities =
+            "select count(*) || '/' || count(i.chave) from korva_ven.entidade e, "
+            "korva_fis.datas_teste i where ";
+        QTest::newRow("(+) one column")
+            << entities + "i.chave(+) = e.id_entidade" << QVariant("4/3");
+        QTest::newRow("(+) on the left side")
+            << entities + "e.id_entidade = i.chave(+)" << QVariant("4/3");
+        QTest::newRow("(+) with a constant")
+            << entities + "i.chave(+) = e.id_entidade and i.especie(+) = 'A'" << QVariant("4/1");
         QTest::newRow("constant without (+) filters after the join")
             << entities + "i.chave(+) = e.id_entidade and i.especie = 'A'" << QVariant("1/1");
         QTest::newRow("(+) on two columns")
-            << entities + "i.chave(+) = e.id_entidade and i.codigo_empresa(+) = e.id_entidade" << QVariant("4/1");
+            << entities + "i.chave(+) = e.id_entidade and i.codigo_empresa(+) = e.id_entidade"
+            << QVariant("4/1");
         QTest::newRow("(+) mixed with ordinary predicates")
-            << entities + "e.id_entidade > 1 and i.chave(+) = e.id_entidade and e.nome <> 'Três'" << QVariant("2/1");
+            << entities + "e.id_entidade > 1 and i.chave(+) = e.id_entidade and e.nome <> 'Três'"
+            << QVariant("2/1");
         QTest::newRow("(+) with between on the outer table")
-            << entities + "i.chave(+) = e.id_entidade and i.data(+) between '01/02/2024' and '31/03/2024'"
+            << entities +
+                   "i.chave(+) = e.id_entidade and i.data(+) between '01/02/2024' and '31/03/2024'"
             << QVariant("4/2");
         QTest::newRow("(+) chained over three tables")
             << "select count(*) || '/' || count(f.codigo_empresa) from korva_ven.entidade e, "
                "korva_fis.datas_teste i, korva_fis.empresa f "
-               "where f.codigo_empresa(+) = i.codigo_empresa and i.chave(+) = e.id_entidade" << QVariant("4/3");
-        QTest::newRow("(+) in a subquery")
-            << "select count(*) from (select e.nome from korva_ven.entidade e, korva_fis.datas_teste i "
-               "where i.chave(+) = e.id_entidade)" << QVariant(4);
+               "where f.codigo_empresa(+) = i.codigo_empresa and i.chave(+) = e.id_entidade"
+            << QVariant("4/3");
+        QTest::newRow("(+) in a subquery") << "select count(*) from (select e.nome from "
+                                              "korva_ven.entidade e, korva_fis.datas_teste i "
+                                              "where i.chave(+) = e.id_entidade)"
+                                           << QVariant(4);
 
         // Keywords SQLite spells another way.
         QTest::newRow("minus")
@@ -271,23 +348,37 @@ private slots:
 
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
-            << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual" << QVariant(4000);
+            << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual"
+            << QVariant(4000);
     }
 
     void oracleError_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("code");
-        QTest::newRow("text that is no number in arithmetic") << "select 'abc' + 1 from dual" << "ORA-01722";
-        QTest::newRow("text that is no number compared") << "select 1 from dual where 'x' = 1" << "ORA-01722";
-        QTest::newRow("nvl of a number with text that is no number") << "select nvl(null + 1, 'x') from dual" << "ORA-01722";
-        QTest::newRow("decode of text against a number") << "select decode('a', 1, 'y', 'n') from dual" << "ORA-01722";
+        QTest::newRow("text that is no number in arithmetic") << "select 'abc' + 1 from dual"
+                                                              << "ORA-01722";
+        QTest::newRow("text that is no number compared") << "select 1 from dual where 'x' = 1"
+                                                         << "ORA-01722";
+        QTest::newRow("nvl of a number with text that is no number")
+            << "select nvl(null + 1, 'x') from dual"
+            << "ORA-01722";
+        QTest::newRow("decode of text against a number")
+            << "select decode('a', 1, 'y', 'n') from dual"
+            << "ORA-01722";
         QTest::newRow("impossible date compared")
-            << "select count(*) from korva_fis.datas_teste where data = '30/02/2024'" << "ORA-01839";
-        QTest::newRow("day 32") << "select to_date('32/01/2024', 'DD/MM/YYYY') from dual" << "ORA-01847";
-        QTest::newRow("month 13") << "select to_date('01/13/2024', 'DD/MM/YYYY') from dual" << "ORA-01843";
-        QTest::newRow("hour 25") << "select to_date('01/01/2024 25:00:00', 'DD/MM/YYYY HH24:MI:SS') from dual" << "ORA-01850";
-        QTest::newRow("unknown date model") << "select to_char(sysdate, 'Q') from dual" << "ORA-01821";
-        QTest::newRow("text left over") << "select to_date('01/01/2024 10', 'DD/MM/YYYY') from dual" << "ORA-01830";
+            << "select count(*) from korva_fis.datas_teste where data = '30/02/2024'"
+            << "ORA-01839";
+        QTest::newRow("day 32") << "select to_date('32/01/2024', 'DD/MM/YYYY') from dual"
+                                << "ORA-01847";
+        QTest::newRow("month 13") << "select to_date('01/13/2024', 'DD/MM/YYYY') from dual"
+                                  << "ORA-01843";
+        QTest::newRow("hour 25")
+            << "select to_date('01/01/2024 25:00:00', 'DD/MM/YYYY HH24:MI:SS') from dual"
+            << "ORA-01850";
+        QTest::newRow("unknown date model") << "select to_char(sysdate, 'Q') from dual"
+                                            << "ORA-01821";
+        QTest::newRow("text left over") << "select to_date('01/01/2024 10', 'DD/MM/YYYY') from dual"
+                                        << "ORA-01830";
     }
 
     void oracleError() {
@@ -302,15 +393,21 @@ private slots:
     }
 
     void insertedValuesTakeTheColumnType() {
-        (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data, chave) "
-                             "values ('s1', '15/03/2024', '7')", {});
+        (void)conn_->execute(
+            "insert into korva_fis.inconsistencia_pendente (sessao, data, chave) "
+            "values ('s1', '15/03/2024', '7')",
+            {});
         const db::ResultSet rs = conn_->execute(
-            "select to_char(data, 'DD/MM/YYYY'), chave + 1 from korva_fis.inconsistencia_pendente where sessao = 's1'", {});
+            "select to_char(data, 'DD/MM/YYYY'), chave + 1 from korva_fis.inconsistencia_pendente "
+            "where sessao = 's1'",
+            {});
         QCOMPARE(rs.rows[0][0].toString(), QString("15/03/2024"));
         QCOMPARE(rs.rows[0][1].toInt(), 8);
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                 (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data) "
-                                                      "values ('s2', '31/04/2024')", {}));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DatabaseError,
+            (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data) "
+                                 "values ('s2', '31/04/2024')",
+                                 {}));
         (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
     }
 
@@ -319,11 +416,14 @@ private slots:
         QTest::addColumn<QVariant>("param");
         QTest::addColumn<int>("count");
         const QString base = "select count(*) from korva_fis.datas_teste where ";
-        QTest::newRow("text bound against a number column") << base + "chave = :p" << QVariant("3") << 1;
-        QTest::newRow("session text bound against a date") << base + "data >= :p" << QVariant("01/02/2024") << 3;
-        QTest::newRow("date bound against a date") << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
-        QTest::newRow("date-time bound against a date") << base + "data = :p"
-                                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 0))) << 1;
+        QTest::newRow("text bound against a number column")
+            << base + "chave = :p" << QVariant("3") << 1;
+        QTest::newRow("session text bound against a date")
+            << base + "data >= :p" << QVariant("01/02/2024") << 3;
+        QTest::newRow("date bound against a date")
+            << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
+        QTest::newRow("date-time bound against a date")
+            << base + "data = :p" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 0))) << 1;
     }
 
     void boundValuesConvert() {
@@ -336,17 +436,24 @@ private slots:
     void nullsSortAsInOracle_data() {
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ascending: nulls last") << "order by x" << "1,2,-";
-        QTest::newRow("descending: nulls first") << "order by x desc" << "-,2,1";
-        QTest::newRow("nulls first kept") << "order by x nulls first" << "-,1,2";
-        QTest::newRow("desc nulls last kept") << "order by x desc nulls last" << "2,1,-";
+        QTest::newRow("ascending: nulls last") << "order by x"
+                                               << "1,2,-";
+        QTest::newRow("descending: nulls first") << "order by x desc"
+                                                 << "-,2,1";
+        QTest::newRow("nulls first kept") << "order by x nulls first"
+                                          << "-,1,2";
+        QTest::newRow("desc nulls last kept") << "order by x desc nulls last"
+                                              << "2,1,-";
     }
 
     void nullsSortAsInOracle() {
         QFETCH(QString, order);
         QFETCH(QString, expected);
         const db::ResultSet rs = conn_->execute(
-            "select x from (select 2 x from dual union all select null from dual union all select 1 from dual) " + order, {});
+            "select x from (select 2 x from dual union all select null from dual union all select "
+            "1 from dual) " +
+                order,
+            {});
         QStringList got;
         for (const auto& row : rs.rows) got << (row[0].isNull() ? QString("-") : row[0].toString());
         QCOMPARE(got.join(','), expected);
@@ -358,12 +465,17 @@ private slots:
         QTest::newRow("query as a procedure argument")
             << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1 from korva_fis.empresa where 1=0); END;";
         QTest::newRow("select in a procedure argument")
-            << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA((select codigo_empresa from korva_fis.empresa)); END;";
-        QTest::newRow("16000 nested parentheses") << "select " + QString(16000, '(') + "1" + QString(16000, ')') + " from dual";
-        QTest::newRow("4000 nested ||") << "select " + QString(4000, '(') + "'a'" + QString("||'b')").repeated(4000) + " from dual";
+            << "BEGIN KORVA.PKG_KORVA.SET_EMPRESA((select codigo_empresa from korva_fis.empresa)); "
+               "END;";
+        QTest::newRow("16000 nested parentheses")
+            << "select " + QString(16000, '(') + "1" + QString(16000, ')') + " from dual";
+        QTest::newRow("4000 nested ||") << "select " + QString(4000, '(') + "'a'" +
+                                               QString("||'b')").repeated(4000) + " from dual";
         QTest::newRow("long literal in a syntax error") << "select '" + literal + "' 'y' from dual";
-        QTest::newRow("long literal beside an unknown column") << "select '" + literal + "' from dual where nada = 1";
-        QTest::newRow("long literal as a date") << "select 1 from korva_fis.datas_teste where data = '" + literal + "'";
+        QTest::newRow("long literal beside an unknown column")
+            << "select '" + literal + "' from dual where nada = 1";
+        QTest::newRow("long literal as a date")
+            << "select 1 from korva_fis.datas_teste where data = '" + literal + "'";
         QTest::newRow("long quoted name") << "select \"" + literal + "\" from dual";
         QTest::newRow("long function name") << "select " + literal + "(1) from dual";
     }
@@ -398,17 +510,19 @@ private slots:
     void columnNames_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("unquoted alias") << "select razao_social nome from korva_fis.empresa"
-                                       << QStringList{"NOME"};
-        QTest::newRow("quoted alias kept") << "select 1 \"Código\", 2 as \"Nome\" from dual"
-                                          << QStringList{"Código", "Nome"};
-        QTest::newRow("bare columns") << "select e.codigo_empresa, razao_social from korva_fis.empresa e"
-                                     << QStringList{"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
-        QTest::newRow("expression") << "select trim(user), count( * ) from dual"
-                                   << QStringList{"TRIM(USER)", "COUNT(*)"};
-        QTest::newRow("doubled quote in a quoted name") << "select 1 \"Say \"\"Hi\"\"\" from dual"
-                                                        << QStringList{"Say \"Hi\""};
-        QTest::newRow("star") << "select * from (select 1 a, 2 b from dual)" << QStringList{"A", "B"};
+        QTest::newRow("unquoted alias")
+            << "select razao_social nome from korva_fis.empresa" << QStringList{"NOME"};
+        QTest::newRow("quoted alias kept")
+            << "select 1 \"Código\", 2 as \"Nome\" from dual" << QStringList{"Código", "Nome"};
+        QTest::newRow("bare columns")
+            << "select e.codigo_empresa, razao_social from korva_fis.empresa e"
+            << QStringList{"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
+        QTest::newRow("expression")
+            << "select trim(user), count( * ) from dual" << QStringList{"TRIM(USER)", "COUNT(*)"};
+        QTest::newRow("doubled quote in a quoted name")
+            << "select 1 \"Say \"\"Hi\"\"\" from dual" << QStringList{"Say \"Hi\""};
+        QTest::newRow("star") << "select * from (select 1 a, 2 b from dual)"
+                              << QStringList{"A", "B"};
     }
 
     void columnNames() {
@@ -438,31 +552,48 @@ private slots:
         const QString joined = "select 1 from korva_fis.empresa e, korva_ven.entidade a where ";
         QTest::newRow("(+) beside OR") << joined + "e.codigo_empresa = a.id_entidade(+) or 1 = 1"
                                        << "outer-join marker (+) in a WHERE with OR";
-        QTest::newRow("(+) with IN") << joined + "a.id_entidade(+) in (1, 2)" << "outer-join marker (+) beside IN";
-        QTest::newRow("(+) on an unqualified column") << joined + "e.codigo_empresa = id_entidade(+)"
-                                                      << "outer-join marker (+) after something other";
+        QTest::newRow("(+) with IN") << joined + "a.id_entidade(+) in (1, 2)"
+                                     << "outer-join marker (+) beside IN";
+        QTest::newRow("(+) on an unqualified column")
+            << joined + "e.codigo_empresa = id_entidade(+)"
+            << "outer-join marker (+) after something other";
         QTest::newRow("(+) beside an ANSI join")
-            << "select 1 from korva_fis.empresa e join korva_ven.entidade a on 1 = 1, korva_fis.empresa f "
-               "where f.codigo_empresa(+) = e.codigo_empresa" << "outer-join marker (+) beside an ANSI join";
-        QTest::newRow("(+) in a circle") << joined + "e.codigo_empresa(+) = a.id_entidade and a.id_entidade(+) = e.codigo_empresa"
-                                         << "outer-join marker (+) on every table";
-        QTest::newRow("(+) in the select list") << "select a.id_entidade(+) from korva_ven.entidade a where 1 = 1"
-                                                << "outer-join marker (+) outside the WHERE";
-        QTest::newRow("rownum") << "select 1 from dual where rownum = 1" << "ROWNUM";
-        QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1" << "CONNECT";
+            << "select 1 from korva_fis.empresa e join korva_ven.entidade a on 1 = 1, "
+               "korva_fis.empresa f "
+               "where f.codigo_empresa(+) = e.codigo_empresa"
+            << "outer-join marker (+) beside an ANSI join";
+        QTest::newRow("(+) in a circle")
+            << joined +
+                   "e.codigo_empresa(+) = a.id_entidade and a.id_entidade(+) = e.codigo_empresa"
+            << "outer-join marker (+) on every table";
+        QTest::newRow("(+) in the select list")
+            << "select a.id_entidade(+) from korva_ven.entidade a where 1 = 1"
+            << "outer-join marker (+) outside the WHERE";
+        QTest::newRow("rownum") << "select 1 from dual where rownum = 1"
+                                << "ROWNUM";
+        QTest::newRow("connect by") << "select 1 from dual connect by 1 = 1"
+                                    << "CONNECT";
         QTest::newRow("level") << "select level from dual"
                                << "LEVEL";
         QTest::newRow("merge") << "merge into korva_fis.empresa e using dual on (1 = 1)"
                                << "MERGE";
-        QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual" << "function ADD_MONTHS";
-        QTest::newRow("unknown routine") << "select korva.pkg_x.y(1) from dual" << "unknown stored routine KORVA.PKG_X.Y";
-        QTest::newRow("wrong arity") << "select korva.permissao_empresa(1, 2) from dual" << "takes 1 argument";
-        QTest::newRow("two statements") << "select 1 from dual; select 2 from dual" << "several statements";
-        QTest::newRow("procedure as function") << "select korva.pkg_korva.set_empresa(1) from dual"
-                                               << "procedure KORVA.PKG_KORVA.SET_EMPRESA used as a function";
-        QTest::newRow("to_char with three arguments") << "select to_char(sysdate, 'dd', 'x') from dual" << "TO_CHAR with 3";
-        QTest::newRow("nesting beyond the limit") << "select " + QString(101, '(') + "1" + QString(101, ')') + " from dual"
-                                                  << "nesting deeper than 100 levels";
+        QTest::newRow("unknown function") << "select add_months(sysdate, 1) from dual"
+                                          << "function ADD_MONTHS";
+        QTest::newRow("unknown routine") << "select korva.pkg_x.y(1) from dual"
+                                         << "unknown stored routine KORVA.PKG_X.Y";
+        QTest::newRow("wrong arity") << "select korva.permissao_empresa(1, 2) from dual"
+                                     << "takes 1 argument";
+        QTest::newRow("two statements") << "select 1 from dual; select 2 from dual"
+                                        << "several statements";
+        QTest::newRow("procedure as function")
+            << "select korva.pkg_korva.set_empresa(1) from dual"
+            << "procedure KORVA.PKG_KORVA.SET_EMPRESA used as a function";
+        QTest::newRow("to_char with three arguments")
+            << "select to_char(sysdate, 'dd', 'x') from dual"
+            << "TO_CHAR with 3";
+        QTest::newRow("nesting beyond the limit")
+            << "select " + QString(101, '(') + "1" + QString(101, ')') + " from dual"
+            << "nesting deeper than 100 levels";
     }
 
     void rejected() {
@@ -479,9 +610,11 @@ private slots:
 
     void unknownQuotedNameIsNoText() {
         // SQLite would read "NO_SUCH" as text; Oracle says the column does not exist.
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, (void)conn_->execute("select \"NO_SUCH\" from dual", {}));
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                 (void)conn_->execute("select 1 from korva_fis.empresa order by \"NO_SUCH\"", {}));
+                                 (void)conn_->execute("select \"NO_SUCH\" from dual", {}));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DatabaseError,
+            (void)conn_->execute("select 1 from korva_fis.empresa order by \"NO_SUCH\"", {}));
     }
 
     void divisionByZeroFailsLikeOracle() {
@@ -497,16 +630,21 @@ private slots:
     // while some are pending the company check fails with the accounting error.
     void accountingInconsistenciesOfTheSession() {
         const auto permission = [this] {
-            return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {}).rows[0][0].toInt();
+            return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {})
+                .rows[0][0]
+                .toInt();
         };
         const QString pending =
-            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
+            "descricao_erro) "
             "select :sessao, 1, 9, 'sem conta' from dual";
         (void)conn_->execute(pending, {{"sessao", "outra sessão"}});
         QCOMPARE(permission(), 1);  // another session's are not ours
         (void)conn_->execute(
-            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, descricao_erro) "
-            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'", {});
+            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
+            "descricao_erro) "
+            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'",
+            {});
         try {
             (void)permission();
             QFAIL("the company check passed with inconsistencies pending");
@@ -514,12 +652,17 @@ private slots:
             QVERIFY2(e.message().startsWith("ORA-20100: CTB_ONLINE"), qPrintable(e.message()));
         }
         (void)conn_->execute(session::host::kRecordInconsistencies, {});
-        const db::ResultSet recorded = conn_->execute("select chave from korva_fis.inconsistencia_contabilizacao", {});
+        const db::ResultSet recorded =
+            conn_->execute("select chave from korva_fis.inconsistencia_contabilizacao", {});
         QCOMPARE(recorded.rows.size(), std::size_t(1));
         QCOMPARE(recorded.rows[0][0].toInt(), 10);
         (void)conn_->execute(session::host::kClearInconsistencies, {});
-        QCOMPARE(conn_->execute("select count(*) from korva_fis.inconsistencia_contabilizacao", {}).rows[0][0].toInt(), 0);
-        const db::ResultSet left = conn_->execute("select sessao from korva_fis.inconsistencia_pendente", {});
+        QCOMPARE(conn_->execute("select count(*) from korva_fis.inconsistencia_contabilizacao", {})
+                     .rows[0][0]
+                     .toInt(),
+                 0);
+        const db::ResultSet left =
+            conn_->execute("select sessao from korva_fis.inconsistencia_pendente", {});
         QCOMPARE(left.rows.size(), std::size_t(1));
         QCOMPARE(left.rows[0][0].toString(), QString("outra sessão"));
         QCOMPARE(permission(), 1);
@@ -531,22 +674,29 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("-20000") << -20000 << "ORA-20000: texto";
         QTest::newRow("-20999") << -20999 << "ORA-20999: texto";
-        QTest::newRow("-19999 is out of range") << -19999 << "ORA-21000: error number argument to raise_application_error is out of range";
-        QTest::newRow("-21000 is out of range") << -21000 << "ORA-21000: error number argument to raise_application_error is out of range";
+        QTest::newRow("-19999 is out of range")
+            << -19999
+            << "ORA-21000: error number argument to raise_application_error is out of range";
+        QTest::newRow("-21000 is out of range")
+            << -21000
+            << "ORA-21000: error number argument to raise_application_error is out of range";
     }
 
     void applicationErrorsOfStoredRoutines() {
         QFETCH(int, code);
         QFETCH(QString, message);
         sqlite3* db = conn_->nativeHandle();
-        const QByteArray sql = QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
+        const QByteArray sql =
+            QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
         QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
     }
 
     void deleteWithoutFromConsumesOnlyPrefixedRows() {
-        (void)conn_->execute("insert into korva.korva_session values ('*BDE*LANGUAGE', '2', 1)", {});
-        (void)conn_->execute("insert into korva.korva_session values ('*BDE*USER NAME', 'X', 2)", {});
+        (void)conn_->execute("insert into korva.korva_session values ('*BDE*LANGUAGE', '2', 1)",
+                             {});
+        (void)conn_->execute("insert into korva.korva_session values ('*BDE*USER NAME', 'X', 2)",
+                             {});
         (void)conn_->execute("insert into korva.korva_session values ('OTHER', 'keep', 3)", {});
         const db::ResultSet del =
             conn_->execute("delete korva.korva_session where name like '*BDE*%'", {});
@@ -563,8 +713,12 @@ private slots:
             "BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); "
             "DELETE korva.korva_session WHERE name = 'gone'; END;",
             {{"empresa", 7.0}});
-        QCOMPARE(conn_->execute("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual", {}).rows[0][0].toInt(), 7);
-        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(), 0);
+        QCOMPARE(conn_->execute("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual", {})
+                     .rows[0][0]
+                     .toInt(),
+                 7);
+        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(),
+                 0);
     }
 
     void failingBlockChangesNothing() {
@@ -572,9 +726,13 @@ private slots:
         (void)conn_->execute("insert into korva.korva_session values ('kept', null, 1)", {});
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
                                  (void)conn_->execute("BEGIN DELETE korva.korva_session; "
-                                                      "KORVA.PKG_KORVA.SET_EMPRESA(1/0); END;", {}));
-        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(), 1);
-        QCOMPARE(conn_->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(), 3);
+                                                      "KORVA.PKG_KORVA.SET_EMPRESA(1/0); END;",
+                                                      {}));
+        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(),
+                 1);
+        QCOMPARE(
+            conn_->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+            3);
         (void)conn_->execute("delete korva.korva_session", {});
     }
 
@@ -604,8 +762,10 @@ private slots:
         auto b = fixture_->logon();
         (void)a->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(5); END;", {});
         (void)b->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(6); END;", {});
-        QCOMPARE(a->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(), 5);
-        QCOMPARE(b->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(), 6);
+        QCOMPARE(a->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+                 5);
+        QCOMPARE(b->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+                 6);
     }
 
     void numberText_data() {

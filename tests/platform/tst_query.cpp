@@ -1,6 +1,6 @@
 // Data access: Database by name, parameter lists, borrowed handles, Query binding and reads.
-#include <QtTest>
 #include <sqlite3.h>
+#include <QtTest>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -19,25 +19,36 @@ private slots:
         fixture_ = std::make_unique<testing::ErpFixture>();
         auto c = fixture_->logon();
         (void)c->execute(
-            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, 'Um', 55)", {});
-        (void)c->execute(
-            "insert into korva_pcp.linha_producao values (1, 1, 'ABATE', 1, 'M')", {});
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
+            "'Um', 55)",
+            {});
+        (void)c->execute("insert into korva_pcp.linha_producao values (1, 1, 'ABATE', 1, 'M')", {});
         for (int e = 1; e <= 3; ++e)
-            (void)c->execute(QString("insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
-                                     "values (%1, %2, 'Pecuarista %1')").arg(e).arg(1000 + e), {});
+            (void)c->execute(
+                QString("insert into korva_ven.entidade (id_entidade, codigo_entidade, nome) "
+                        "values (%1, %2, 'Pecuarista %1')")
+                    .arg(e)
+                    .arg(1000 + e),
+                {});
         (void)c->execute(
             "insert into korva_pec.ordem_compra_gado values (1, 1, 1, 1, null, null, "
-            "'2024-03-01 00:00:00', 'P', 0, 0)", {});
+            "'2024-03-01 00:00:00', 'P', 0, 0)",
+            {});
         // Lots on the 9th, 10th and 11th of March.
-        const char* lots[] = {"'2024-03-09 00:00:00'", "'2024-03-10 00:00:00'", "'2024-03-11 00:00:00'"};
+        const char* lots[] = {"'2024-03-09 00:00:00'", "'2024-03-10 00:00:00'",
+                              "'2024-03-11 00:00:00'"};
         for (int l = 0; l < 3; ++l)
-            (void)c->execute(QString("insert into korva_pec.lote_abate values (%1, 1, 1, %2, %1, null, 1, 100.5, null)")
-                                 .arg(l + 1).arg(lots[l]), {});
+            (void)c->execute(QString("insert into korva_pec.lote_abate values (%1, 1, 1, %2, %1, "
+                                     "null, 1, 100.5, null)")
+                                 .arg(l + 1)
+                                 .arg(lots[l]),
+                             {});
     }
 
     void init() {
         database_ = std::make_unique<db::Database>("Data_Base");
-        database_->setParams({"SERVER NAME=" + fixture_->path(), "USER NAME=" + fixture_->secrets().userName,
+        database_->setParams({"SERVER NAME=" + fixture_->path(),
+                              "USER NAME=" + fixture_->secrets().userName,
                               "PASSWORD=" + fixture_->secrets().password});
     }
     void cleanup() { database_.reset(); }
@@ -112,8 +123,10 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("storedForm");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("midnight") << "2024-03-10 00:00:00" << true << QDateTime(QDate(2024, 3, 10), QTime(0, 0));
-        QTest::newRow("time of day") << "2024-02-29 13:45:07" << true << QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7));
+        QTest::newRow("midnight") << "2024-03-10 00:00:00" << true
+                                  << QDateTime(QDate(2024, 3, 10), QTime(0, 0));
+        QTest::newRow("time of day")
+            << "2024-02-29 13:45:07" << true << QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7));
         QTest::newRow("no 29 February") << "2023-02-29 00:00:00" << true << QDateTime();
         QTest::newRow("no hour 24") << "2024-03-10 24:00:00" << true << QDateTime();
         QTest::newRow("one-digit month") << "2024-3-10 00:00:00" << false << QDateTime();
@@ -135,14 +148,17 @@ private slots:
         const QString liveWeights =
             "select sum(korva_pec.pkg_lote_abate.peso_vivo_lote(1, 'F')) from korva_pec.lote_abate";
         QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 100.5);
-        (void)c->execute("update korva_pec.lote_abate set peso_vivo_femea = 200 where id_lote_abate = 1", {});
+        (void)c->execute(
+            "update korva_pec.lote_abate set peso_vivo_femea = 200 where id_lote_abate = 1", {});
         QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 200.0);
-        (void)c->execute("update korva_pec.lote_abate set peso_vivo_femea = 100.5 where id_lote_abate = 1", {});
+        (void)c->execute(
+            "update korva_pec.lote_abate set peso_vivo_femea = 100.5 where id_lote_abate = 1", {});
         // Different arguments in one statement get their own results.
         const db::ResultSet perLot = c->execute(
             "select l.id_lote_abate, korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, 'F'),"
             "       korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, 'M')"
-            "  from korva_pec.lote_abate l order by 1", {});
+            "  from korva_pec.lote_abate l order by 1",
+            {});
         QCOMPARE(int(perLot.rows.size()), 3);
         for (const auto& row : perLot.rows) {
             QCOMPARE(row[1].toDouble(), 100.5);
@@ -260,7 +276,8 @@ private slots:
 
     void borrowedHandleStaysOpenForItsOwner() {
         sqlite3* host = nullptr;
-        QCOMPARE(sqlite3_open_v2(fixture_->path().toUtf8().constData(), &host, SQLITE_OPEN_READWRITE, nullptr),
+        QCOMPARE(sqlite3_open_v2(fixture_->path().toUtf8().constData(), &host,
+                                 SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
         {
             db::Database module("Borrowing");
@@ -277,7 +294,9 @@ private slots:
             QCOMPARE(q.fieldByName("N").asInteger(), 3);
         }  // the module's database object is gone
         sqlite3_stmt* stmt = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(host, "select count(*) from korva_ven__entidade", -1, &stmt, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_prepare_v2(host, "select count(*) from korva_ven__entidade", -1, &stmt,
+                                    nullptr),
+                 SQLITE_OK);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
         QCOMPARE(sqlite3_column_int(stmt, 0), 3);
         sqlite3_finalize(stmt);
@@ -316,16 +335,21 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("matches");
-        const QByteArray legacy = "b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859";
-        const QByteArray counted = "pbkdf2-sha256$1000$2238b772a763d6cdcc4618053a17bb1c4dfe2344811dcfdd2a397de9bd3f04a4";
+        const QByteArray legacy =
+            "b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859";
+        const QByteArray counted =
+            "pbkdf2-sha256$1000$2238b772a763d6cdcc4618053a17bb1c4dfe2344811dcfdd2a397de9bd3f04a4";
         QTest::newRow("older bare form, 20000 iterations") << legacy << "Boi-Gordo-2024" << true;
         QTest::newRow("older bare form, wrong password") << legacy << "boi-gordo-2024" << false;
         QTest::newRow("form with its count") << counted << "Boi-Gordo-2024" << true;
-        QTest::newRow("form with its count, wrong password") << counted << "Boi-Gordo-2023" << false;
+        QTest::newRow("form with its count, wrong password")
+            << counted << "Boi-Gordo-2023" << false;
         QTest::newRow("count changed, so the digest no longer matches")
             << QByteArray(counted).replace("$1000$", "$1001$") << "Boi-Gordo-2024" << false;
-        QTest::newRow("unknown algorithm") << QByteArray(counted).replace("sha256", "md5") << "Boi-Gordo-2024" << false;
-        QTest::newRow("malformed count") << QByteArray("pbkdf2-sha256$many$00") << "Boi-Gordo-2024" << false;
+        QTest::newRow("unknown algorithm")
+            << QByteArray(counted).replace("sha256", "md5") << "Boi-Gordo-2024" << false;
+        QTest::newRow("malformed count")
+            << QByteArray("pbkdf2-sha256$many$00") << "Boi-Gordo-2024" << false;
     }
 
     void passwordHashesOfEveryStoredForm() {
@@ -349,16 +373,20 @@ private slots:
         testing::ErpFixture fixture;
         {
             auto c = fixture.logon();
-            (void)c->execute("update sys_user set salt = '000102030405060708090a0b0c0d0e0f', "
-                             "hash = 'b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859'", {});
+            (void)c->execute(
+                "update sys_user set salt = '000102030405060708090a0b0c0d0e0f', "
+                "hash = 'b26c9e717145ed2f9ead4f7dad4dc851595988ee76906c9763eebbf9eb214859'",
+                {});
         }
         auto c = db::sqlite::SqliteConnection::open(fixture.path());
         c->logon(fixture.secrets().userName, "Boi-Gordo-2024");
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, c->logon(fixture.secrets().userName, fixture.secrets().password));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                 c->logon(fixture.secrets().userName, fixture.secrets().password));
     }
 
     void wrongLogonFailsAndLeavesNoConnection() {
-        database_->setParams({"SERVER NAME=" + fixture_->path(), "USER NAME=TESTE", "PASSWORD=wrong"});
+        database_->setParams(
+            {"SERVER NAME=" + fixture_->path(), "USER NAME=TESTE", "PASSWORD=wrong"});
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, database_->open());
         QVERIFY(!database_->connected());
     }

@@ -6,15 +6,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QPrinter>
 #include "platform/app/ModuleFormats.h"
-#include "report/DisplayFormat.h"
 #include "report/Devices.h"
+#include "report/DisplayFormat.h"
 #include "report/LayoutEngine.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
-#include <QPrinter>
 
 using namespace report;
 
@@ -24,14 +24,17 @@ class RowsPipeline : public DataPipeline {
 public:
     std::vector<QVariantMap> rows;
     int rowCount() const override { return int(rows.size()); }
-    QVariant value(int row, const QString& field) const override { return rows.at(row).value(field); }
+    QVariant value(int row, const QString& field) const override {
+        return rows.at(row).value(field);
+    }
 };
 
 // A4 portrait, margins 10 mm, page header 20 mm and footer 10 mm: the body runs from 30 to 277 mm,
 // 247 mm, so 24 detail lines of 10 mm fit a page.
 QByteArray layout(const QString& groups, const QString& detail = R"({"height": 10, "components": [
     {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 30, "height": 5}]})",
-                  const QString& summary = R"({"height": 0})", const QString& orientation = "portrait") {
+                  const QString& summary = R"({"height": 0})",
+                  const QString& orientation = "portrait") {
     return QStringLiteral(R"({
       "name": "fixture", "orientation": "%1", "margins": [10, 10, 10, 10],
       "pageHeader": {"height": 20, "beforePrint": "header", "components": [
@@ -49,7 +52,8 @@ QByteArray layout(const QString& groups, const QString& detail = R"({"height": 1
         .toUtf8();
 }
 
-std::vector<Page> generate(const QByteArray& json, const RowsPipeline& data, const ReportEvents& events = {}) {
+std::vector<Page> generate(const QByteArray& json, const RowsPipeline& data,
+                           const ReportEvents& events = {}) {
     const ReportModel model = loadLayout(json);
     PageCollector pages;
     LayoutEngine(model, data, events).run(pages, QDateTime(QDate(2024, 9, 25), QTime(9, 7)));
@@ -101,7 +105,9 @@ private slots:
 
     void headerAndFooterOnEveryPage() {
         int headers = 0;
-        const ReportEvents events{{"header", [&](BandContext& c) { c.setText("Filter", QString("chamada %1").arg(++headers)); }}};
+        const ReportEvents events{{"header", [&](BandContext& c) {
+                                       c.setText("Filter", QString("chamada %1").arg(++headers));
+                                   }}};
         const auto pages = generate(layout("[]"), numbered(60), events);
         QCOMPARE(pages.size(), std::size_t(3));
         QCOMPARE(headers, 3);
@@ -119,16 +125,19 @@ private slots:
 
     void groupTotalsRestartAtTheirGroup() {
         RowsPipeline data;
-        for (auto [g, v] : std::vector<std::pair<int, double>>{{1, 1}, {1, 2}, {1, 3.5}, {2, 10}, {2, 20}})
+        for (auto [g, v] :
+             std::vector<std::pair<int, double>>{{1, 1}, {1, 2}, {1, 3.5}, {2, 10}, {2, 20}})
             data.rows.push_back({{"n", "x"}, {"g", g}, {"v", v}});
         std::vector<double> seen;
         const ReportEvents events{{"footer", [&](BandContext& c) {
                                        seen.push_back(c.calc("SumV"));
                                        c.setValue("Share", c.calc("SumV") / c.calc("CountV"));
                                    }}};
-        const QString groups = QString(R"([{"name": "G", "breakField": "g", "header": {"height": 10, "components": [
+        const QString groups =
+            QString(R"([{"name": "G", "breakField": "g", "header": {"height": 10, "components": [
             {"kind": "data", "name": "GH", "field": "g", "format": "Grupo 0", "left": 0, "top": 0, "width": 30, "height": 5}]},
-            "footer": %1}])").arg(kGroupFooterTotals);
+            "footer": %1}])")
+                .arg(kGroupFooterTotals);
         const QString summary = R"({"height": 10, "components": [
             {"kind": "calc", "name": "All", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5}]})";
         const auto pages = generate(layout(groups, R"({"height": 10})", summary), data, events);
@@ -136,7 +145,8 @@ private slots:
         const QStringList t = pages[0].texts();
         QCOMPARE(seen, (std::vector<double>{6.5, 30}));
         // A text variable prints its number in the shortest general form.
-        QVERIFY2(t.join('|').contains("Total|6,50|2,2|3|2,16666666666667"), qPrintable(t.join('|')));
+        QVERIFY2(t.join('|').contains("Total|6,50|2,2|3|2,16666666666667"),
+                 qPrintable(t.join('|')));
         QVERIFY2(t.join('|').contains("Total|30,00|15,0|2|15"), qPrintable(t.join('|')));
         QVERIFY(t.contains("36,50"));
     }
@@ -145,7 +155,9 @@ private slots:
         const QString groups = R"([{"name": "G", "breakField": "g", "reprintHeader": true,
             "header": {"height": 10, "components": [{"kind": "label", "name": "GH", "text": "Espécie BOI", "left": 0, "top": 0, "width": 30, "height": 5}]},
             "footer": {"height": 0}}])";
-        const auto pages = generate(layout(groups), numbered(30, [](int) { return QVariantMap{{"g", 1}}; }));
+        const auto pages = generate(layout(groups), numbered(30, [](int) {
+                                        return QVariantMap{{"g", 1}};
+                                    }));
         QCOMPARE(pages.size(), std::size_t(2));
         QCOMPARE(pages[0].texts().at(2), QString("Espécie BOI"));
         QCOMPARE(pages[1].texts().at(2), QString("Espécie BOI"));
@@ -165,7 +177,9 @@ private slots:
         QFETCH(int, pageOfSecondGroup);
         // Group A: 20 lines (220 mm with header and footer); group B: 5 lines (70 mm) does not fit
         // the 27 mm left; group C: 40 lines, longer than any page.
-        RowsPipeline data = numbered(65, [](int i) { return QVariantMap{{"g", i <= 20 ? "A" : i <= 25 ? "B" : "C"}, {"v", 1}}; });
+        RowsPipeline data = numbered(65, [](int i) {
+            return QVariantMap{{"g", i <= 20 ? "A" : i <= 25 ? "B" : "C"}, {"v", 1}};
+        });
         int footerEvents = 0;
         std::vector<double> footerSums;
         const ReportEvents events{{"footer", [&](BandContext& c) {
@@ -174,7 +188,8 @@ private slots:
                                    }}};
         const QString groups = QString(R"([{"name": "G", "breakField": "g", "keepTogether": %1,
             "header": {"height": 10, "components": [{"kind": "data", "name": "GH", "field": "g", "left": 0, "top": 0, "width": 30, "height": 5}]},
-            "footer": %2}])").arg(keepTogether ? "true" : "false", kGroupFooterTotals);
+            "footer": %2}])")
+                                   .arg(keepTogether ? "true" : "false", kGroupFooterTotals);
         const auto pages = generate(layout(groups), data, events);
         int pageOfB = 0;
         QStringList all;
@@ -191,9 +206,11 @@ private slots:
 
     void suppressedValueShowsAgainWhenItsGroupBreaks() {
         RowsPipeline data;
-        for (auto [g, d] : std::vector<std::pair<int, QString>>{{1, "x"}, {1, "x"}, {2, "x"}, {2, "y"}, {2, "y"}})
+        for (auto [g, d] :
+             std::vector<std::pair<int, QString>>{{1, "x"}, {1, "x"}, {2, "x"}, {2, "y"}, {2, "y"}})
             data.rows.push_back({{"g", g}, {"d", d}});
-        const QString groups = R"([{"name": "Ordem", "breakField": "g", "header": {"height": 0}, "footer": {"height": 0}}])";
+        const QString groups =
+            R"([{"name": "Ordem", "breakField": "g", "header": {"height": 0}, "footer": {"height": 0}}])";
         const QString detail = R"({"height": 10, "components": [
             {"kind": "data", "name": "D", "field": "d", "suppressRepeated": true, "suppressUntilGroup": "Ordem",
              "left": 0, "top": 0, "width": 30, "height": 5}]})";
@@ -335,23 +352,28 @@ private slots:
         QTest::addColumn<bool>("blankWhenZero");
         QTest::addColumn<QString>("text");
         QTest::newRow("#,##0.00") << QVariant(1234.5) << "#,##0.00" << false << "1.234,50";
-        QTest::newRow("#,##0.00 rounds halves away from zero") << QVariant(0.125) << "#,##0.00" << false << "0,13";
-        QTest::newRow("#,0.00;-#,0.00 negative") << QVariant(-1234.5) << "#,0.00;-#,0.00" << false << "-1.234,50";
+        QTest::newRow("#,##0.00 rounds halves away from zero")
+            << QVariant(0.125) << "#,##0.00" << false << "0,13";
+        QTest::newRow("#,0.00;-#,0.00 negative")
+            << QVariant(-1234.5) << "#,0.00;-#,0.00" << false << "-1.234,50";
         QTest::newRow("#,0;-#,0") << QVariant(1234567.0) << "#,0;-#,0" << false << "1.234.567";
         QTest::newRow("#,0.0;-#,0.0") << QVariant(12.25) << "#,0.0;-#,0.0" << false << "12,3";
-        QTest::newRow("#,0.000;-#,0.000") << QVariant(-1.0005) << "#,0.000;-#,0.000" << false << "-1,001";
+        QTest::newRow("#,0.000;-#,0.000")
+            << QVariant(-1.0005) << "#,0.000;-#,0.000" << false << "-1,001";
         QTest::newRow("#,0.00 below one") << QVariant(0.5) << "#,0.00;-#,0.00" << false << "0,50";
         QTest::newRow("blank when zero") << QVariant(0.0) << "#,0.0;-#,0.0" << true << "";
         QTest::newRow("zero shown") << QVariant(0.0) << "#,0.0;-#,0.0" << false << "0,0";
         QTest::newRow("integer plain") << QVariant(qlonglong(1500)) << "" << false << "1500";
         QTest::newRow("text variable 52.30") << QVariant(52.30) << "" << false << "52,3";
         QTest::newRow("text variable zero") << QVariant(0.0) << "" << false << "0";
-        QTest::newRow("dd/mm/yy") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "dd/mm/yy" << false << "05/03/24";
-        QTest::newRow("module date") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << false << "05/03/2024";
-        QTest::newRow("date and time h:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7))) << "dd/mm/yyyy h:nn"
-                                            << false << "05/03/2024 9:07";
-        QTest::newRow("date and time hh:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7))) << "dd/mm/yyyy hh:nn"
-                                             << false << "05/03/2024 09:07";
+        QTest::newRow("dd/mm/yy") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+                                  << "dd/mm/yy" << false << "05/03/24";
+        QTest::newRow("module date")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << false << "05/03/2024";
+        QTest::newRow("date and time h:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7)))
+                                            << "dd/mm/yyyy h:nn" << false << "05/03/2024 9:07";
+        QTest::newRow("date and time hh:nn") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7)))
+                                             << "dd/mm/yyyy hh:nn" << false << "05/03/2024 09:07";
         QTest::newRow("null") << QVariant() << "#,0.00" << false << "";
     }
 
@@ -367,8 +389,10 @@ private slots:
         QTest::addColumn<QString>("orientation");
         QTest::addColumn<QString>("size");
         // Qt writes page boxes in whole points: A4 is 842 x 595 (841.89 x 595.28 exactly).
-        QTest::newRow("landscape") << "landscape" << "842 x 595 pts (A4)";
-        QTest::newRow("portrait") << "portrait" << "595 x 842 pts (A4)";
+        QTest::newRow("landscape") << "landscape"
+                                   << "842 x 595 pts (A4)";
+        QTest::newRow("portrait") << "portrait"
+                                  << "595 x 842 pts (A4)";
     }
 
     void pdfPagesAreExactA4AndCarryTheirText() {
@@ -391,7 +415,8 @@ private slots:
         QVERIFY(info.waitForFinished());
         const QString infoText = info.readAllStandardOutput();
         QVERIFY2(infoText.contains("Page size:       " + size), qPrintable(infoText));
-        QVERIFY(infoText.contains(orientation == "portrait" ? "Pages:           2" : "Pages:           3"));
+        QVERIFY(infoText.contains(orientation == "portrait" ? "Pages:           2"
+                                                            : "Pages:           3"));
         QProcess text;
         text.start("pdftotext", {"-layout", path, "-"});
         QVERIFY(text.waitForFinished());
@@ -412,8 +437,8 @@ private slots:
         QVERIFY(!QFile::exists(path + ".partial"));
     }
 
-    // Totals of a large plant are wider than the boxes drawn for a small one: they shrink, or are cut
-    // with a visible mark, and are never drawn into their neighbour.
+    // Totals of a large plant are wider than the boxes drawn for a small one: they shrink, or are
+    // cut with a visible mark, and are never drawn into their neighbour.
     void widerTextsNeverOverlapTheirNeighbours() {
         const QString summary = R"({"height": 10, "components": [
             {"kind": "label", "name": "Fits", "text": "12,50", "left": 0, "top": 0, "width": 14, "height": 5, "align": "right"},
@@ -421,7 +446,8 @@ private slots:
             {"kind": "label", "name": "AlsoShrinks", "text": "683.259,91", "left": 28, "top": 0, "width": 14, "height": 5, "align": "right"},
             {"kind": "label", "name": "Cut", "text": "123.456.789.012,34", "left": 42, "top": 0, "width": 14, "height": 5, "align": "right"},
             {"kind": "label", "name": "Next", "text": "99.999,99", "left": 56, "top": 0, "width": 14, "height": 5, "align": "right"}]})";
-        const ReportModel model = loadLayout(layout("[]", R"({"height": 10, "components": []})", summary));
+        const ReportModel model =
+            loadLayout(layout("[]", R"({"height": 10, "components": []})", summary));
         const RowsPipeline data = numbered(1);
         PageCollector pages;
         LayoutEngine(model, data, {}).run(pages);
@@ -430,7 +456,8 @@ private slots:
                 if (i.text.startsWith(prefix)) return &i;
             return nullptr;
         };
-        QVERIFY(item("12,50") && item("172.467,34") && item("683.259,91") && item("123.456") && item("99.999,99"));
+        QVERIFY(item("12,50") && item("172.467,34") && item("683.259,91") && item("123.456") &&
+                item("99.999,99"));
         QCOMPARE(item("12,50")->font.pointSize, 8.0);
         for (const char* shrunk : {"172.467,34", "683.259,91"}) {
             QCOMPARE(item(shrunk)->text, QString(shrunk));  // whole, in a smaller font
@@ -452,7 +479,8 @@ private slots:
         static const QRegularExpression word(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
         QList<QPair<QRectF, QString>> words;
-        for (auto m = word.globalMatch(QString::fromUtf8(bbox.readAllStandardOutput())); m.hasNext();) {
+        for (auto m = word.globalMatch(QString::fromUtf8(bbox.readAllStandardOutput()));
+             m.hasNext();) {
             const auto w = m.next();
             words.append({QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
                                  QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())),
@@ -494,7 +522,8 @@ private slots:
         QFile older(path);
         QVERIFY(older.open(QIODevice::ReadOnly));
         QCOMPARE(older.readAll(), QByteArray("older report"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"relatorio.pdf"});
     }
 
     void printerHonoursTheDialogsChoices_data() {
@@ -506,7 +535,8 @@ private slots:
         QTest::newRow("range 2-2") << "2-2" << 1 << true << QList<int>{2};
         QTest::newRow("range 1,3") << "1,3" << 1 << true << QList<int>{1, 3};
         QTest::newRow("two collated copies of 2-3") << "2-3" << 2 << true << QList<int>{2, 3, 2, 3};
-        QTest::newRow("two uncollated copies of 2-3") << "2-3" << 2 << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("two uncollated copies of 2-3")
+            << "2-3" << 2 << false << QList<int>{2, 2, 3, 3};
     }
 
     void printerHonoursTheDialogsChoices() {
@@ -537,10 +567,12 @@ private slots:
         text.start("pdftotext", {"-layout", dir.filePath("printed.pdf"), "-"});
         QVERIFY(text.waitForFinished());
         QList<int> printed;
-        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        const QStringList sheets =
+            QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
         static const QRegularExpression pageNumber(R"(Pag\.:\s+(\d+))");
         for (const QString& sheet : sheets)
-            if (const auto m = pageNumber.match(sheet); m.hasMatch()) printed << m.captured(1).toInt();
+            if (const auto m = pageNumber.match(sheet); m.hasMatch())
+                printed << m.captured(1).toInt();
         QCOMPARE(printed, pages);
     }
 
@@ -579,21 +611,31 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("misspelt key") << R"("field": "n",)" << R"("field": "n", "allign": "right",)"
+        QTest::newRow("misspelt key") << R"("field": "n",)"
+                                      << R"("field": "n", "allign": "right",)"
                                       << "detail.components[0].allign: unknown key";
-        QTest::newRow("unknown value") << R"("field": "n",)" << R"("field": "n", "align": "rigth",)"
+        QTest::newRow("unknown value") << R"("field": "n",)"
+                                       << R"("field": "n", "align": "rigth",)"
                                        << R"(detail.components[0].align: unknown value "rigth")";
-        QTest::newRow("unknown colour") << R"("field": "n",)" << R"("field": "n", "color": "blu",)"
+        QTest::newRow("unknown colour") << R"("field": "n",)"
+                                        << R"("field": "n", "color": "blu",)"
                                         << R"(detail.components[0].color: unknown colour "blu")";
-        QTest::newRow("number given as text") << R"("width": 30,)" << R"("width": "30",)"
+        QTest::newRow("number given as text") << R"("width": 30,)"
+                                              << R"("width": "30",)"
                                               << "detail.components[0].width: expected a number";
-        QTest::newRow("misspelt orientation") << R"("orientation": "portrait")" << R"("orientation": "portriat")"
+        QTest::newRow("misspelt orientation") << R"("orientation": "portrait")"
+                                              << R"("orientation": "portriat")"
                                               << R"(orientation: unknown value "portriat")";
-        QTest::newRow("misspelt band") << R"("pageFooter":)" << R"("pageFooterr":)" << "pageFooterr: unknown key";
-        QTest::newRow("misspelt font key") << R"("field": "n",)" << R"("field": "n", "font": {"sise": 9},)"
+        QTest::newRow("misspelt band") << R"("pageFooter":)"
+                                       << R"("pageFooterr":)"
+                                       << "pageFooterr: unknown key";
+        QTest::newRow("misspelt font key") << R"("field": "n",)"
+                                           << R"("field": "n", "font": {"sise": 9},)"
                                            << "detail.components[0].font.sise: unknown key";
-        QTest::newRow("misspelt group key") << R"("groups": [])" << R"("groups": [{"name": "G", "breakField": "n", "keepTogheter": true}])"
-                                            << "groups[0].keepTogheter: unknown key";
+        QTest::newRow("misspelt group key")
+            << R"("groups": [])"
+            << R"("groups": [{"name": "G", "breakField": "n", "keepTogheter": true}])"
+            << "groups[0].keepTogheter: unknown key";
     }
 
     void layoutTyposAreRefused() {
@@ -607,26 +649,31 @@ private slots:
             loadLayout(json, "typo.json");
             QFAIL("the layout was read");
         } catch (const std::runtime_error& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith("report layout typo.json: " + message), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("report layout typo.json: " + message),
+                     e.what());
         }
     }
 
     void misspeltEventIsRefusedWhenTheReportRuns() {
-        report::Report r(loadLayout(layout("[]"), "events.json"), {{"haeder", [](BandContext&) {}}});
+        report::Report r(loadLayout(layout("[]"), "events.json"),
+                         {{"haeder", [](BandContext&) {}}});
         const RowsPipeline data = numbered(2);
         r.setPipeline(&data);
         try {
             (void)r.pages();
             QFAIL("the report ran");
         } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     QString(R"(report layout events.json: pageHeader.beforePrint: no event "header" in its report)"));
+            QCOMPARE(
+                QString::fromUtf8(e.what()),
+                QString(
+                    R"(report layout events.json: pageHeader.beforePrint: no event "header" in its report)"));
         }
     }
 
     void badLayoutsAreRefused() {
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout("{ not json"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout(R"({"detail": {"components": [{"kind": "sparkle"}]}})"));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, loadLayout(R"({"detail": {"components": [{"kind": "sparkle"}]}})"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, loadLayout(R"({"groups": [{"name": "G"}]})"));
     }
 };

@@ -1,12 +1,12 @@
 // Report export: the xlsx file read back by an independent reader, the automation export through
 // a recording spreadsheet application, the PDF file, and the export dialog.
-#include <map>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <map>
 
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
@@ -28,18 +28,25 @@ namespace {
 
 // One row of every kind and one of nulls; the second field carries a display label of its own.
 const char* kRows =
-    "select 'Açougue São João' \"Descrição\", 1234.5 \"Peso\", 42 \"Cabeças\", '2024-03-10 00:00:00' \"Data Abate\", "
+    "select 'Açougue São João' \"Descrição\", 1234.5 \"Peso\", 42 \"Cabeças\", '2024-03-10 "
+    "00:00:00' \"Data Abate\", "
     "'2024-03-10 14:30:00' \"Pesagem\", '00123' \"Código\" from dual "
     "union all select null, null, null, null, null, null from dual";
 
-const QString kCompleted = QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
-const QString kXlsxFailed =
-    QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
-const QString kOverwrite = QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+const QString kCompleted =
+    QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
+const QString kXlsxFailed = QStringLiteral(
+    "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
+    "OpenOffice.");
+const QString kOverwrite =
+    QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
 const QString kExported = QStringLiteral("Relatório exportado com sucesso");
-const QString kNoPath = QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");
+const QString kNoPath =
+    QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime at(int y, int m, int d, int h = 0, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
 
 // What the automation export did to the spreadsheet applications it started.
 struct SpreadsheetLog {
@@ -103,9 +110,11 @@ private slots:
         app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
         application_ = std::make_unique<app::ModuleApplication>();
         database_ = std::make_unique<db::Database>("Data_Base");
-        database_->setParams({"SERVER NAME=" + fixture_.path(), "USER NAME=" + fixture_.secrets().userName,
+        database_->setParams({"SERVER NAME=" + fixture_.path(),
+                              "USER NAME=" + fixture_.secrets().userName,
                               "PASSWORD=" + fixture_.secrets().password});
-        report_ = std::make_unique<report::Report>(report::loadLayout(kLayout), report::ReportEvents{});
+        report_ =
+            std::make_unique<report::Report>(report::loadLayout(kLayout), report::ReportEvents{});
         report_->setPipeline(&oneRow_);
     }
     void cleanupTestCase() {
@@ -144,8 +153,10 @@ private slots:
         QCOMPARE(book.sheets[1].name, QString("Sheet2"));
         QCOMPARE(book.sheets[1].rows, QList<QVariantList>());
         const QList<QVariantList> expected{
-            {QString("Descrição"), QString("Peso (kg)"), QString("Cabeças"), QString("Data Abate"), QString("Pesagem"), QString("Código")},
-            {QString("Açougue São João"), 1234.5, qlonglong(42), at(2024, 3, 10), at(2024, 3, 10, 14, 30), QString("00123")},
+            {QString("Descrição"), QString("Peso (kg)"), QString("Cabeças"), QString("Data Abate"),
+             QString("Pesagem"), QString("Código")},
+            {QString("Açougue São João"), 1234.5, qlonglong(42), at(2024, 3, 10),
+             at(2024, 3, 10, 14, 30), QString("00123")},
             {QVariant(), qlonglong(0), qlonglong(0), qlonglong(0), qlonglong(0), QVariant()},
         };
         QCOMPARE(book.sheets[0].rows, expected);
@@ -213,9 +224,11 @@ private slots:
         const QStringList none;
         QTest::newRow("desktop application") << true << true << 0 << none;
         QTest::newRow("LibreOffice") << false << true << 1 << none;
-        QTest::newRow("neither") << false << false << 1
-                                 << QStringList{"Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\n"
-                                                "Verifique se algum destes softwares estão instalado!"};
+        QTest::newRow("neither")
+            << false << false << 1
+            << QStringList{
+                   "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\n"
+                   "Verifique se algum destes softwares estão instalado!"};
     }
 
     void answeringYesOpensTheSpreadsheet() {
@@ -233,7 +246,8 @@ private slots:
         QCOMPARE(ui.programsStarted.size(), programs);
         if (programs) QCOMPARE(ui.programsStarted[0], (QStringList{"soffice", path}));
         QCOMPARE(ui.messages, warnings);
-        QCOMPARE(ui.titles, warnings.isEmpty() ? QStringList() : QStringList{".:: Advertência ::."});
+        QCOMPARE(ui.titles,
+                 warnings.isEmpty() ? QStringList() : QStringList{".:: Advertência ::."});
     }
 
     // ---- automation ----
@@ -247,14 +261,24 @@ private slots:
         w.exportar_excel(*query_, path, 0);
         QCOMPARE(log.calls, (QStringList{"newWorkbook", "saveAs " + path, "quit"}));
         const std::map<std::pair<int, int>, Cell> expected{
-            {{1, 1}, QString("Descrição")}, {{1, 2}, QString("Peso (kg)")}, {{1, 3}, QString("Cabeças")},
-            {{1, 4}, QString("Data Abate")}, {{1, 5}, QString("Pesagem")}, {{1, 6}, QString("Código")},
-            {{2, 1}, QString("Açougue São João")}, {{2, 2}, 1234.5}, {{2, 3}, 42.0},
-            {{2, 4}, QDate(2024, 3, 10)},                 // a date-time at midnight is a date
-            {{2, 5}, QString("10/03/2024 14:30:00")},     // one with a time of day is text
-            {{2, 6}, 123.0},                              // a code of digits is a number
-            {{3, 1}, QString()}, {{3, 2}, QString()}, {{3, 3}, QString()},
-            {{3, 4}, QString()}, {{3, 5}, QString()}, {{3, 6}, QString()},
+            {{1, 1}, QString("Descrição")},
+            {{1, 2}, QString("Peso (kg)")},
+            {{1, 3}, QString("Cabeças")},
+            {{1, 4}, QString("Data Abate")},
+            {{1, 5}, QString("Pesagem")},
+            {{1, 6}, QString("Código")},
+            {{2, 1}, QString("Açougue São João")},
+            {{2, 2}, 1234.5},
+            {{2, 3}, 42.0},
+            {{2, 4}, QDate(2024, 3, 10)},              // a date-time at midnight is a date
+            {{2, 5}, QString("10/03/2024 14:30:00")},  // one with a time of day is text
+            {{2, 6}, 123.0},                           // a code of digits is a number
+            {{3, 1}, QString()},
+            {{3, 2}, QString()},
+            {{3, 3}, QString()},
+            {{3, 4}, QString()},
+            {{3, 5}, QString()},
+            {{3, 6}, QString()},
         };
         QVERIFY(log.cells == expected);
         // Label length + 3 where the label is wider than the column, value length + 10 likewise.
@@ -330,7 +354,8 @@ private slots:
         log.failOnSave = failOnSave;
         reportframe::TF_Print_Form5 w;
         w.setSpreadsheetApplication([&log] { return std::make_unique<RecordingSpreadsheet>(log); });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.exportar_excel(*query_, dir_->filePath("falha.xlsx"), 0));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 w.exportar_excel(*query_, dir_->filePath("falha.xlsx"), 0));
         QCOMPARE(ui.busyDepth, 0);
         QVERIFY(ui.messages.isEmpty());
         QVERIFY(!log.calls.contains("quit"));
@@ -346,8 +371,9 @@ private slots:
         QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
         QCOMPARE(book.sheets.size(), 1);
         QCOMPARE(book.sheets[0].rows.size(), 2);  // the row of nulls is all empty cells
-        const QVariantList expected{QString("Açougue São João"), 1234.5, qlonglong(42), at(2024, 3, 10),
-                                    QString("10/03/2024 14:30:00"), qlonglong(123)};
+        const QVariantList expected{
+            QString("Açougue São João"),    1234.5,        qlonglong(42), at(2024, 3, 10),
+            QString("10/03/2024 14:30:00"), qlonglong(123)};
         QCOMPARE(book.sheets[0].rows[1], expected);
     }
 
@@ -387,7 +413,8 @@ private slots:
     void pdfFailureLeavesWithoutSuccess() {
         testing::RecordingUi ui;
         reportframe::TF_Print_Form5 w;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.exportar_pdf(*report_, dir_->filePath("sem/pasta/x.pdf")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 w.exportar_pdf(*report_, dir_->filePath("sem/pasta/x.pdf")));
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(ui.busyDepth, 0);
     }
@@ -438,11 +465,16 @@ private slots:
     void dialogPdfNameEndsInPdf_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "relatorio" << "relatorio.pdf";
-        QTest::newRow("save dialog's xlsx") << "relatorio.xlsx" << "relatorio.pdf";
-        QTest::newRow("xlsx in capitals") << "relatorio.XLSX" << "relatorio.pdf";
-        QTest::newRow("already pdf") << "relatorio.pdf" << "relatorio.pdf";
-        QTest::newRow("other extension") << "relatorio.txt" << "relatorio.txt.pdf";
+        QTest::newRow("no extension") << "relatorio"
+                                      << "relatorio.pdf";
+        QTest::newRow("save dialog's xlsx") << "relatorio.xlsx"
+                                            << "relatorio.pdf";
+        QTest::newRow("xlsx in capitals") << "relatorio.XLSX"
+                                          << "relatorio.pdf";
+        QTest::newRow("already pdf") << "relatorio.pdf"
+                                     << "relatorio.pdf";
+        QTest::newRow("other extension") << "relatorio.txt"
+                                         << "relatorio.txt.pdf";
     }
 
     void dialogPdfNameEndsInPdf() {
@@ -464,8 +496,10 @@ private slots:
     void dialogTakesTheSaveDialogsChoice_data() {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("chosen") << "/tmp/escolhido.xlsx" << "/tmp/escolhido.xlsx";
-        QTest::newRow("cancelled") << "" << "/antes/relatorio";
+        QTest::newRow("chosen") << "/tmp/escolhido.xlsx"
+                                << "/tmp/escolhido.xlsx";
+        QTest::newRow("cancelled") << ""
+                                   << "/antes/relatorio";
     }
 
     void dialogTakesTheSaveDialogsChoice() {
@@ -475,7 +509,8 @@ private slots:
         ui.saveDialogChoice = choice;
         reportframe::TF_RelatorioExportar dialog;
         dialog.show();
-        dialog.cxComboFormaExportar()->setCurrentText("PDF");  // the choice goes in for either format
+        dialog.cxComboFormaExportar()->setCurrentText(
+            "PDF");  // the choice goes in for either format
         dialog.caminho()->setText("/antes/relatorio");
         dialog.b_arquivo()->click();
         QCOMPARE(ui.saveDialogs, QStringList{"/antes/relatorio"});
@@ -490,7 +525,8 @@ private slots:
         dialog.Q_Registro = query_.get();
         dialog.cxComboFormaExportar()->setCurrentText("PDF");
         dialog.show();
-        QCOMPARE(dialog.cxComboFormaExportar()->currentText(), QString("Excel"));  // showing selects Excel
+        QCOMPARE(dialog.cxComboFormaExportar()->currentText(),
+                 QString("Excel"));  // showing selects Excel
         for (const char* name : {"primeira.xlsx", "segunda.xlsx"}) {
             dialog.caminho()->setText(dir_->filePath(name));
             dialog.B_Localiza()->click();
@@ -509,16 +545,19 @@ private slots:
         QPointer<reportframe::TF_RelatorioExportar> shown;
         QPointer<reportframe::TF_Print_Form5> engine;
         QStringList seen;
-        testing::whenModal<reportframe::TF_RelatorioExportar>([&](reportframe::TF_RelatorioExportar&
-                                                                      dialog) {
-            shown = &dialog;
-            engine = shown->engine();
-            seen << shown->windowTitle() << shown->B_Localiza()->text()
-                 << QString::number(shown->b_detalhe()->isHidden() && shown->b_imprime()->isHidden())
-                 << QString::number(shown->Q_Registro == query_.get() && shown->ppRelatorio == report_.get())
-                 << QString::number(shown->NumeroTotalColunas) << QString::number(engine && !engine->isVisible());
-            shown->B_Sair()->click();
-        });
+        testing::whenModal<reportframe::TF_RelatorioExportar>(
+            [&](reportframe::TF_RelatorioExportar& dialog) {
+                shown = &dialog;
+                engine = shown->engine();
+                seen << shown->windowTitle() << shown->B_Localiza()->text()
+                     << QString::number(shown->b_detalhe()->isHidden() &&
+                                        shown->b_imprime()->isHidden())
+                     << QString::number(shown->Q_Registro == query_.get() &&
+                                        shown->ppRelatorio == report_.get())
+                     << QString::number(shown->NumeroTotalColunas)
+                     << QString::number(engine && !engine->isVisible());
+                shown->B_Sair()->click();
+            });
         w.exportar_relatorio(query_.get(), report_.get(), 3);
         QCOMPARE(seen, (QStringList{"Exportar", "&Salvar", "1", "1", "3", "1"}));
         QTRY_VERIFY(!shown && !engine);  // released with its engine

@@ -149,7 +149,8 @@ private slots:
     void titleClickOrdersTheConsultQuery() {
         testing::ErpFixture fixture;
         db::Database database("Data_Base");
-        database.setParams({"SERVER NAME=" + fixture.path(), "USER NAME=" + fixture.secrets().userName,
+        database.setParams({"SERVER NAME=" + fixture.path(),
+                            "USER NAME=" + fixture.secrets().userName,
                             "PASSWORD=" + fixture.secrets().password});
         reportframe::TF_Consult_Form5 w;
         db::Query q;
@@ -189,9 +190,12 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("information");
-        QTest::newRow("Portuguese") << 1 << "Warning" << "Information";
-        QTest::newRow("Spanish") << 2 << "Advertencia" << "Información";
-        QTest::newRow("English") << 3 << "Warning" << "Information";
+        QTest::newRow("Portuguese") << 1 << "Warning"
+                                    << "Information";
+        QTest::newRow("Spanish") << 2 << "Advertencia"
+                                 << "Información";
+        QTest::newRow("English") << 3 << "Warning"
+                                 << "Information";
     }
 
     void messageBoxTitlesFollowTheLanguage() {

@@ -7,11 +7,11 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QtTest>
 
 #include "controls/NumEdit.h"
@@ -32,13 +32,16 @@ class Lines : public report::DataPipeline {
 public:
     explicit Lines(int n) : n_(n) {}
     int rowCount() const override { return n_; }
-    QVariant value(int row, const QString&) const override { return QString("Linha %1").arg(row + 1); }
+    QVariant value(int row, const QString&) const override {
+        return QString("Linha %1").arg(row + 1);
+    }
 
 private:
     int n_;
 };
 
-const QByteArray kLayout = R"({"orientation": "portrait", "margins": [10, 10, 10, 10], "beforePrint": "start",
+const QByteArray kLayout =
+    R"({"orientation": "portrait", "margins": [10, 10, 10, 10], "beforePrint": "start",
   "pageHeader": {"height": 10, "components": [{"kind": "label", "text": "PREVIA", "left": 0, "top": 0, "width": 50, "height": 5}]},
   "detail": {"height": 10, "components": [{"kind": "data", "field": "n", "left": 0, "top": 0, "width": 50, "height": 5}]},
   "pageFooter": {"height": 10, "components": [{"kind": "pageNumber", "left": 150, "top": 0, "width": 20, "height": 5}]}})";
@@ -65,8 +68,9 @@ private slots:
 
     void init() {
         generations_ = 0;
-        report_ = std::make_unique<report::Report>(report::loadLayout(kLayout),
-                                                   report::ReportEvents{{"start", [this](report::BandContext&) { ++generations_; }}});
+        report_ = std::make_unique<report::Report>(
+            report::loadLayout(kLayout),
+            report::ReportEvents{{"start", [this](report::BandContext&) { ++generations_; }}});
         report_->setPipeline(&lines_);
     }
 
@@ -121,7 +125,8 @@ private slots:
             QCOMPARE(v->value(), 0);
             QTest::keyClick(field, Qt::Key_End);
             QCOMPARE(v->value(), v->maximum());
-            QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);  // not exactly Ctrl
+            QTest::keyClick(field, Qt::Key_Home,
+                            Qt::ControlModifier | Qt::ShiftModifier);  // not exactly Ctrl
             QCOMPARE(p.ppViewer1()->absolutePageNo(), 3);
             QCOMPARE(v->value(), 0);
             QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
@@ -179,7 +184,8 @@ private slots:
             QTest::keyClick(start, Qt::Key_G, Qt::ControlModifier);
             controls::TNumEdit* field = p.NumEdit1();
             QVERIFY(field->hasFocus());
-            QCOMPARE(field->selectedText(), field->text());  // what is typed replaces the page number
+            QCOMPARE(field->selectedText(),
+                     field->text());  // what is typed replaces the page number
             QTest::keyClicks(field, "2");
             QTest::keyClick(field, Qt::Key_Return);
             QCOMPARE(p.ppViewer1()->absolutePageNo(), 2);
@@ -240,7 +246,8 @@ private slots:
             QVERIFY(viewer->findText("Linha 5"));  // "Linha 52" below it
             QCOMPARE(viewer->absolutePageNo(), 3);
             QVERIFY(viewer->highlightMm().top() > fiftyOne.top());
-            for (int i = 0; i < 8; ++i) QVERIFY(viewer->findText("Linha 5"));  // 53 to 59, and round
+            for (int i = 0; i < 8; ++i)
+                QVERIFY(viewer->findText("Linha 5"));  // 53 to 59, and round
             QCOMPARE(viewer->absolutePageNo(), 1);
             QCOMPARE(viewer->highlightMm(), first);
         });
@@ -297,8 +304,8 @@ private slots:
         QComboBox* zoom = preview.AdrockComboBox1();
         QStyleOptionComboBox option;
         option.initFrom(zoom);
-        const QRect textArea =
-            zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+        const QRect textArea = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, zoom);
         for (int i = 0; i < zoom->count(); ++i)
             QVERIFY2(zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)) <= textArea.width(),
                      qPrintable(zoom->itemText(i)));
@@ -316,7 +323,8 @@ private slots:
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                    progress && progress->isVisible())
                     lastLabel = progress->labelText();
             auto* preview = form.findChild<reportframe::TF_Preview*>();
             if (!preview || preview->ppViewer1()->pageCount() == 0 || !preview->isVisible()) return;
@@ -372,7 +380,8 @@ private slots:
 
         QVERIFY2(label.startsWith("Gerando o relatório: "), qPrintable(label));
         QVERIFY(ui.messages.isEmpty());
-        QTRY_VERIFY(form.findChildren<reportframe::TF_Preview*>().isEmpty());  // closed by itself, released
+        QTRY_VERIFY(
+            form.findChildren<reportframe::TF_Preview*>().isEmpty());  // closed by itself, released
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(ui.printSetups, print ? 1 : 0);
@@ -397,7 +406,9 @@ private slots:
         // stays until closed and is released all the same.
         testing::RecordingUi ui;
         report::Report failing(report::loadLayout(kLayout),
-                               report::ReportEvents{{"start", [](report::BandContext&) { throw std::runtime_error("falhou"); }}});
+                               report::ReportEvents{{"start", [](report::BandContext&) {
+                                                         throw std::runtime_error("falhou");
+                                                     }}});
         failing.setPipeline(&lines_);
         whileShown([&](reportframe::TF_Preview& p) { seen = &p; });
         form.Preview(&form, failing);

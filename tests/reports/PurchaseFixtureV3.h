@@ -20,13 +20,15 @@ namespace testing {
 //  order 3, dead weight, exempt from Funrural, no ICMS, sex-differentiated advisor ("V", 28/33):
 //    lot 3 (11/03): BOI CASTRADO 2 heads 500 kg at 300/@, VACA GORDA 2 heads 460 kg at 280/@;
 //    commission 80; no freight, no payment term, no kilometres
-//  order 4, live weight, no advisor: lot 4 (11/03): BOI GORDO 1 head 480 kg at 160/@, no carcass yet
+//  order 4, live weight, no advisor: lot 4 (11/03): BOI GORDO 1 head 480 kg at 160/@, no carcass
+//  yet
 class PurchaseFixtureV3 : public ErpFixture {
 public:
     PurchaseFixtureV3() {
         auto c = logon();
         auto run = [&](const char* sql) { (void)c->execute(QString::fromUtf8(sql), {}); };
-        run("insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, 'Frigorífico Bom Boi', 55)");
+        run("insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) values (1, "
+            "'Frigorífico Bom Boi', 55)");
         run("insert into korva.usuario_empresa values (user, 1)");
         run("insert into korva_pec.parametros values (1, 1.5, 0.92)");
         run("insert into korva_pec.parametro_ordem_compra_gado values (1, 'A')");
@@ -54,76 +56,126 @@ public:
         run("insert into korva_mat.fornecedor values (1002, 'PECUARISTA DOIS', 2)");
         run("insert into korva_pec.propriedade_rural values (1, 1, 'FAZENDA UM', '79000000')");
         run("insert into korva_pec.propriedade_rural values (2, 2, 'FAZENDA DOIS', '16000000')");
-        run("insert into korva_pec.tipo_comissao values (1, 'PERCENTUAL', 'P', null, null, null, null)");
+        run("insert into korva_pec.tipo_comissao values (1, 'PERCENTUAL', 'P', null, null, null, "
+            "null)");
         run("insert into korva_pec.tipo_comissao values (2, 'POR CABEÇA', 'V', 30, 30, 35, 35)");
         run("insert into korva_pec.tipo_comissao values (3, 'POR SEXO', 'V', 25, 30, 28, 33)");
         run("insert into korva_pec.assessor_pecuario values (1, 3, 1)");
         run("insert into korva_pec.assessor_pecuario values (2, 4, 2)");
         run("insert into korva_pec.assessor_pecuario values (3, 5, 3)");
         run("insert into korva_fin.indice values (1, 'REAL')");
-        run("insert into korva_mat.forma_pagamento values (1, 'À VISTA', 0), (2, '30 DIAS', 30), (3, 'A COMBINAR', null)");
-        run("insert into korva_fin.especie_comissao values (1, 'CRÉDITO', 'C'), (2, 'DÉBITO', 'D')");
-        // orders: id, company, line, owner, advisor, index, date, slaughter type, dead weight, Funrural exempt
-        run("insert into korva_pec.ordem_compra_gado values (1, 1, 1, 1, 3, 1, '2024-03-01 00:00:00', 'P', 1, 0)");
-        run("insert into korva_pec.ordem_compra_gado values (2, 1, 1, 2, 4, 1, '2024-03-01 00:00:00', 'P', 0, 0)");
-        run("insert into korva_pec.ordem_compra_gado values (3, 1, 1, 1, 5, 1, '2024-03-01 00:00:00', 'P', 1, 1)");
-        run("insert into korva_pec.ordem_compra_gado values (4, 1, 1, 2, null, 1, '2024-03-01 00:00:00', 'P', 0, 0)");
-        run("insert into korva_pec.forma_pagamento_ordem_compra values (1, 1, 1), (2, 1, 2), (3, 2, 3), (4, 4, 2)");
+        run("insert into korva_mat.forma_pagamento values (1, 'À VISTA', 0), (2, '30 DIAS', 30), "
+            "(3, 'A COMBINAR', null)");
+        run("insert into korva_fin.especie_comissao values (1, 'CRÉDITO', 'C'), (2, 'DÉBITO', "
+            "'D')");
+        // orders: id, company, line, owner, advisor, index, date, slaughter type, dead weight,
+        // Funrural exempt
+        run("insert into korva_pec.ordem_compra_gado values (1, 1, 1, 1, 3, 1, '2024-03-01 "
+            "00:00:00', 'P', 1, 0)");
+        run("insert into korva_pec.ordem_compra_gado values (2, 1, 1, 2, 4, 1, '2024-03-01 "
+            "00:00:00', 'P', 0, 0)");
+        run("insert into korva_pec.ordem_compra_gado values (3, 1, 1, 1, 5, 1, '2024-03-01 "
+            "00:00:00', 'P', 1, 1)");
+        run("insert into korva_pec.ordem_compra_gado values (4, 1, 1, 2, null, 1, '2024-03-01 "
+            "00:00:00', 'P', 0, 0)");
+        run("insert into korva_pec.forma_pagamento_ordem_compra values (1, 1, 1), (2, 1, 2), (3, "
+            "2, 3), (4, 4, 2)");
         // receipts: id, order, property, date, heads, km, km on dirt road
-        run("insert into korva_pec.recebimento_gado values (1, 1, 1, '2024-03-09 00:00:00', 3, 100, 20)");
-        run("insert into korva_pec.recebimento_gado values (2, 2, 2, '2024-03-09 00:00:00', 3, null, 50)");
-        run("insert into korva_pec.recebimento_gado values (3, 2, 2, '2024-03-09 00:00:00', 2, 999, 999)");
-        run("insert into korva_pec.recebimento_gado values (4, 3, 1, '2024-03-10 00:00:00', 4, null, null)");
+        run("insert into korva_pec.recebimento_gado values (1, 1, 1, '2024-03-09 00:00:00', 3, "
+            "100, 20)");
+        run("insert into korva_pec.recebimento_gado values (2, 2, 2, '2024-03-09 00:00:00', 3, "
+            "null, 50)");
+        run("insert into korva_pec.recebimento_gado values (3, 2, 2, '2024-03-09 00:00:00', 2, "
+            "999, 999)");
+        run("insert into korva_pec.recebimento_gado values (4, 3, 1, '2024-03-10 00:00:00', 4, "
+            "null, null)");
         // lots: id, order, line, date, sequence, released, traced, live females, live males
-        run("insert into korva_pec.lote_abate values (1, 1, 1, '2024-03-10 00:00:00', 1, '2024-03-11 00:00:00', 1, null, null)");
-        run("insert into korva_pec.lote_abate values (2, 2, 1, '2024-03-10 00:00:00', 2, '2024-03-11 00:00:00', 0, null, null)");
-        run("insert into korva_pec.lote_abate values (3, 3, 1, '2024-03-11 00:00:00', 1, '2024-03-12 00:00:00', 1, null, null)");
-        run("insert into korva_pec.lote_abate values (4, 4, 1, '2024-03-11 00:00:00', 2, '2024-03-12 00:00:00', 1, null, null)");
-        // price lines: id, lot, classification, typification, invoice species, weight type, heads, weight, net weight, unit price
-        run("insert into korva_pec.lote_abate_preco values (1, 1, 10, 1, 1, 'M', 2, 541, 540, 300)");
-        run("insert into korva_pec.lote_abate_preco values (2, 1, 20, 1, 2, 'M', 1, 241, 240, 280)");
-        run("insert into korva_pec.lote_abate_preco values (3, 1, 10, 1, 1, 'V', 2, 1001, 1000, 160)");
-        run("insert into korva_pec.lote_abate_preco values (4, 2, 10, 1, 1, 'V', 3, 1501, 1500, 150)");
-        run("insert into korva_pec.lote_abate_preco values (5, 2, 11, null, 1, 'V', 2, 901, 900, 140)");
-        run("insert into korva_pec.lote_abate_preco values (6, 2, 10, 1, 1, 'M', 3, 811, 810, 290)");
-        run("insert into korva_pec.lote_abate_preco values (7, 2, 11, null, 1, 'M', 2, 451, 450, 280)");
-        run("insert into korva_pec.lote_abate_preco values (8, 3, 10, 2, 1, 'M', 2, 501, 500, 300)");
-        run("insert into korva_pec.lote_abate_preco values (9, 3, 20, 1, 2, 'M', 2, 461, 460, 280)");
-        run("insert into korva_pec.lote_abate_preco values (10, 4, 10, 1, 1, 'V', 1, 481, 480, 160)");
-        // settlements: id, order, property, date, cancelled, Funrural rate; settlement 9 is cancelled
+        run("insert into korva_pec.lote_abate values (1, 1, 1, '2024-03-10 00:00:00', 1, "
+            "'2024-03-11 00:00:00', 1, null, null)");
+        run("insert into korva_pec.lote_abate values (2, 2, 1, '2024-03-10 00:00:00', 2, "
+            "'2024-03-11 00:00:00', 0, null, null)");
+        run("insert into korva_pec.lote_abate values (3, 3, 1, '2024-03-11 00:00:00', 1, "
+            "'2024-03-12 00:00:00', 1, null, null)");
+        run("insert into korva_pec.lote_abate values (4, 4, 1, '2024-03-11 00:00:00', 2, "
+            "'2024-03-12 00:00:00', 1, null, null)");
+        // price lines: id, lot, classification, typification, invoice species, weight type, heads,
+        // weight, net weight, unit price
+        run("insert into korva_pec.lote_abate_preco values (1, 1, 10, 1, 1, 'M', 2, 541, 540, "
+            "300)");
+        run("insert into korva_pec.lote_abate_preco values (2, 1, 20, 1, 2, 'M', 1, 241, 240, "
+            "280)");
+        run("insert into korva_pec.lote_abate_preco values (3, 1, 10, 1, 1, 'V', 2, 1001, 1000, "
+            "160)");
+        run("insert into korva_pec.lote_abate_preco values (4, 2, 10, 1, 1, 'V', 3, 1501, 1500, "
+            "150)");
+        run("insert into korva_pec.lote_abate_preco values (5, 2, 11, null, 1, 'V', 2, 901, 900, "
+            "140)");
+        run("insert into korva_pec.lote_abate_preco values (6, 2, 10, 1, 1, 'M', 3, 811, 810, "
+            "290)");
+        run("insert into korva_pec.lote_abate_preco values (7, 2, 11, null, 1, 'M', 2, 451, 450, "
+            "280)");
+        run("insert into korva_pec.lote_abate_preco values (8, 3, 10, 2, 1, 'M', 2, 501, 500, "
+            "300)");
+        run("insert into korva_pec.lote_abate_preco values (9, 3, 20, 1, 2, 'M', 2, 461, 460, "
+            "280)");
+        run("insert into korva_pec.lote_abate_preco values (10, 4, 10, 1, 1, 'V', 1, 481, 480, "
+            "160)");
+        // settlements: id, order, property, date, cancelled, Funrural rate; settlement 9 is
+        // cancelled
         run("insert into korva_pec.acerto values (1, 1, 1, '2024-03-15 00:00:00', 0, 1.5)");
         run("insert into korva_pec.acerto values (2, 2, 2, '2024-03-15 00:00:00', 0, 1.5)");
         run("insert into korva_pec.acerto values (3, 3, 1, '2024-03-15 00:00:00', 0, 1.5)");
         run("insert into korva_pec.acerto values (4, 4, 2, '2024-03-15 00:00:00', 0, 1.5)");
         run("insert into korva_pec.acerto values (9, 1, 1, '2024-03-14 00:00:00', 1, 1.5)");
-        run("insert into korva_pec.acerto_lote values (1, 1, 1), (2, 2, 2), (3, 3, 3), (4, 4, 4), (5, 9, 1)");
-        run("insert into korva_mat.nota_entrada values (1, 501, 1001, '2024-03-15 00:00:00', 0, null)");
-        run("insert into korva_mat.nota_entrada values (2, 502, 1002, '2024-03-15 00:00:00', 0, null)");
-        run("insert into korva_mat.nota_entrada values (3, 503, 1001, '2024-03-15 00:00:00', 0, null)");
-        run("insert into korva_mat.nota_entrada values (4, 504, 1002, '2024-03-15 00:00:00', 0, null)");
+        run("insert into korva_pec.acerto_lote values (1, 1, 1), (2, 2, 2), (3, 3, 3), (4, 4, 4), "
+            "(5, 9, 1)");
+        run("insert into korva_mat.nota_entrada values (1, 501, 1001, '2024-03-15 00:00:00', 0, "
+            "null)");
+        run("insert into korva_mat.nota_entrada values (2, 502, 1002, '2024-03-15 00:00:00', 0, "
+            "null)");
+        run("insert into korva_mat.nota_entrada values (3, 503, 1001, '2024-03-15 00:00:00', 0, "
+            "null)");
+        run("insert into korva_mat.nota_entrada values (4, 504, 1002, '2024-03-15 00:00:00', 0, "
+            "null)");
         // invoice links: the one without an invoice (1) is passed over
-        run("insert into korva_pec.acerto_nota_fiscal values (1, 1, null, 0), (2, 1, 1, 12), (3, 2, 2, 7), (4, 3, 3, 0), "
+        run("insert into korva_pec.acerto_nota_fiscal values (1, 1, null, 0), (2, 1, 1, 12), (3, "
+            "2, 2, 7), (4, 3, 3, 0), "
             "(5, 4, 4, 12), (6, 9, 1, 12)");
-        // current accounts: id, entity, entity type, type, kind, settlement, date, value, document, outgoing invoice, origin
-        run("insert into korva_ven.conta_corrente_entidade values (1, 1, 7, 'FG', 1, null, '2024-03-09 00:00:00', 300, '1', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (2, 1, 7, 'FG', 2, null, '2024-03-09 00:00:00', 30, '1', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (3, 1, 7, 'FG', 1, null, '2024-03-09 00:00:00', 999, '1', 777, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (4, 1, 7, 'XX', 1, null, '2024-03-09 00:00:00', 999, '1', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (5, 2, 7, 'FG', 1, null, '2024-03-09 00:00:00', 200, '2', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (6, 2, 7, 'FG', 1, null, '2024-03-09 00:00:00', 100, '3', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (7, 2, 7, 'FG', 1, null, '2024-03-09 00:00:00', 5000, '02', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (8, 3, 10, 'CM', 1, 1, '2024-03-15 00:00:00', 100, 'AC1', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (9, 3, 10, 'CM', 2, 1, '2024-03-15 00:00:00', 10, 'AC1', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (10, 3, 10, 'CM', 2, 1, '2024-03-15 00:00:00', 5, 'AC1', null, 'E')");
-        run("insert into korva_ven.conta_corrente_entidade values (11, 3, 10, 'CM', 1, 9, '2024-03-14 00:00:00', 1000, 'AC9', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (12, 4, 10, 'CM', 1, 2, '2024-03-15 00:00:00', 50, 'AC2', null, 'A')");
-        run("insert into korva_ven.conta_corrente_entidade values (13, 5, 10, 'CM', 1, 3, '2024-03-15 00:00:00', 80, 'AC3', null, 'A')");
+        // current accounts: id, entity, entity type, type, kind, settlement, date, value, document,
+        // outgoing invoice, origin
+        run("insert into korva_ven.conta_corrente_entidade values (1, 1, 7, 'FG', 1, null, "
+            "'2024-03-09 00:00:00', 300, '1', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (2, 1, 7, 'FG', 2, null, "
+            "'2024-03-09 00:00:00', 30, '1', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (3, 1, 7, 'FG', 1, null, "
+            "'2024-03-09 00:00:00', 999, '1', 777, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (4, 1, 7, 'XX', 1, null, "
+            "'2024-03-09 00:00:00', 999, '1', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (5, 2, 7, 'FG', 1, null, "
+            "'2024-03-09 00:00:00', 200, '2', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (6, 2, 7, 'FG', 1, null, "
+            "'2024-03-09 00:00:00', 100, '3', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (7, 2, 7, 'FG', 1, null, "
+            "'2024-03-09 00:00:00', 5000, '02', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (8, 3, 10, 'CM', 1, 1, "
+            "'2024-03-15 00:00:00', 100, 'AC1', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (9, 3, 10, 'CM', 2, 1, "
+            "'2024-03-15 00:00:00', 10, 'AC1', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (10, 3, 10, 'CM', 2, 1, "
+            "'2024-03-15 00:00:00', 5, 'AC1', null, 'E')");
+        run("insert into korva_ven.conta_corrente_entidade values (11, 3, 10, 'CM', 1, 9, "
+            "'2024-03-14 00:00:00', 1000, 'AC9', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (12, 4, 10, 'CM', 1, 2, "
+            "'2024-03-15 00:00:00', 50, 'AC2', null, 'A')");
+        run("insert into korva_ven.conta_corrente_entidade values (13, 5, 10, 'CM', 1, 3, "
+            "'2024-03-15 00:00:00', 80, 'AC3', null, 'A')");
     }
 
     // "Data_Base" on the fixture, logged on as its user.
     std::unique_ptr<db::Database> database() const {
         auto d = std::make_unique<db::Database>("Data_Base");
-        d->setParams({"SERVER NAME=" + path(), "USER NAME=" + secrets().userName, "PASSWORD=" + secrets().password});
+        d->setParams({"SERVER NAME=" + path(), "USER NAME=" + secrets().userName,
+                      "PASSWORD=" + secrets().password});
         return d;
     }
 };

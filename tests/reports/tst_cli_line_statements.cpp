@@ -20,7 +20,8 @@ class TestCliLineStatements : public QObject {
         env.insert("DEMONSTRATIVO_SETTINGS", settingsPath_);
         env.insert("LC_ALL", "pt_BR.UTF-8");  // the module follows the system's number format
         p.setProcessEnvironment(env);
-        p.start(DEMONSTRATIVO_CLI, QStringList{"report", version, "--db", fixture_.path(), "--line", line} + args);
+        p.start(DEMONSTRATIVO_CLI,
+                QStringList{"report", version, "--db", fixture_.path(), "--line", line} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
     }
@@ -70,11 +71,14 @@ private slots:
         QVERIFY(QString(info.readAllStandardOutput()).contains("842 x 595 pts (A4)"));
         const QString content = pdfText(pdf);
         for (const char* expected :
-             {"Demonstrativo de Compras", "Empresa: 1 - Frigorífico Bom Boi", "Linha de Produção: ABATE BOVINOS",
-              "Periodo: 10/03/2024 a 11/03/2024", "Espécie: 0 - <Todas>", "UF: <Todos>", "Deduzir ICMS dos valores de custo",
-              "Imprimir Média KG por Peso Vivo", "Sexo FÊMEA", "Sexo MACHO", "Classificação: BOI (CASTRADO)",
-              "Peso Frete Comissão Custo", "Vlr Frete", "Custo Total", "QUIVANTA Software", "Usuário:", "Página:",
-              "Total 13 2.880,0 4.260,0 147,92 18 62.157,47 4.058,50 570,00 220,00 58.888,97 4.529,92 191,20 12,75"})
+             {"Demonstrativo de Compras", "Empresa: 1 - Frigorífico Bom Boi",
+              "Linha de Produção: ABATE BOVINOS", "Periodo: 10/03/2024 a 11/03/2024",
+              "Espécie: 0 - <Todas>", "UF: <Todos>", "Deduzir ICMS dos valores de custo",
+              "Imprimir Média KG por Peso Vivo", "Sexo FÊMEA", "Sexo MACHO",
+              "Classificação: BOI (CASTRADO)", "Peso Frete Comissão Custo", "Vlr Frete",
+              "Custo Total", "QUIVANTA Software", "Usuário:", "Página:",
+              "Total 13 2.880,0 4.260,0 147,92 18 62.157,47 4.058,50 570,00 220,00 58.888,97 "
+              "4.529,92 191,20 12,75"})
             QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
     }
 
@@ -83,14 +87,19 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("firstTotal");
         QTest::addColumn<QString>("line5PerArroba");
-        QTest::newRow("defaults") << QStringList{} << QStringList{"2", "9", "5", "8", "4", "1", "10"} << "3999.65" << "132.53";
+        QTest::newRow("defaults") << QStringList{}
+                                  << QStringList{"2", "9", "5", "8", "4", "1", "10"} << "3999.65"
+                                  << "132.53";
         QTest::newRow("--keep-icms --live-weight-averages")
-            << QStringList{"--keep-icms", "--live-weight-averages"} << QStringList{"2", "9", "5", "8", "4", "1", "10"}
-            << "4529.19" << "101.67";
-        QTest::newRow("--state in lower case") << QStringList{"--state", "ms"} << QStringList{"2", "9", "8", "1"} << "3999.65"
-                                               << "";
-        QTest::newRow("--municipality") << QStringList{"--municipality", "2"} << QStringList{"5", "4", "10"} << "7952"
-                                        << "132.53";
+            << QStringList{"--keep-icms", "--live-weight-averages"}
+            << QStringList{"2", "9", "5", "8", "4", "1", "10"} << "4529.19"
+            << "101.67";
+        QTest::newRow("--state in lower case")
+            << QStringList{"--state", "ms"} << QStringList{"2", "9", "8", "1"} << "3999.65"
+            << "";
+        QTest::newRow("--municipality")
+            << QStringList{"--municipality", "2"} << QStringList{"5", "4", "10"} << "7952"
+            << "132.53";
     }
 
     void ownOptionsReachTheQuery() {
@@ -98,7 +107,8 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, firstTotal);
         QFETCH(QString, line5PerArroba);
-        const auto rows = csvRows(QStringList{"--from", "10/03/2024", "--to", "11/03/2024"} + options);
+        const auto rows =
+            csvRows(QStringList{"--from", "10/03/2024", "--to", "11/03/2024"} + options);
         QStringList got;
         for (const auto& row : rows) {
             got << row["ID_LOTE_ABATE_PRECO"];
@@ -111,13 +121,18 @@ private slots:
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("state E") << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--state", "E"} << "--state E";
+        QTest::newRow("state E") << QStringList{"--from",     "10/03/2024", "--to",
+                                                "11/03/2024", "--state",    "E"}
+                                 << "--state E";
         QTest::newRow("municipality that is not a number")
-            << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--municipality", "x"} << "--municipality is not a code";
-        QTest::newRow("end before start") << QStringList{"--from", "11/03/2024", "--to", "10/03/2024"}
-                                          << "end date is before the start date";
-        QTest::newRow("currency on version 3") << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--currency", "1"}
-                                               << "unknown argument --currency";
+            << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--municipality", "x"}
+            << "--municipality is not a code";
+        QTest::newRow("end before start")
+            << QStringList{"--from", "11/03/2024", "--to", "10/03/2024"}
+            << "end date is before the start date";
+        QTest::newRow("currency on version 3")
+            << QStringList{"--from", "10/03/2024", "--to", "11/03/2024", "--currency", "1"}
+            << "unknown argument --currency";
     }
 
     void badInputIsRefused() {
@@ -144,13 +159,16 @@ private slots:
         QFETCH(bool, currencyColumn);
         fixture_.setCountry(country);
         const QString pdf = dir_.filePath("v1.pdf");
-        const Result r = run({"--from", "10/03/2024", "--to", "11/03/2024", "--pdf", pdf}, "v1", "3");
+        const Result r =
+            run({"--from", "10/03/2024", "--to", "11/03/2024", "--pdf", pdf}, "v1", "3");
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains("3 row(s)"), qPrintable(r.out));
         const QString content = pdfText(pdf);
-        for (const char* expected : {"Empresa: 2 - Frigorífico Pampa", "Linha de Produção: ABATE POR QUILO", "Sexo MACHO",
-                                     "Total 4 1.230,500 35 20.042,53 1.523,77 63,00 31,00 18.612,76 4.653,19 15,13 15,13"})
-            QVERIFY2(content.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + content));
+        for (const char* expected :
+             {"Empresa: 2 - Frigorífico Pampa", "Linha de Produção: ABATE POR QUILO", "Sexo MACHO",
+              "Total 4 1.230,500 35 20.042,53 1.523,77 63,00 31,00 18.612,76 4.653,19 15,13 15,13"})
+            QVERIFY2(content.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " in " + content));
         QCOMPARE(content.contains("Moeda"), currencyColumn);
     }
 
@@ -158,16 +176,19 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("every currency") << QStringList{} << QStringList{"12", "11", "13"};
-        QTest::newRow("--currency 2") << QStringList{"--currency", "2"} << QStringList{"12", "11", "13"};
+        QTest::newRow("--currency 2")
+            << QStringList{"--currency", "2"} << QStringList{"12", "11", "13"};
         QTest::newRow("--currency 3") << QStringList{"--currency", "3"} << QStringList{};
-        QTest::newRow("--keep-icms --state ms") << QStringList{"--keep-icms", "--state", "ms"} << QStringList{"12", "11"};
+        QTest::newRow("--keep-icms --state ms")
+            << QStringList{"--keep-icms", "--state", "ms"} << QStringList{"12", "11"};
     }
 
     void currencyOption() {
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
         QStringList got;
-        for (const auto& row : csvRows(QStringList{"--from", "10/03/2024", "--to", "11/03/2024"} + options, "v1", "3"))
+        for (const auto& row : csvRows(
+                 QStringList{"--from", "10/03/2024", "--to", "11/03/2024"} + options, "v1", "3"))
             got << row["ID_LOTE_ABATE_PRECO"];
         QCOMPARE(got, lines);
     }

@@ -1,11 +1,11 @@
 // The command line on the hand-made plant: the PDF carries the whole statement, the CSV every
 // column in plain numbers, and bad input is refused without leaving a file behind.
-#include <csignal>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QProcess>
 #include <QtTest>
@@ -48,7 +48,8 @@ private slots:
 
     void pdfCarriesTheStatement() {
         const QString pdf = dir_.filePath("v4.pdf");
-        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", pdf});
+        const Result r =
+            run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", pdf});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.err, QString());  // no page count on a pipe
         QProcess info;
@@ -59,13 +60,43 @@ private slots:
         text.start("pdftotext", {"-raw", pdf, "-"});
         text.waitForFinished();
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* expected :
-             {"Demonstrativo de Compra de Matéria-Prima", "Empresa:", "1 - Frigorífico Bom Boi", "Linha de Produção:",
-              "ABATE BOVINOS", "Periodo:", "10/03/2024 a 12/03/2024", "Fornecedor:", "0 - <Todos>", "Espécie:",
-              "0 - <Todas>", "ABT042", "Data Abate", "Lote.", "O.C.", "Assessor Pecuário", "Cabeças", "Peso Vivo",
-              "Peso Carcaça", "Rendimento", "Valor Total", "Fundesa", "Funrural", "Valor Líquido", "Comissão", "Frete",
-              "Custo Total", "Custo (Kg)", "Total Espécie", "Total Data Abate", "Total Geral", "QUIVANTA Software",
-              "Emissão:", "Pag.:", "57,5", "12,13", "12,12"})
+        for (const char* expected : {"Demonstrativo de Compra de Matéria-Prima",
+                                     "Empresa:",
+                                     "1 - Frigorífico Bom Boi",
+                                     "Linha de Produção:",
+                                     "ABATE BOVINOS",
+                                     "Periodo:",
+                                     "10/03/2024 a 12/03/2024",
+                                     "Fornecedor:",
+                                     "0 - <Todos>",
+                                     "Espécie:",
+                                     "0 - <Todas>",
+                                     "ABT042",
+                                     "Data Abate",
+                                     "Lote.",
+                                     "O.C.",
+                                     "Assessor Pecuário",
+                                     "Cabeças",
+                                     "Peso Vivo",
+                                     "Peso Carcaça",
+                                     "Rendimento",
+                                     "Valor Total",
+                                     "Fundesa",
+                                     "Funrural",
+                                     "Valor Líquido",
+                                     "Comissão",
+                                     "Frete",
+                                     "Custo Total",
+                                     "Custo (Kg)",
+                                     "Total Espécie",
+                                     "Total Data Abate",
+                                     "Total Geral",
+                                     "QUIVANTA Software",
+                                     "Emissão:",
+                                     "Pag.:",
+                                     "57,5",
+                                     "12,13",
+                                     "12,12"})
             QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
     }
 
@@ -87,9 +118,21 @@ private slots:
         posix_spawn_file_actions_addclose(&actions, master);
         posix_spawn_file_actions_addclose(&actions, terminal);
         const QByteArray cli = DEMONSTRATIVO_CLI;
-        QList<QByteArray> args{cli, "report", "v4", "--db", plant.path().toLocal8Bit(), "--line", "1",
-                               "--from", "01/01/2024", "--to", "31/12/2024",
-                               "--pdf", (outputs + "/v4.pdf").toLocal8Bit(), "--csv", (outputs + "/v4.csv").toLocal8Bit()};
+        QList<QByteArray> args{cli,
+                               "report",
+                               "v4",
+                               "--db",
+                               plant.path().toLocal8Bit(),
+                               "--line",
+                               "1",
+                               "--from",
+                               "01/01/2024",
+                               "--to",
+                               "31/12/2024",
+                               "--pdf",
+                               (outputs + "/v4.pdf").toLocal8Bit(),
+                               "--csv",
+                               (outputs + "/v4.csv").toLocal8Bit()};
         std::vector<char*> argv;
         for (QByteArray& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -99,7 +142,8 @@ private slots:
         for (QByteArray& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, cli.constData(), &actions, nullptr, argv.data(), envp.data());
+        const int spawned =
+            posix_spawn(&pid, cli.constData(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(terminal);
         QCOMPARE(spawned, 0);
@@ -122,7 +166,8 @@ private slots:
 
     void csvHasEveryColumnInPlainNumbers() {
         const QString csv = dir_.filePath("v4.csv");
-        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--csv", csv});
+        const Result r =
+            run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--csv", csv});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -130,12 +175,14 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0].split(',').size(), 21);
         QVERIFY(lines[0].startsWith("DATA_ABATE,ID_ORDEM_COMPRA_GADO,ID_ESPECIE_GADO_NOTA"));
-        QCOMPARE(lines[4], QString("2024-03-11,5,1,BOI,1,1001,Pecuarista Um,,,1,16,8,97,1.46,0.92,0,0,50,94.62,97,12.13"));
+        QCOMPARE(lines[4], QString("2024-03-11,5,1,BOI,1,1001,Pecuarista "
+                                   "Um,,,1,16,8,97,1.46,0.92,0,0,50,94.62,97,12.13"));
     }
 
     void xlsxHasTheRowsAsTheSpreadsheetExportWritesThem() {
         const QString xlsx = dir_.filePath("v4.xlsx");
-        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--xlsx", xlsx});
+        const Result r =
+            run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--xlsx", xlsx});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains("4 row(s), XLSX " + xlsx), qPrintable(r.out));
         const testing::XlsxContents book = testing::readXlsx(xlsx);
@@ -146,7 +193,9 @@ private slots:
         const QList<QVariantList>& rows = book.sheets[0].rows;
         QCOMPARE(rows.size(), 5);  // the header and the four rows of the CSV above
         QCOMPARE(rows[0].size(), 21);
-        QCOMPARE(rows[0].mid(0, 3), (QVariantList{QString("DATA_ABATE"), QString("ID_ORDEM_COMPRA_GADO"), QString("ID_ESPECIE_GADO_NOTA")}));
+        QCOMPARE(rows[0].mid(0, 3),
+                 (QVariantList{QString("DATA_ABATE"), QString("ID_ORDEM_COMPRA_GADO"),
+                               QString("ID_ESPECIE_GADO_NOTA")}));
         QCOMPARE(rows[4][0], QVariant(QDateTime(QDate(2024, 3, 11), QTime(0, 0))));
         QCOMPARE(rows[4][3], QVariant(QString("BOI")));
         QCOMPARE(rows[4][6], QVariant(QString("Pecuarista Um")));
@@ -170,14 +219,20 @@ private slots:
     void usageErrorsExitWithTwo_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown version") << QStringList{"report", "v9"} << "report needs a version: v4, v3 or v1";
+        QTest::newRow("unknown version")
+            << QStringList{"report", "v9"} << "report needs a version: v4, v3 or v1";
         QTest::newRow("no version") << QStringList{"report"} << "report needs a version";
-        QTest::newRow("unknown option") << QStringList{"report", "v4", "--bogus"} << "unknown argument --bogus";
-        QTest::newRow("option of another version") << QStringList{"report", "v4", "--municipality", "1"}
-                                                   << "unknown argument --municipality";
-        QTest::newRow("option without its value") << QStringList{"report", "v4", "--line"} << "Missing value after '--line'";
-        QTest::newRow("missing option") << QStringList{"report", "v4", "--line", "1"} << "missing --db";
-        QTest::newRow("stray argument") << QStringList{"report", "v1", "extra"} << "unknown argument extra";
+        QTest::newRow("unknown option")
+            << QStringList{"report", "v4", "--bogus"} << "unknown argument --bogus";
+        QTest::newRow("option of another version")
+            << QStringList{"report", "v4", "--municipality", "1"}
+            << "unknown argument --municipality";
+        QTest::newRow("option without its value")
+            << QStringList{"report", "v4", "--line"} << "Missing value after '--line'";
+        QTest::newRow("missing option")
+            << QStringList{"report", "v4", "--line", "1"} << "missing --db";
+        QTest::newRow("stray argument")
+            << QStringList{"report", "v1", "extra"} << "unknown argument extra";
     }
 
     void usageErrorsExitWithTwo() {
@@ -188,22 +243,27 @@ private slots:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains(message) && err.contains("usage: demonstrativo report v4"), qPrintable(err));
+        QVERIFY2(err.contains(message) && err.contains("usage: demonstrativo report v4"),
+                 qPrintable(err));
         QVERIFY(p.readAllStandardOutput().isEmpty());
     }
 
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown line") << QStringList{"--line", "42", "--from", "10/03/2024", "--to", "12/03/2024"}
-                                      << "unknown production line 42";
-        QTest::newRow("date that does not parse") << QStringList{"--line", "1", "--from", "31/02/2024", "--to", "12/03/2024"}
-                                                  << "--from is not a date";
-        QTest::newRow("end before start") << QStringList{"--line", "1", "--from", "12/03/2024", "--to", "10/03/2024"}
-                                          << "end date is before the start date";
-        QTest::newRow("code that is not a number") << QStringList{"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024",
-                                                                  "--supplier", "abc"}
-                                                   << "--supplier is not a code";
+        QTest::newRow("unknown line")
+            << QStringList{"--line", "42", "--from", "10/03/2024", "--to", "12/03/2024"}
+            << "unknown production line 42";
+        QTest::newRow("date that does not parse")
+            << QStringList{"--line", "1", "--from", "31/02/2024", "--to", "12/03/2024"}
+            << "--from is not a date";
+        QTest::newRow("end before start")
+            << QStringList{"--line", "1", "--from", "12/03/2024", "--to", "10/03/2024"}
+            << "end date is before the start date";
+        QTest::newRow("code that is not a number")
+            << QStringList{"--line", "1",          "--from",     "10/03/2024",
+                           "--to",   "12/03/2024", "--supplier", "abc"}
+            << "--supplier is not a code";
     }
 
     void badInputIsRefused() {
@@ -220,9 +280,12 @@ private slots:
     void fullDiskFailsAndKeepsTheOlderFiles_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("name");
-        QTest::newRow("pdf") << "--pdf" << "full.pdf";
-        QTest::newRow("csv") << "--csv" << "full.csv";
-        QTest::newRow("xlsx") << "--xlsx" << "full.xlsx";
+        QTest::newRow("pdf") << "--pdf"
+                             << "full.pdf";
+        QTest::newRow("csv") << "--csv"
+                             << "full.csv";
+        QTest::newRow("xlsx") << "--xlsx"
+                              << "full.xlsx";
     }
 
     void fullDiskFailsAndKeepsTheOlderFiles() {
@@ -234,7 +297,8 @@ private slots:
             QVERIFY(older.open(QIODevice::WriteOnly));
             older.write("older output");
         }
-        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", option, out}, 300);
+        const Result r =
+            run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", option, out}, 300);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("cannot write " + out), qPrintable(r.err));
         QVERIFY(!r.out.contains("row(s)"));
@@ -250,26 +314,32 @@ private slots:
         QTest::newRow("--csv is the database") << QStringList{"--csv", fixture_.path()};
         QTest::newRow("--csv is the settings file") << QStringList{"--csv", settingsPath_};
         QTest::newRow("--pdf is the database by another name")
-            << QStringList{"--pdf", QFileInfo(fixture_.path()).absolutePath() + "/./" + QFileInfo(fixture_.path()).fileName()};
-        QTest::newRow("--pdf and --csv are one file") << QStringList{"--pdf", dir_.filePath("x.out"), "--csv", dir_.filePath("x.out")};
+            << QStringList{"--pdf", QFileInfo(fixture_.path()).absolutePath() + "/./" +
+                                        QFileInfo(fixture_.path()).fileName()};
+        QTest::newRow("--pdf and --csv are one file")
+            << QStringList{"--pdf", dir_.filePath("x.out"), "--csv", dir_.filePath("x.out")};
         QTest::newRow("--xlsx is the database") << QStringList{"--xlsx", fixture_.path()};
-        QTest::newRow("--csv and --xlsx are one file") << QStringList{"--csv", dir_.filePath("x.out"), "--xlsx", dir_.filePath("x.out")};
+        QTest::newRow("--csv and --xlsx are one file")
+            << QStringList{"--csv", dir_.filePath("x.out"), "--xlsx", dir_.filePath("x.out")};
     }
 
     void outputNamingAnInputIsRefused() {
         QFETCH(QStringList, outputs);
         const QByteArray database = contents(fixture_.path());
         const QByteArray settings = contents(settingsPath_);
-        const Result r = run(QStringList{"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024"} + outputs);
+        const Result r =
+            run(QStringList{"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024"} + outputs);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains("same file") || r.err.contains("is an input of this run"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("same file") || r.err.contains("is an input of this run"),
+                 qPrintable(r.err));
         QCOMPARE(contents(fixture_.path()), database);
         QCOMPARE(contents(settingsPath_), settings);
         QVERIFY(!QFile::exists(dir_.filePath("x.out")));
     }
 
     void unwritableFileIsRefused() {
-        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf", "/proc/no/such/dir/x.pdf"});
+        const Result r = run({"--line", "1", "--from", "10/03/2024", "--to", "12/03/2024", "--pdf",
+                              "/proc/no/such/dir/x.pdf"});
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.err.contains("cannot write"), qPrintable(r.err));
     }
@@ -280,7 +350,9 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Temporary files of a write that did not complete.
-    QStringList leftovers() const { return QDir(dir_.path()).entryList({"*.partial", ".*.partial"}, QDir::Files | QDir::Hidden); }
+    QStringList leftovers() const {
+        return QDir(dir_.path()).entryList({"*.partial", ".*.partial"}, QDir::Files | QDir::Hidden);
+    }
 
     testing::PurchaseFixture fixture_;
     QTemporaryDir dir_;

@@ -33,12 +33,15 @@ std::unique_ptr<db::Query> run(const LineStatementFilter& f) {
 // The value of `column` in the row of price line `line`.
 QVariant at(db::Query& q, int line, const char* column) {
     for (q.first(); !q.eof(); q.next())
-        if (q.fieldByName("ID_LOTE_ABATE_PRECO").asInteger() == line) return q.fieldByName(column).value();
+        if (q.fieldByName("ID_LOTE_ABATE_PRECO").asInteger() == line)
+            return q.fieldByName(column).value();
     return QStringLiteral("no row for price line %1").arg(line);
 }
 
-std::vector<report::Page> pagesOf(PurchaseStatementV1& statement, const report::DataPipeline& rows) {
-    statement.setHeader({"ABATE POR QUILO", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
+std::vector<report::Page> pagesOf(PurchaseStatementV1& statement,
+                                  const report::DataPipeline& rows) {
+    statement.setHeader(
+        {"ABATE POR QUILO", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
     statement.report().setPipeline(&rows);
     return statement.report().pages();
 }
@@ -59,8 +62,10 @@ private slots:
     void rowsOfACompanyBuyingByTheKilogram() {
         auto q = run(lineOf(3));
         QList<int> lines;
-        for (q->first(); !q->eof(); q->next()) lines << q->fieldByName("ID_LOTE_ABATE_PRECO").asInteger();
-        QCOMPARE(lines, (QList<int>{12, 11, 13}));  // FÊMEA, then MACHO by date; order 7 has no currency
+        for (q->first(); !q->eof(); q->next())
+            lines << q->fieldByName("ID_LOTE_ABATE_PRECO").asInteger();
+        QCOMPARE(lines,
+                 (QList<int>{12, 11, 13}));  // FÊMEA, then MACHO by date; order 7 has no currency
         struct Expected {
             const char* column;
             QVariant line11, line12, line13;
@@ -71,11 +76,13 @@ private slots:
             {"DESCRICAO_MOEDA", "DÓLAR AMERICANO", "DÓLAR AMERICANO", "DÓLAR AMERICANO"},
             {"CLASSIFICACAO", "BOI GORDO", "VACA GORDA", "BOI GORDO"},
             {"PRAZO", 30, 30, 45},
-            {"ARROBA_CABECA", 250.25, 250.0, 480.0},           // kilograms a head
-            {"VALOR_COMPRA_BRUTO", 10240.23, 4997.50, 4804.80},  // 500.5 x 20.46, 250 x 19.99, 480 x 10.01
+            {"ARROBA_CABECA", 250.25, 250.0, 480.0},  // kilograms a head
+            {"VALOR_COMPRA_BRUTO", 10240.23, 4997.50,
+             4804.80},  // 500.5 x 20.46, 250 x 19.99, 480 x 10.01
             {"VALOR_ICMS", 1024.02, 499.75, 0.0},
             {"VALOR_COMPRA", 9216.21, 4497.75, 4804.80},
-            // 500.5 x 20.456 = 10238.228 less its ICMS 1023.82; 250 x 19.994; 264 x 10.006 (the lot's carcass)
+            // 500.5 x 20.456 = 10238.228 less its ICMS 1023.82; 250 x 19.994; 264 x 10.006 (the
+            // lot's carcass)
             {"VALOR_COMPRA_MORTO", 9214.408, 4498.65, 2641.584},
             {"VALOR_FRETE", 42.0, 21.0, 0.0},
             {"COMISSAO", 20.67, 10.33, 0.0},  // 31 / 3 heads
@@ -91,13 +98,17 @@ private slots:
             {"P_MOEDA", "Todas", "Todas", "Todas"},
         };
         for (const Expected& e : expected)
-            for (auto [line, value] : {std::pair{11, e.line11}, std::pair{12, e.line12}, std::pair{13, e.line13}}) {
+            for (auto [line, value] :
+                 {std::pair{11, e.line11}, std::pair{12, e.line12}, std::pair{13, e.line13}}) {
                 const QVariant got = at(*q, line, e.column);
-                const bool same = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-                                      ? qAbs(got.toDouble() - value.toDouble()) < 1e-6 && !got.isNull()
-                                      : got == value;
+                const bool same =
+                    value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+                        ? qAbs(got.toDouble() - value.toDouble()) < 1e-6 && !got.isNull()
+                        : got == value;
                 QVERIFY2(same, qPrintable(QStringLiteral("%1 of line %2: %3, expected %4")
-                                              .arg(e.column).arg(line).arg(got.toString(), value.toString())));
+                                              .arg(e.column)
+                                              .arg(line)
+                                              .arg(got.toString(), value.toString())));
             }
     }
 
@@ -106,7 +117,7 @@ private slots:
     void rowsOfACompanyBuyingByTheArroba() {
         auto q = run(lineOf(1));
         QCOMPARE(at(*q, 1, "UNIDADE_COMPRA").toString(), QString("A"));
-        QCOMPARE(at(*q, 1, "ARROBA_CABECA").toDouble(), 18.0);  // 540 / 2 / 15
+        QCOMPARE(at(*q, 1, "ARROBA_CABECA").toDouble(), 18.0);          // 540 / 2 / 15
         QCOMPARE(at(*q, 1, "VALOR_COMPRA_BRUTO").toDouble(), 10800.0);  // 540 / 15 x 300
         QCOMPARE(at(*q, 2, "VALOR_COMPRA_BRUTO").toDouble(), 4480.0);   // 240 / 15 x 280
         QCOMPARE(at(*q, 1, "DESCRICAO_MOEDA").toString(), QString("REAL"));
@@ -146,7 +157,8 @@ private slots:
         QTest::addColumn<double>("currency");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all: the order without an index is still left out") << 3 << 0.0 << 3 << "Todas";
+        QTest::newRow("all: the order without an index is still left out")
+            << 3 << 0.0 << 3 << "Todas";
         QTest::newRow("dollar") << 3 << 2.0 << 3 << "2";
         QTest::newRow("peso: none") << 3 << 3.0 << 0 << "";
         QTest::newRow("real on line 1") << 1 << 1.0 << 7 << "1";
@@ -189,8 +201,10 @@ private slots:
             if (!text.contains(part)) QFAIL(qPrintable("missing \"" + part + "\" in " + text));
         };
         has("Empresa:|2 - Frigorífico Pampa");
-        has("Sexo|FÊMEA|Frete|Comissão|Custo|Abate|Pecuarista|Município|UF|Rastr.|Qtde|Peso|Classificação|Preço");
-        has("10/03/24|PECUARISTA UM LTDA|CAMPO GRANDE|MS|S|2|500,500|BOI GORDO|20,46|20,46|30|250,25|10.240,23|1.024,02|10|42,00|"
+        has("Sexo|FÊMEA|Frete|Comissão|Custo|Abate|Pecuarista|Município|UF|Rastr.|Qtde|Peso|"
+            "Classificação|Preço");
+        has("10/03/24|PECUARISTA UM LTDA|CAMPO GRANDE|MS|S|2|500,500|BOI "
+            "GORDO|20,46|20,46|30|250,25|10.240,23|1.024,02|10|42,00|"
             "Assessor K|20,67|9.278,88|4.639,44|18,54|18,54");
         // MACHO: terms 30 and 45 average 37.5, held as 38.
         has("3|980,500|38|15.045,03|1.024,02|42,00|20,67|14.083,68|4.694,56|14,36|14,36");

@@ -12,8 +12,8 @@
 #include "reports/PurchaseStatementV3.h"
 #include "support/PageOverlaps.h"
 
-using reports::PurchaseStatementV3;
 using reports::LineStatementFilter;
+using reports::PurchaseStatementV3;
 
 namespace {
 
@@ -29,7 +29,8 @@ struct ExpectedRow {
     double commission, total, perHead, perArroba, perKg;
 };
 
-LineStatementFilter lineOne(const QDate& from = QDate(2024, 3, 10), const QDate& to = QDate(2024, 3, 11)) {
+LineStatementFilter lineOne(const QDate& from = QDate(2024, 3, 10),
+                            const QDate& to = QDate(2024, 3, 11)) {
     LineStatementFilter f;
     f.from = from;
     f.to = to;
@@ -64,28 +65,42 @@ private slots:
 
     void rowsOfTheTwoDays() {
         auto q = run(lineOne());
-        const QString um = "PECUARISTA UM LTDA", dois = "PECUARISTA DOIS", cg = "CAMPO GRANDE", ar = "ARAÇATUBA";
+        const QString um = "PECUARISTA UM LTDA", dois = "PECUARISTA DOIS", cg = "CAMPO GRANDE",
+                      ar = "ARAÇATUBA";
         const QString pct = "ASSESSORIA PERCENTUA", cab = "Assessor Cabeça", sexo = "Assessor Sexo";
         const std::vector<ExpectedRow> expected = {
-            // dead weight, Funrural 1,5 %: 240 / 15 x 280 = 4480 less 67,20; ICMS 12 % 529,54; freight 270 / 3 a head;
+            // dead weight, Funrural 1,5 %: 240 / 15 x 280 = 4480 less 67,20; ICMS 12 % 529,54;
+            // freight 270 / 3 a head;
             // commission 90 by value share: 90 x 3883,26 / 13244,70 = 26,39
-            {2, "FÊMEA", "VACA GORDA", "10/03/24", um, cg, "MS", "S", 30, 1, 0, 240, 0, 4412.80, 529.54, 3883.26, 120, 90,
-             pct, 26.39, 3999.65, 3999.65, 249.98, 16.67},
-            // exempt from Funrural, no ICMS: 460 / 15 x 280 = 8586,67; sex-differentiated commission 80 by value shares
-            {9, "FÊMEA", "VACA GORDA", "11/03/24", um, cg, "MS", "S", QVariant(), 2, 0, 460, 0, 8586.67, 0, 8586.67, 0, 0,
-             sexo, 36.96, 8623.63, 4311.82, 281.21, 18.75},
-            // live weight without typification: the lot's carcass 810 + 450 as MORTO; commission 50 by heads (2 of 5)
-            {5, "MACHO", "BOI ()", "10/03/24", dois, ar, "sp", "N", 0, 2, 900, 1260, 140, 8400, 588, 7812, 50, 120,
-             cab, 20, 7952, 3976, 132.53, 8.84},
-            {8, "MACHO", "BOI (CASTRADO)", "11/03/24", um, cg, "MS", "S", QVariant(), 2, 0, 500, 0, 10000, 0, 10000, 0, 0,
-             sexo, 43.04, 10043.04, 5021.52, 301.29, 20.09},
-            {4, "MACHO", "BOI GORDO", "10/03/24", dois, ar, "sp", "N", 0, 3, 1500, 1260, 84, 15000, 1050, 13950, 50, 180,
-             cab, 30, 14160, 4720, 141.60, 9.44},
-            {1, "MACHO", "BOI GORDO", "10/03/24", um, cg, "MS", "S", 30, 2, 0, 540, 0, 10638, 1276.56, 9361.44, 120, 180,
-             pct, 63.61, 9605.05, 4802.53, 266.81, 17.79},
+            {2,   "FÊMEA", "VACA GORDA", "10/03/24", um,      cg,     "MS",    "S", 30,
+             1,   0,       240,          0,          4412.80, 529.54, 3883.26, 120, 90,
+             pct, 26.39,   3999.65,      3999.65,    249.98,  16.67},
+            // exempt from Funrural, no ICMS: 460 / 15 x 280 = 8586,67; sex-differentiated
+            // commission 80 by value shares
+            {9,    "FÊMEA", "VACA GORDA", "11/03/24", um,      cg,   "MS",    "S", QVariant(),
+             2,    0,       460,          0,          8586.67, 0,    8586.67, 0,   0,
+             sexo, 36.96,   8623.63,      4311.82,    281.21,  18.75},
+            // live weight without typification: the lot's carcass 810 + 450 as MORTO; commission 50
+            // by heads (2 of 5)
+            {5,   "MACHO", "BOI ()", "10/03/24", dois, ar,  "sp", "N", 0,    2,    900,    1260,
+             140, 8400,    588,      7812,       50,   120, cab,  20,  7952, 3976, 132.53, 8.84},
+            {8,          "MACHO", "BOI (CASTRADO)",
+             "11/03/24", um,      cg,
+             "MS",       "S",     QVariant(),
+             2,          0,       500,
+             0,          10000,   0,
+             10000,      0,       0,
+             sexo,       43.04,   10043.04,
+             5021.52,    301.29,  20.09},
+            {4,  "MACHO", "BOI GORDO", "10/03/24", dois, ar,  "sp", "N", 0,     3,    1500,   1260,
+             84, 15000,   1050,        13950,      50,   180, cab,  30,  14160, 4720, 141.60, 9.44},
+            {1,   "MACHO", "BOI GORDO", "10/03/24", um,      cg,      "MS",    "S",
+             30,  2,       0,           540,        0,       10638,   1276.56, 9361.44,
+             120, 180,     pct,         63.61,      9605.05, 4802.53, 266.81,  17.79},
             // a lot without carcass weight yet: 0 a arroba and a kilogram; no advisor, no receipt
-            {10, "MACHO", "BOI GORDO", "11/03/24", dois, ar, "sp", "S", 30, 1, 480, 0, 0, 5120, 614.40, 4505.60, QVariant(),
-             0, QVariant(), 0, 4505.60, 4505.60, 0, 0},
+            {10,         "MACHO", "BOI GORDO", "11/03/24", dois,    ar,      "sp",   "S",
+             30,         1,       480,         0,          0,       5120,    614.40, 4505.60,
+             QVariant(), 0,       QVariant(),  0,          4505.60, 4505.60, 0,      0},
         };
         QCOMPARE(q->recordCount(), int(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -95,12 +110,14 @@ private slots:
             auto num = [&](const char* f) { return q->fieldByName(f).asFloat(); };
             auto near = [&](const char* f, double want) {
                 if (qAbs(num(f) - want) > 1e-6)
-                    QFAIL(qPrintable(QString("%1 %2: %3, expected %4").arg(where, f).arg(num(f)).arg(want)));
+                    QFAIL(qPrintable(
+                        QString("%1 %2: %3, expected %4").arg(where, f).arg(num(f)).arg(want)));
             };
             QCOMPARE(q->fieldByName("ID_LOTE_ABATE_PRECO").asInteger(), e.line);
             QCOMPARE(q->fieldByName("SEXO").asString(), e.sex);
             QCOMPARE(q->fieldByName("CLASSIFICACAO").asString(), e.classification);
-            QCOMPARE(q->fieldByName("DATA_ABATE").value().toDateTime().toString("dd/MM/yy"), e.date);
+            QCOMPARE(q->fieldByName("DATA_ABATE").value().toDateTime().toString("dd/MM/yy"),
+                     e.date);
             QCOMPARE(q->fieldByName("PECUARISTA").asString(), e.supplier);
             QCOMPARE(q->fieldByName("CIDADE").asString(), e.city);
             QCOMPARE(q->fieldByName("UF").asString(), e.state);
@@ -137,17 +154,21 @@ private slots:
         const QList<double> deducted{3999.65, 8623.63, 7952, 10043.04, 14160, 9605.05, 4505.60};
         const QList<double> kept{4529.19, 8623.63, 8540, 10043.04, 15210, 10881.61, 5120};
         QTest::newRow("ICMS deducted, own weight")
-            << true << false << deducted << QList<double>{249.98, 281.21, 132.53, 301.29, 141.60, 266.81, 0}
+            << true << false << deducted
+            << QList<double>{249.98, 281.21, 132.53, 301.29, 141.60, 266.81, 0}
             << QList<double>{16.67, 18.75, 8.84, 20.09, 9.44, 17.79, 0};
         // 7952 / (1260 / 15) = 94,67; 14160 / 1260 = 11,24
         QTest::newRow("ICMS deducted, carcass weight")
-            << true << true << deducted << QList<double>{249.98, 281.21, 94.67, 301.29, 168.57, 266.81, 0}
+            << true << true << deducted
+            << QList<double>{249.98, 281.21, 94.67, 301.29, 168.57, 266.81, 0}
             << QList<double>{16.67, 18.75, 6.31, 20.09, 11.24, 17.79, 0};
         QTest::newRow("ICMS kept, own weight")
-            << false << false << kept << QList<double>{283.07, 281.21, 142.33, 301.29, 152.10, 302.27, 0}
+            << false << false << kept
+            << QList<double>{283.07, 281.21, 142.33, 301.29, 152.10, 302.27, 0}
             << QList<double>{18.87, 18.75, 9.49, 20.09, 10.14, 20.15, 0};
         QTest::newRow("ICMS kept, carcass weight")
-            << false << true << kept << QList<double>{283.07, 281.21, 101.67, 301.29, 181.07, 302.27, 0}
+            << false << true << kept
+            << QList<double>{283.07, 281.21, 101.67, 301.29, 181.07, 302.27, 0}
             << QList<double>{18.87, 18.75, 6.78, 20.09, 12.07, 20.15, 0};
     }
 
@@ -170,7 +191,8 @@ private slots:
         QCOMPARE(close(column(*q, "VALOR_ARROBA"), perArroba), perArroba);
         QCOMPARE(close(column(*q, "VALOR_KG"), perKg), perKg);
         // The ICMS column is filled either way.
-        QCOMPARE(column(*q, "VALOR_ICMS"), (QList<double>{529.54, 0, 588, 0, 1050, 1276.56, 614.40}));
+        QCOMPARE(column(*q, "VALOR_ICMS"),
+                 (QList<double>{529.54, 0, 588, 0, 1050, 1276.56, 614.40}));
     }
 
     void filters_data() {
@@ -185,13 +207,20 @@ private slots:
         QTest::newRow("<Todos> lets every state through")
             << 0.0 << 0.0 << 0.0 << PurchaseStatementV3::stateParameter("<Todos>") << d10 << d11
             << QList<double>{2, 9, 5, 8, 4, 1, 10};
-        QTest::newRow("one state") << 0.0 << 0.0 << 0.0 << "MS" << d10 << d11 << QList<double>{2, 9, 8, 1};
-        QTest::newRow("a state stored in lower case") << 0.0 << 0.0 << 0.0 << "SP" << d10 << d11 << QList<double>{5, 4, 10};
-        QTest::newRow("the entry invoice's supplier") << 1002.0 << 0.0 << 0.0 << "E" << d10 << d11 << QList<double>{5, 4, 10};
-        QTest::newRow("one municipality") << 0.0 << 1.0 << 0.0 << "E" << d10 << d11 << QList<double>{2, 9, 8, 1};
-        QTest::newRow("one species") << 0.0 << 0.0 << 2.0 << "E" << d10 << d11 << QList<double>{2, 9};
-        QTest::newRow("equal start and end dates") << 0.0 << 0.0 << 0.0 << "E" << d11 << d11 << QList<double>{9, 8, 10};
-        QTest::newRow("no lot") << 0.0 << 0.0 << 0.0 << "E" << QDate(2024, 4, 1) << QDate(2024, 4, 30) << QList<double>{};
+        QTest::newRow("one state")
+            << 0.0 << 0.0 << 0.0 << "MS" << d10 << d11 << QList<double>{2, 9, 8, 1};
+        QTest::newRow("a state stored in lower case")
+            << 0.0 << 0.0 << 0.0 << "SP" << d10 << d11 << QList<double>{5, 4, 10};
+        QTest::newRow("the entry invoice's supplier")
+            << 1002.0 << 0.0 << 0.0 << "E" << d10 << d11 << QList<double>{5, 4, 10};
+        QTest::newRow("one municipality")
+            << 0.0 << 1.0 << 0.0 << "E" << d10 << d11 << QList<double>{2, 9, 8, 1};
+        QTest::newRow("one species")
+            << 0.0 << 0.0 << 2.0 << "E" << d10 << d11 << QList<double>{2, 9};
+        QTest::newRow("equal start and end dates")
+            << 0.0 << 0.0 << 0.0 << "E" << d11 << d11 << QList<double>{9, 8, 10};
+        QTest::newRow("no lot") << 0.0 << 0.0 << 0.0 << "E" << QDate(2024, 4, 1)
+                                << QDate(2024, 4, 30) << QList<double>{};
     }
 
     void filters() {
@@ -245,7 +274,8 @@ private slots:
     void printedGroupsAndTotals() {
         auto q = run(lineOne());
         PurchaseStatementV3 statement;
-        statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
+        statement.setHeader(
+            {"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
         report::QueryPipeline rows(*q);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
@@ -258,23 +288,30 @@ private slots:
         has("Linha de Produção:|ABATE BOVINOS");
         has("Periodo:|10/03/2024 a 11/03/2024");
         has("Espécie:|0 - <Todas>|Pecuarista:|Todos|Município:|Todas|UF:|<Todos>");
-        has("Sexo|FÊMEA|Peso|Frete|Comissão|Custo|Abate|Pecuarista|Município|UF|Rastr.|Qtde|Vivo|Morto|Rendimento");
+        has("Sexo|FÊMEA|Peso|Frete|Comissão|Custo|Abate|Pecuarista|Município|UF|Rastr.|Qtde|Vivo|"
+            "Morto|Rendimento");
         has("Classificação:|VACA GORDA");
         // Dead-weight lines: no live weight and no yield, in the lines and in their totals; a name
         // wider than its column is cut there.
-        has("10/03/24|PECUARISTA UM LTDA|CAMPO GRANDE|MS|S|1|240,0|280,00|275,80|30|16,00|4.412,80|529,54|120|90,00|"
+        has("10/03/24|PECUARISTA UM LTDA|CAMPO "
+            "GRANDE|MS|S|1|240,0|280,00|275,80|30|16,00|4.412,80|529,54|120|90,00|"
             "ASSESSORIA PE…|26,39|3.999,65|3.999,65|249,98|16,67");
         // Class and sex totals of VACA GORDA: term averaged over the one line that has one.
         has("3|700,0|30|12.999,47|529,54|90,00|63,35|12.623,28|4.207,76|270,50|18,03");
         // Live-weight line: its own weight, the lot's carcass weight, the yield 1260 / 900.
-        has("2|900,0|1.260,0|140,00|140,00|140,00|0|30,00|8.400,00|588,00|50|120,00|Assessor Cabeça|20,00|7.952,00|3.976,00|132,53|8,84");
+        has("2|900,0|1.260,0|140,00|140,00|140,00|0|30,00|8.400,00|588,00|50|120,00|Assessor "
+            "Cabeça|20,00|7.952,00|3.976,00|132,53|8,84");
         // BOI GORDO: 28270,65 / 6 a head; yield 1800 / 1980.
-        has("6|1.980,0|1.800,0|90,91|20|30.758,00|2.940,96|360,00|93,61|28.270,65|4.711,78|168,28|11,22");
-        // MACHO: 3560 / 2880; 46265,69 / 10 heads; the term averaged over the four lines that have one.
-        has("10|2.880,0|3.560,0|123,61|15|49.158,00|3.528,96|480,00|156,65|46.265,69|4.626,57|177,04|11,80");
-        has("Total|13|2.880,0|4.260,0|147,92|18|62.157,47|4.058,50|570,00|220,00|58.888,97|4.529,92|191,20|12,75");
-        // Repeated values of the first columns print once per order: line 1 follows line 4 (another order)
-        // on the same day, so its date prints again.
+        has("6|1.980,0|1.800,0|90,91|20|30.758,00|2.940,96|360,00|93,61|28.270,65|4.711,78|168,28|"
+            "11,22");
+        // MACHO: 3560 / 2880; 46265,69 / 10 heads; the term averaged over the four lines that have
+        // one.
+        has("10|2.880,0|3.560,0|123,61|15|49.158,00|3.528,96|480,00|156,65|46.265,69|4.626,57|177,"
+            "04|11,80");
+        has("Total|13|2.880,0|4.260,0|147,92|18|62.157,47|4.058,50|570,00|220,00|58.888,97|4.529,"
+            "92|191,20|12,75");
+        // Repeated values of the first columns print once per order: line 1 follows line 4 (another
+        // order) on the same day, so its date prints again.
         has("QUIVANTA Software|Usuário:|" + fixture_.secrets().userName + "|Emissão:");
         QCOMPARE(pages[0].texts().count("10/03/24"), 4);
         QCOMPARE(pages[0].texts().count("ARAÇATUBA"), 3);
@@ -292,7 +329,8 @@ private slots:
         f.deductIcms = deductIcms;
         auto q = run(f);
         PurchaseStatementV3 statement;
-        statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", deductIcms, true});
+        statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>",
+                             deductIcms, true});
         report::QueryPipeline rows(*q);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
@@ -321,12 +359,15 @@ private slots:
         };
         auto q = run(lineOne());
         PurchaseStatementV3 statement;
-        statement.setHeader({"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
+        statement.setHeader(
+            {"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
         Scaled rows(*q);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
         const QString text = pages.back().texts().join('|');
-        QVERIFY2(text.contains("Total|13|864.000.000,0|1.278.000.000,0|147,92|18|18.647.241.000,00"), qPrintable(text.mid(text.indexOf("Total|13"), 200)));
+        QVERIFY2(
+            text.contains("Total|13|864.000.000,0|1.278.000.000,0|147,92|18|18.647.241.000,00"),
+            qPrintable(text.mid(text.indexOf("Total|13"), 200)));
         for (const report::Page& page : pages) {
             const QStringList clashes = testing::overlappingTexts(page);
             QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));

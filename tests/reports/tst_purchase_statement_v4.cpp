@@ -39,12 +39,17 @@ private slots:
         PurchaseStatementV4::bind(q, {QDate(2024, 3, 10), QDate(2024, 3, 12), 1, 0, 0});
         q.open();
         const std::vector<ExpectedRow> expected = {
-            // date, species, lot, heads, live, carcass, yield, gross, funrural, fundesa, net, commission, freight, cost, cost/kg
-            {"10/03/2024", 1, 1, 2, 100.0, 50, 50, 1000, 15, 1.84, 983.16, 70, 90, 1160, 23.2, "Assessor Três"},
-            {"10/03/2024", 1, 2, 3, 300.0, 180, 60, 1800, 0, 2.76, 1797.24, 0, 0, 1800, 10, QVariant()},
-            {"10/03/2024", 2, 1, 1, QVariant(), 30, 0, 560, 8.4, 0.92, 550.68, 35, 45, 640, 21.33, "Assessor Três"},
+            // date, species, lot, heads, live, carcass, yield, gross, funrural, fundesa, net,
+            // commission, freight, cost, cost/kg
+            {"10/03/2024", 1, 1, 2, 100.0, 50, 50, 1000, 15, 1.84, 983.16, 70, 90, 1160, 23.2,
+             "Assessor Três"},
+            {"10/03/2024", 1, 2, 3, 300.0, 180, 60, 1800, 0, 2.76, 1797.24, 0, 0, 1800, 10,
+             QVariant()},
+            {"10/03/2024", 2, 1, 1, QVariant(), 30, 0, 560, 8.4, 0.92, 550.68, 35, 45, 640, 21.33,
+             "Assessor Três"},
             // 97 / 8 = 12.125: the row rounds half away from zero (Funrural 1.455 becomes 1.46)
-            {"11/03/2024", 1, 1, 1, 16.0, 8, 50, 97, 1.46, 0.92, 94.62, 0, 0, 97, 12.13, QVariant()},
+            {"11/03/2024", 1, 1, 1, 16.0, 8, 50, 97, 1.46, 0.92, 94.62, 0, 0, 97, 12.13,
+             QVariant()},
         };
         QCOMPARE(q.recordCount(), int(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -79,13 +84,17 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QList<double>>("gross");
-        QTest::newRow("one supplier") << 1.0 << 1002.0 << 0.0 << QDate(2024, 3, 10) << QDate(2024, 3, 12) << QList<double>{1800};
-        QTest::newRow("one species") << 1.0 << 0.0 << 2.0 << QDate(2024, 3, 10) << QDate(2024, 3, 12) << QList<double>{560};
-        QTest::newRow("one day") << 1.0 << 0.0 << 0.0 << QDate(2024, 3, 11) << QDate(2024, 3, 11) << QList<double>{97};
+        QTest::newRow("one supplier") << 1.0 << 1002.0 << 0.0 << QDate(2024, 3, 10)
+                                      << QDate(2024, 3, 12) << QList<double>{1800};
+        QTest::newRow("one species")
+            << 1.0 << 0.0 << 2.0 << QDate(2024, 3, 10) << QDate(2024, 3, 12) << QList<double>{560};
+        QTest::newRow("one day") << 1.0 << 0.0 << 0.0 << QDate(2024, 3, 11) << QDate(2024, 3, 11)
+                                 << QList<double>{97};
         // Kilogram purchase unit: 100 kg at 20 is 2000 (by the arroba it would be 133,33).
-        QTest::newRow("company buying by the kilogram") << 2.0 << 0.0 << 0.0 << QDate(2024, 3, 1) << QDate(2024, 3, 31)
-                                                        << QList<double>{2000};
-        QTest::newRow("no lot") << 1.0 << 0.0 << 0.0 << QDate(2024, 4, 1) << QDate(2024, 4, 30) << QList<double>{};
+        QTest::newRow("company buying by the kilogram")
+            << 2.0 << 0.0 << 0.0 << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QList<double>{2000};
+        QTest::newRow("no lot") << 1.0 << 0.0 << 0.0 << QDate(2024, 4, 1) << QDate(2024, 4, 30)
+                                << QList<double>{};
     }
 
     void filters() {
@@ -111,24 +120,37 @@ private slots:
         q.open();
         PurchaseStatementV4 statement;
         statement.setLogoSource([] { return std::optional<QImage>(); });
-        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024", "0 - <Todos>",
-                             "0 - <Todas>", "TESTE"});
+        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024",
+                             "0 - <Todos>", "0 - <Todas>", "TESTE"});
         report::QueryPipeline rows(q);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
         QCOMPARE(pages.size(), std::size_t(1));
         const QString text = pages[0].texts().join('|');
         // BOI on 10/03: 50 % at 100 kg and 60 % at 300 kg give 230 / 400 = 57,5; cost 2960 / 230.
-        QVERIFY2(text.contains("Total Espécie|5|400,00|230,00|57,5|2.800,00|4,60|15,00|2.780,40|70,00|90,00|2.960,00|12,87"),
+        QVERIFY2(text.contains("Total "
+                               "Espécie|5|400,00|230,00|57,5|2.800,00|4,60|15,00|2.780,40|70,00|90,"
+                               "00|2.960,00|12,87"),
                  qPrintable(text));
         // VACA has no live weight: yield 0.
-        QVERIFY2(text.contains("Total Espécie|1|0,00|30,00|0|560,00|0,92|8,40|550,68|35,00|45,00|640,00|21,33"), qPrintable(text));
-        QVERIFY2(text.contains("Total Data Abate|6|400,00|260,00|65|3.360,00|5,52|23,40|3.331,08|105,00|135,00|3.600,00|13,85"),
+        QVERIFY2(
+            text.contains(
+                "Total Espécie|1|0,00|30,00|0|560,00|0,92|8,40|550,68|35,00|45,00|640,00|21,33"),
+            qPrintable(text));
+        QVERIFY2(text.contains("Total Data "
+                               "Abate|6|400,00|260,00|65|3.360,00|5,52|23,40|3.331,08|105,00|135,"
+                               "00|3.600,00|13,85"),
                  qPrintable(text));
         // 97 / 8 = 12.125: 12,13 in the row, 12,12 in the totals (halves to the even cent).
-        QVERIFY2(text.contains("16,00|8,00|50,00|97,00|0,92|1,46|94,62|0,00|0,00|97,00|12,13"), qPrintable(text));
-        QVERIFY2(text.contains("Total Data Abate|1|16,00|8,00|50|97,00|0,92|1,46|94,62|0,00|0,00|97,00|12,12"), qPrintable(text));
-        QVERIFY2(text.contains("Total Geral|7|416,00|268,00|64,42|3.457,00|6,44|24,86|3.425,70|105,00|135,00|3.697,00|13,79"),
+        QVERIFY2(text.contains("16,00|8,00|50,00|97,00|0,92|1,46|94,62|0,00|0,00|97,00|12,13"),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(
+                "Total Data Abate|1|16,00|8,00|50|97,00|0,92|1,46|94,62|0,00|0,00|97,00|12,12"),
+            qPrintable(text));
+        QVERIFY2(text.contains("Total "
+                               "Geral|7|416,00|268,00|64,42|3.457,00|6,44|24,86|3.425,70|105,00|"
+                               "135,00|3.697,00|13,79"),
                  qPrintable(text));
         // The filter block and the date printed once per date.
         QVERIFY(text.contains("Empresa:|1 - Frigorífico Bom Boi"));
@@ -147,7 +169,8 @@ private slots:
             });
             const std::vector<report::Page> pages = statement.report().pages();
             int images = 0;
-            for (const report::PageItem& i : pages.at(0).items) images += i.kind == report::PageItem::Kind::Image;
+            for (const report::PageItem& i : pages.at(0).items)
+                images += i.kind == report::PageItem::Kind::Image;
             QCOMPARE(images, fails ? 0 : 1);
         }
     }

@@ -30,13 +30,9 @@ class TestWindowV1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        testing::startModuleSession(fixture_, 2);
-    }
+    void initTestCase() { testing::startModuleSession(fixture_, 2); }
 
-    void cleanupTestCase() {
-        testing::endModuleSession();
-    }
+    void cleanupTestCase() { testing::endModuleSession(); }
 
     void init() { ui_ = std::make_unique<testing::RecordingUi>(); }
 
@@ -58,12 +54,14 @@ private slots:
         QFETCH(bool, shown);
         fixture_.setCountry(country);
         openWindow();
-        for (QWidget* w : std::initializer_list<QWidget*>{window_->Label10(), window_->NumEdit4(), window_->b_moeda(), window_->Label9()})
+        for (QWidget* w : std::initializer_list<QWidget*>{window_->Label10(), window_->NumEdit4(),
+                                                          window_->b_moeda(), window_->Label9()})
             QCOMPARE(w->isVisible(), shown);
         // Shown, the currency row takes the period's place and the rows above move up.
         QCOMPARE(window_->DBLookupComboBox1()->y(), shown ? 46 : 70);
         QCOMPARE(window_->cxDateEdit1()->y(), shown ? 72 : 96);
-        QCOMPARE(window_->NumEdit4()->geometry(), shown ? QRect(128, 96, 70, 21) : QRect(387, 96, 70, 21));
+        QCOMPARE(window_->NumEdit4()->geometry(),
+                 shown ? QRect(128, 96, 70, 21) : QRect(387, 96, 70, 21));
         QCOMPARE(window_->b_moeda()->x(), shown ? 201 : 460);
         QCOMPARE(window_->Label9()->x(), shown ? 227 : 486);
         QCOMPARE(window_->Label10()->geometry().right() + 1, shown ? 123 : 382);
@@ -91,7 +89,8 @@ private slots:
         QCOMPARE(window_->Q_Relatorio().recordCount(), 0);
 
         // Typed and left: the label follows; 0 is every currency again.
-        for (auto [typed, label] : {std::pair{"2", "DÓLAR AMERICANO"}, std::pair{"9", ""}, std::pair{"0", "<Todas>"}}) {
+        for (auto [typed, label] :
+             {std::pair{"2", "DÓLAR AMERICANO"}, std::pair{"9", ""}, std::pair{"0", "<Todas>"}}) {
             window_->NumEdit4()->setFocus();
             QTRY_VERIFY(window_->NumEdit4()->hasFocus());
             window_->NumEdit4()->selectAll();
@@ -106,7 +105,9 @@ private slots:
         openWindow();
         QCOMPARE(window_->windowTitle(), QString("Demonstrativo de Compras"));
         auto& dispatcher = session::DataModule_Library->siLangDispatcher_Main();
-        const auto captionOf = [this](const char* name) { return window_->findChild<QLabel*>(name)->text(); };
+        const auto captionOf = [this](const char* name) {
+            return window_->findChild<QLabel*>(name)->text();
+        };
         dispatcher.setActiveLanguage(2);  // Spanish
         QCOMPARE(captionOf("Label1"), QString("Línea de Producción"));
         QCOMPARE(captionOf("Label3"), QString("Ganadeiro"));
@@ -126,7 +127,8 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(window_));
         window_->cxDateEdit1()->setDate(QDate(2024, 3, 10));
         window_->cxDateEdit2()->setDate(QDate(2024, 3, 11));
-        QCOMPARE(window_->DBLookupComboBox1()->currentText(), QString("ABATE POR QUILO"));  // the session's company first
+        QCOMPARE(window_->DBLookupComboBox1()->currentText(),
+                 QString("ABATE POR QUILO"));  // the session's company first
     }
 
     // Previews the report and returns the texts of its first page.
@@ -138,7 +140,8 @@ private:
         });
         window_->B_Visualiza()->click();
         window_->activateWindow();
-        if (!QTest::qWaitForWindowActive(window_)) QTest::qFail("the window never came back", __FILE__, __LINE__);
+        if (!QTest::qWaitForWindowActive(window_))
+            QTest::qFail("the window never came back", __FILE__, __LINE__);
         return texts;
     }
 

@@ -5,21 +5,21 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QSignalSpy>
-#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "PurchaseFixtureV3.h"
 #include "controls/NumEdit.h"
 #include "controls/PesquisaGlobal5.h"
 #include "module/ModuleLifecycle.h"
-#include "platform/db/Query.h"
 #include "platform/app/LocalClock.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
+#include "platform/db/Query.h"
 #include "report/ReportViewer.h"
 #include "reportframe/Preview.h"
 #include "reports/RDemonstrativoCompraV3.h"
@@ -72,13 +72,17 @@ private slots:
         QCOMPARE(window_->cxDateEdit1()->date(), kNow.date());
         QCOMPARE(window_->cxDateEdit2()->date(), kNow.date());
         QStringList states;
-        for (int i = 0; i < window_->DBLookupComboBox2()->count(); ++i) states << window_->DBLookupComboBox2()->itemText(i);
+        for (int i = 0; i < window_->DBLookupComboBox2()->count(); ++i)
+            states << window_->DBLookupComboBox2()->itemText(i);
         QCOMPARE(states, (QStringList{"<Todos>", "MS", "sp"}));
         QCOMPARE(window_->DBLookupComboBox2()->currentText(), QString("<Todos>"));
         QVERIFY(window_->ChkBxDeduzirICMS()->isChecked());
         QVERIFY(!window_->chkImprimirMediaKGVivo()->isChecked());
-        for (controls::TNumEdit* f : {window_->NumEdit1(), window_->NumEdit3(), window_->NumEdit2()}) QCOMPARE(f->text(), QString("0"));
-        for (QLabel* l : {window_->lbpessoa(), window_->Label8(), window_->Label7()}) QCOMPARE(l->text(), QString("< Todas >"));
+        for (controls::TNumEdit* f :
+             {window_->NumEdit1(), window_->NumEdit3(), window_->NumEdit2()})
+            QCOMPARE(f->text(), QString("0"));
+        for (QLabel* l : {window_->lbpessoa(), window_->Label8(), window_->Label7()})
+            QCOMPARE(l->text(), QString("< Todas >"));
         QCOMPARE(window_->b_Pessoa()->toolTip(), QString("Pesquisa Pecuaristas"));
     }
 
@@ -86,14 +90,30 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a supplier") << "NumEdit1" << "1002" << "Pecuarista Dois";
-        QTest::newRow("all suppliers") << "NumEdit1" << "0" << "<Todos>";
-        QTest::newRow("no such supplier") << "NumEdit1" << "9999" << "";
-        QTest::newRow("a species") << "NumEdit3" << "2" << "VACA";
-        QTest::newRow("all species") << "NumEdit3" << "0" << "<Todas>";
-        QTest::newRow("a municipality") << "NumEdit2" << "2" << "ARAÇATUBA";
-        QTest::newRow("all municipalities") << "NumEdit2" << "0" << "<Todas>";
-        QTest::newRow("no such municipality") << "NumEdit2" << "77" << "";
+        QTest::newRow("a supplier") << "NumEdit1"
+                                    << "1002"
+                                    << "Pecuarista Dois";
+        QTest::newRow("all suppliers") << "NumEdit1"
+                                       << "0"
+                                       << "<Todos>";
+        QTest::newRow("no such supplier") << "NumEdit1"
+                                          << "9999"
+                                          << "";
+        QTest::newRow("a species") << "NumEdit3"
+                                   << "2"
+                                   << "VACA";
+        QTest::newRow("all species") << "NumEdit3"
+                                     << "0"
+                                     << "<Todas>";
+        QTest::newRow("a municipality") << "NumEdit2"
+                                        << "2"
+                                        << "ARAÇATUBA";
+        QTest::newRow("all municipalities") << "NumEdit2"
+                                            << "0"
+                                            << "<Todas>";
+        QTest::newRow("no such municipality") << "NumEdit2"
+                                              << "77"
+                                              << "";
     }
 
     void leavingACodeFieldLooksTheNameUp() {
@@ -101,7 +121,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, label);
         auto* edit = window_->findChild<controls::TNumEdit*>(field);
-        QLabel* shown = edit == window_->NumEdit1() ? window_->lbpessoa() : edit == window_->NumEdit3() ? window_->Label8() : window_->Label7();
+        QLabel* shown = edit == window_->NumEdit1()   ? window_->lbpessoa()
+                        : edit == window_->NumEdit3() ? window_->Label8()
+                                                      : window_->Label7();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         edit->selectAll();
@@ -115,14 +137,16 @@ private slots:
         // Cancelled: nothing changes.
         window_->NumEdit2()->setValue(1);
         window_->Label7()->setText("CAMPO GRANDE");
-        whileModal<controls::TF_PesquisaGlobal5>([](controls::TF_PesquisaGlobal5& d) { d.B_Cancela()->click(); });
+        whileModal<controls::TF_PesquisaGlobal5>(
+            [](controls::TF_PesquisaGlobal5& d) { d.B_Cancela()->click(); });
         window_->SpeedButton1()->click();
         QCOMPARE(window_->NumEdit2()->Value(), 1.0);
         QCOMPARE(window_->Label7()->text(), QString("CAMPO GRANDE"));
         // The municipality list keeps the database's order and ends with its "<Todas>" row.
         QStringList listed;
         whileModal<controls::TF_PesquisaGlobal5>([&](controls::TF_PesquisaGlobal5& d) {
-            for (int r = 0; r < d.Query().recordCount(); ++r) listed << d.Query().valueAt(r, 1).toString();
+            for (int r = 0; r < d.Query().recordCount(); ++r)
+                listed << d.Query().valueAt(r, 1).toString();
             d.Word_Search()->setText("ara");
             d.B_Localiza()->click();
         });
@@ -135,7 +159,8 @@ private slots:
         int allRows = -1;
         whileModal<controls::TF_PesquisaGlobal5>([&](controls::TF_PesquisaGlobal5& d) {
             allRows = 0;
-            for (int r = 0; r < d.Query().recordCount(); ++r) allRows += d.Query().valueAt(r, 1).toString() == "<Todas>";
+            for (int r = 0; r < d.Query().recordCount(); ++r)
+                allRows += d.Query().valueAt(r, 1).toString() == "<Todas>";
             d.Word_Search()->setText("vac");
             d.B_Localiza()->click();
         });
@@ -160,9 +185,12 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("bound");
         QTest::addColumn<int>("rows");
-        QTest::newRow("<Todos>") << "<Todos>" << "E" << 7;
-        QTest::newRow("MS") << "MS" << "MS" << 4;
-        QTest::newRow("sp") << "sp" << "sp" << 3;
+        QTest::newRow("<Todos>") << "<Todos>"
+                                 << "E" << 7;
+        QTest::newRow("MS") << "MS"
+                            << "MS" << 4;
+        QTest::newRow("sp") << "sp"
+                            << "sp" << 3;
     }
 
     void stateChoiceBindsTheState() {
@@ -180,7 +208,7 @@ private slots:
     void switchesReachTheQueryAndTheHeader_data() {
         QTest::addColumn<bool>("deduct");
         QTest::addColumn<bool>("liveAverages");
-        QTest::addColumn<double>("net");       // first line's VALOR_COMPRA
+        QTest::addColumn<double>("net");        // first line's VALOR_COMPRA
         QTest::addColumn<double>("perArroba");  // line 5 (live weight)
         QTest::newRow("defaults") << true << false << 3883.26 << 132.53;
         QTest::newRow("both switched") << false << true << 4412.80 << 101.67;
@@ -219,7 +247,9 @@ private slots:
         QVERIFY2(joined.contains("Empresa:|1 - Frigorífico Bom Boi"), qPrintable(joined));
         QVERIFY2(joined.contains("Linha de Produção:|ABATE BOVINOS"), qPrintable(joined));
         QVERIFY2(joined.contains("Periodo:|11/03/2024 a 11/03/2024"), qPrintable(joined));
-        QVERIFY2(joined.contains("Espécie:|2 - VACA|Pecuarista:|Todos|Município:|Todas|UF:|<Todos>"), qPrintable(joined));
+        QVERIFY2(
+            joined.contains("Espécie:|2 - VACA|Pecuarista:|Todos|Município:|Todas|UF:|<Todos>"),
+            qPrintable(joined));
         QVERIFY2(joined.contains("Usuário:|" + fixture_.secrets().userName), qPrintable(joined));
         QCOMPARE(window_->Q_Relatorio().recordCount(), 1);  // the one VACA line of 11/03
     }
@@ -244,7 +274,8 @@ private slots:
         bool previewShown = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(
+                                QApplication::activeModalWidget()) != nullptr;
         });
         watch.start(1);
         window_->B_Visualiza()->click();
@@ -257,10 +288,11 @@ private slots:
 
     void bothButtonsRunTheQueryAndPrintingNeverPreviews() {
         QTemporaryDir dir;
-        ui_->choosePrinting = [&](QPrinter& printer) {  // the user prints to a PDF file in the dialog
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(dir.filePath("printed.pdf"));
-        };
+        ui_->choosePrinting =
+            [&](QPrinter& printer) {  // the user prints to a PDF file in the dialog
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(dir.filePath("printed.pdf"));
+            };
         setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 11));
         QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
         previewedTexts();
@@ -268,7 +300,8 @@ private slots:
         bool previewShown = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(
+                                QApplication::activeModalWidget()) != nullptr;
         });
         watch.start(1);
         window_->B_Imprime()->click();
@@ -280,7 +313,8 @@ private slots:
         QProcess text;
         text.start("pdftotext", {dir.filePath("printed.pdf"), "-"});
         QVERIFY(text.waitForFinished());
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("Demonstrativo de Compras"));
+        QVERIFY(
+            QString::fromUtf8(text.readAllStandardOutput()).contains("Demonstrativo de Compras"));
     }
 
 private:

@@ -4,11 +4,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "PurchaseFixture.h"
@@ -85,7 +85,8 @@ private slots:
         const QString buttonInEnglish = window_->B_Sair()->text();
         dispatcher.setActiveLanguage(previous);
         QCOMPARE(titles, QStringList(3, "Demonstrativo de Compras"));
-        QCOMPARE(buttonInEnglish, QString("E&xit"));  // the rest of the window still follows the language
+        QCOMPARE(buttonInEnglish,
+                 QString("E&xit"));  // the rest of the window still follows the language
     }
 
     void pageFooterNamesTheDatabaseUser() {
@@ -103,9 +104,12 @@ private slots:
     void leavingACodeFieldLooksTheNameUp_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a supplier") << "1002" << "Pecuarista Dois";
-        QTest::newRow("all") << "0" << "<Todos>";
-        QTest::newRow("no such supplier") << "9999" << "";
+        QTest::newRow("a supplier") << "1002"
+                                    << "Pecuarista Dois";
+        QTest::newRow("all") << "0"
+                             << "<Todos>";
+        QTest::newRow("no such supplier") << "9999"
+                                          << "";
     }
 
     void leavingACodeFieldLooksTheNameUp() {
@@ -143,7 +147,8 @@ private slots:
         // Cancelled: nothing changes.
         window_->NumEditFornecedor()->setValue(1001);
         window_->lbpessoa()->setText("Pecuarista Um");
-        whileModal<controls::TF_PesquisaGlobal5>([](controls::TF_PesquisaGlobal5& d) { d.B_Cancela()->click(); });
+        whileModal<controls::TF_PesquisaGlobal5>(
+            [](controls::TF_PesquisaGlobal5& d) { d.B_Cancela()->click(); });
         window_->b_Pessoa()->click();
         QCOMPARE(window_->NumEditFornecedor()->Value(), 1001.0);
         QCOMPARE(window_->lbpessoa()->text(), QString("Pecuarista Um"));
@@ -174,7 +179,8 @@ private slots:
         bool previewShown = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(
+                                QApplication::activeModalWidget()) != nullptr;
         });
         watch.start(1);
         window_->B_Visualiza()->click();
@@ -189,8 +195,10 @@ private slots:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("outputFile");  // where the print dialog sends the pages
         QTest::addColumn<QString>("message");
-        QTest::newRow("dialog cancelled: nothing printed") << false << "" << "";
-        QTest::newRow("printed to a PDF file") << true << "printed.pdf" << "";
+        QTest::newRow("dialog cancelled: nothing printed") << false << ""
+                                                           << "";
+        QTest::newRow("printed to a PDF file") << true << "printed.pdf"
+                                               << "";
         QTest::newRow("printer fails: said in Portuguese") << true << "no/such/folder/printed.pdf"
                                                            << "Não foi possível imprimir";
     }
@@ -212,7 +220,8 @@ private slots:
         bool previewShown = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(QApplication::activeModalWidget()) != nullptr;
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(
+                                QApplication::activeModalWidget()) != nullptr;
         });
         watch.start(1);
         window_->B_Imprime()->click();
@@ -232,7 +241,8 @@ private slots:
         QProcess text;
         text.start("pdftotext", {dir.filePath("printed.pdf"), "-"});
         QVERIFY(text.waitForFinished());
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("Demonstrativo de Compra de Matéria-Prima"));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains("Demonstrativo de Compra de Matéria-Prima"));
     }
 
 private:

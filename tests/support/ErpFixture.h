@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/sqlite/SqliteConnection.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <functional>
 
 namespace testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 #include "platform/app/Ui.h"
 

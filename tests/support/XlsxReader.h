@@ -42,7 +42,8 @@ for ws in wb.worksheets:
 json.dump(sheets, sys.stdout)
 )PY";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
     python.waitForFinished(60000);
     XlsxContents contents;
     if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
@@ -65,7 +66,8 @@ json.dump(sheets, sys.stdout)
                 else if (o.contains(QStringLiteral("float")))
                     row << QVariant(o[QStringLiteral("float")].toDouble());
                 else if (o.contains(QStringLiteral("date")))
-                    row << QVariant(QDateTime::fromString(o[QStringLiteral("date")].toString(), Qt::ISODate));
+                    row << QVariant(
+                        QDateTime::fromString(o[QStringLiteral("date")].toString(), Qt::ISODate));
                 else if (o.contains(QStringLiteral("bool")))
                     row << QVariant(o[QStringLiteral("bool")].toBool());
                 else

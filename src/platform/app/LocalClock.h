@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QDateTime>
+#include <functional>
 
 namespace app {
 

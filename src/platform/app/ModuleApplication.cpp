@@ -13,14 +13,18 @@ namespace {
 ModuleApplication* g_instance = nullptr;
 }
 
-ModuleApplication::ModuleApplication() { g_instance = this; }
+ModuleApplication::ModuleApplication() {
+    g_instance = this;
+}
 
 ModuleApplication::~ModuleApplication() {
     delete applicationWindow_.data();  // and with it every window the module still owns
     if (g_instance == this) g_instance = nullptr;
 }
 
-ModuleApplication* ModuleApplication::instance() { return g_instance; }
+ModuleApplication* ModuleApplication::instance() {
+    return g_instance;
+}
 
 QWidget* ModuleApplication::applicationWindow() {
     if (!applicationWindow_) {

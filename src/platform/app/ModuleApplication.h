@@ -1,10 +1,10 @@
 #pragma once
 
-#include <exception>
-#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
+#include <functional>
 
 namespace app {
 

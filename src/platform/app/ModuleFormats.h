@@ -26,7 +26,8 @@ public:
     void useSystemNumberSeparators();
 
     QString dateToText(const QDate& d) const { return d.toString(shortDateFormat_); }
-    // Whole-number digits with the thousands separator every three digits ("1234567" -> "1.234.567").
+    // Whole-number digits with the thousands separator every three digits ("1234567" ->
+    // "1.234.567").
     QString groupThousands(QString digits) const {
         for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, thousands_);
         return digits;

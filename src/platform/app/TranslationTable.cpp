@@ -9,7 +9,8 @@ namespace app {
 void TranslationTable::apply(int language) const {
     if (!window_ || language < 1 || language > 3) return;
     for (const Entry& e : entries_) {
-        QObject* target = e.objectName.isEmpty() ? window_.data() : window_->findChild<QObject*>(e.objectName);
+        QObject* target =
+            e.objectName.isEmpty() ? window_.data() : window_->findChild<QObject*>(e.objectName);
         if (target) target->setProperty(e.property, QVariant(e.texts[language - 1]));
     }
 }

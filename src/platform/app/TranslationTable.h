@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
-#include <vector>
 #include <QPointer>
 #include <QString>
+#include <array>
+#include <vector>
 
 class QObject;
 
@@ -26,7 +26,8 @@ public:
 
     // A later entry for the same object and property replaces the earlier one, so a window
     // derived from a base overrides the base's texts (its own title, say).
-    void add(const QString& objectName, const char* property, const QString& pt, const QString& es, const QString& en) {
+    void add(const QString& objectName, const char* property, const QString& pt, const QString& es,
+             const QString& en) {
         for (Entry& e : entries_)
             if (e.objectName == objectName && qstrcmp(e.property, property) == 0) {
                 e.texts = {pt, es, en};

@@ -41,7 +41,9 @@ public:
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
     }
-    void setClipboardText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    void setClipboardText(const QString& text) override {
+        QGuiApplication::clipboard()->setText(text);
+    }
     QString clipboardText() const override { return QGuiApplication::clipboard()->text(); }
     void setBusyCursor(bool busy) override {
         if (busy)
@@ -62,7 +64,8 @@ public:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
-    QString saveFileName(const QString& fileName, const QString& defaultSuffix, QWidget* parent) override {
+    QString saveFileName(const QString& fileName, const QString& defaultSuffix,
+                         QWidget* parent) override {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -72,7 +75,9 @@ public:
         if (dialog.exec() != QDialog::Accepted) return {};
         return dialog.selectedFiles().value(0);
     }
-    bool openWithDesktop(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool openWithDesktop(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
     bool startProgram(const QString& program, const QStringList& arguments) override {
         const QString executable = QStandardPaths::findExecutable(program);
         return !executable.isEmpty() && QProcess::startDetached(executable, arguments);
@@ -81,7 +86,9 @@ public:
 
 }  // namespace
 
-void setDialogLanguage(int language) { g_dialogLanguage = language >= 1 && language <= 3 ? language : 1; }
+void setDialogLanguage(int language) {
+    g_dialogLanguage = language >= 1 && language <= 3 ? language : 1;
+}
 
 QString dialogTitle(Icon icon) {
     const bool spanish = g_dialogLanguage == 2;
@@ -116,6 +123,8 @@ ScopedUiServices::ScopedUiServices(UiServices& replacement) : previous_(installe
     installed() = &replacement;
 }
 
-ScopedUiServices::~ScopedUiServices() { installed() = previous_; }
+ScopedUiServices::~ScopedUiServices() {
+    installed() = previous_;
+}
 
 }  // namespace ui

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 class QPrinter;
@@ -24,11 +24,13 @@ public:
     // The print dialog (printer and page range); false when cancelled.
     virtual bool printSetup(QPrinter& printer, QWidget* parent) = 0;
     // A box with the buttons Yes and No; true for Yes.
-    virtual bool question(Icon icon, const QString& title, const QString& text, QWidget* parent) = 0;
+    virtual bool question(Icon icon, const QString& title, const QString& text,
+                          QWidget* parent) = 0;
     // The file-save dialog, starting at `fileName`; a name typed without extension gets
     // `defaultSuffix`. Returns the chosen path, empty when cancelled. It does not ask about an
     // existing file: the caller decides.
-    virtual QString saveFileName(const QString& fileName, const QString& defaultSuffix, QWidget* parent) = 0;
+    virtual QString saveFileName(const QString& fileName, const QString& defaultSuffix,
+                                 QWidget* parent) = 0;
     // Opens a file in the desktop's default application for it; false when none took it.
     virtual bool openWithDesktop(const QString& path) = 0;
     // Starts `program` detached; false when it is not installed or does not start.

@@ -13,7 +13,8 @@ namespace db {
 class Connection {
 public:
     virtual ~Connection() = default;
-    [[nodiscard]] virtual ResultSet execute(const QString& oracleSql, const ParamValues& params) = 0;
+    [[nodiscard]] virtual ResultSet execute(const QString& oracleSql,
+                                            const ParamValues& params) = 0;
     // A borrowed session belongs to the host: closing the Connection lets go of it, never ends it.
     [[nodiscard]] virtual bool isBorrowed() const = 0;
     // Logs the session on as `user`. Throws DatabaseError ("ORA-01017: invalid username/password;

@@ -31,7 +31,9 @@ Database::~Database() {
     std::erase(registry(), this);
 }
 
-void Database::setParams(const QStringList& lines) { params_ = lines; }
+void Database::setParams(const QStringList& lines) {
+    params_ = lines;
+}
 
 QString Database::param(const QString& key) const {
     for (const QString& line : params_) {
@@ -55,14 +57,16 @@ void Database::open() {
     if (connection_) return;
     if (opener_) {
         opener_(*this);
-        if (!connection_) throw DatabaseError(QStringLiteral("Database %1 did not open").arg(name_));
+        if (!connection_)
+            throw DatabaseError(QStringLiteral("Database %1 did not open").arg(name_));
         return;
     }
     openWith(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
              param(QStringLiteral("PASSWORD")));
 }
 
-void Database::openWith(const QString& serverName, const QString& userName, const QString& password) {
+void Database::openWith(const QString& serverName, const QString& userName,
+                        const QString& password) {
     if (connection_) return;
     if (serverName.isEmpty())
         throw DatabaseError(QStringLiteral("ORA-12162: no database named in \"SERVER NAME\""));
@@ -99,6 +103,8 @@ void Database::attachDataSet(Query* q) {
     if (std::find(dataSets_.begin(), dataSets_.end(), q) == dataSets_.end()) dataSets_.push_back(q);
 }
 
-void Database::detachDataSet(Query* q) { std::erase(dataSets_, q); }
+void Database::detachDataSet(Query* q) {
+    std::erase(dataSets_, q);
+}
 
 }  // namespace db

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
-#include <QString>
-#include <QStringList>
 
 #include "Connection.h"
 #include "ConnectionFactory.h"
@@ -49,7 +49,9 @@ public:
     void close();
     [[nodiscard]] bool connected() const { return connection_ != nullptr; }
 
-    void setAfterConnect(std::function<void(Database&)> handler) { afterConnect_ = std::move(handler); }
+    void setAfterConnect(std::function<void(Database&)> handler) {
+        afterConnect_ = std::move(handler);
+    }
 
     // The open connection; opens by itself first when needed.
     Connection& connection();

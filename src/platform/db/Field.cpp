@@ -8,15 +8,25 @@
 
 namespace db {
 
-QString Field::fieldName() const { return query_->column(index_).name; }
-FieldType Field::dataType() const { return query_->column(index_).type; }
-QString Field::displayLabel() const { return query_->displayLabel(index_); }
+QString Field::fieldName() const {
+    return query_->column(index_).name;
+}
+FieldType Field::dataType() const {
+    return query_->column(index_).type;
+}
+QString Field::displayLabel() const {
+    return query_->displayLabel(index_);
+}
 void Field::setDisplayLabel(const QString& label) {
     const_cast<Query*>(query_)->setDisplayLabel(index_, label);
 }
 
-QVariant Field::value() const { return query_->valueAt(query_->recNo(), index_); }
-bool Field::isNull() const { return value().isNull(); }
+QVariant Field::value() const {
+    return query_->valueAt(query_->recNo(), index_);
+}
+bool Field::isNull() const {
+    return value().isNull();
+}
 
 double Field::asFloat() const {
     const QVariant v = value();
@@ -25,8 +35,9 @@ double Field::asFloat() const {
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                                    .arg(v.toString(), fieldName()));
+            throw DatabaseError(
+                QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                    .arg(v.toString(), fieldName()));
         return d;
     }
     return v.toDouble();

@@ -8,7 +8,9 @@ namespace db {
 Query::Query(const QString& databaseName, QObject* parent)
     : QObject(parent), databaseName_(databaseName) {}
 
-Query::~Query() { close(); }
+Query::~Query() {
+    close();
+}
 
 QStringList& Query::editSql() {
     close();
@@ -62,9 +64,13 @@ void Query::run(bool expectRows) {
     emit opened();
 }
 
-void Query::open() { run(true); }
+void Query::open() {
+    run(true);
+}
 
-void Query::execSql() { run(false); }
+void Query::execSql() {
+    run(false);
+}
 
 void Query::close() {
     if (!active_) return;
@@ -114,7 +120,8 @@ void Query::moveTo(int row) {
 }
 
 void Query::requireActive() const {
-    if (!active_) throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!active_)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 Field Query::field(int index) const {
@@ -141,7 +148,9 @@ QVariant Query::valueAt(int row, int column) const {
     return result_.rows[row][column];
 }
 
-QString Query::displayLabel(int column) const { return labels_.value(column); }
+QString Query::displayLabel(int column) const {
+    return labels_.value(column);
+}
 
 void Query::setDisplayLabel(int column, const QString& label) {
     if (column >= 0 && column < labels_.size()) labels_[column] = label;

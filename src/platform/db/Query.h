@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <QDate>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "Field.h"
 #include "ResultSet.h"
@@ -19,7 +19,8 @@ class Database;
 class Query : public QObject {
     Q_OBJECT
 public:
-    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
+    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"),
+                   QObject* parent = nullptr);
     ~Query() override;
 
     // The statement's lines; reading them changes nothing.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <utility>
-#include <vector>
 #include <QString>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 namespace db {
 

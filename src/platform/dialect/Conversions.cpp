@@ -5,8 +5,8 @@
 // gets a conversion call: ora_num (text to number, ORA-01722 when it is none; computed numbers to
 // 15 significant digits) or ora_date (text in the session's format to a date). Columns of the
 // known type are never wrapped, so their indexes stay usable.
-#include <span>
 #include <QRegularExpression>
+#include <span>
 
 #include "Rewrites.h"
 
@@ -25,7 +25,8 @@ bool isComparison(const Node& n) {
 }
 
 bool isArithmetic(const Node& n) {
-    return n.isAtomSymbol(u"+") || n.isAtomSymbol(u"-") || n.isAtomSymbol(u"*") || n.isAtomSymbol(u"/");
+    return n.isAtomSymbol(u"+") || n.isAtomSymbol(u"-") || n.isAtomSymbol(u"*") ||
+           n.isAtomSymbol(u"/");
 }
 
 // Nodes between two of these form one expression.
@@ -51,10 +52,12 @@ using Span = std::span<const Node>;
 ValueType typeOf(Span e, const Catalog& catalog);
 
 ValueType callType(const Node& n, const Catalog& catalog) {
-    static const QStringList numbers = {"count", "sum", "avg", "abs", "ora_round", "ora_length",
-                                        "ora_instr", "ora_divisor", "ora_num", "ora_date_diff"};
-    static const QStringList texts = {"ora_concat", "ora_trim", "ora_ltrim", "ora_rtrim", "ora_substr",
-                                      "ora_upper",  "ora_lower", "ora_to_char", "ora_user"};
+    static const QStringList numbers = {"count",     "sum",          "avg",       "abs",
+                                        "ora_round", "ora_length",   "ora_instr", "ora_divisor",
+                                        "ora_num",   "ora_date_diff"};
+    static const QStringList texts = {"ora_concat", "ora_trim",    "ora_ltrim",
+                                      "ora_rtrim",  "ora_substr",  "ora_upper",
+                                      "ora_lower",  "ora_to_char", "ora_user"};
     static const QStringList dates = {"ora_sysdate", "ora_to_date", "ora_date", "ora_date_add"};
     static const QStringList firstKnown = {"max", "min", "ifnull", "coalesce"};
     const QString& name = n.functionName();
@@ -77,12 +80,13 @@ ValueType callType(const Node& n, const Catalog& catalog) {
 // The first item of a SELECT list (without the alias the naming rewrite added).
 ValueType firstSelectItemType(const Sequence& query, const Catalog& catalog) {
     std::size_t i = 1;
-    while (i < query.size() && (query[i].isAtomKeyword(u"DISTINCT") || query[i].isAtomKeyword(u"ALL") ||
-                                query[i].isAtomKeyword(u"UNIQUE")))
+    while (i < query.size() &&
+           (query[i].isAtomKeyword(u"DISTINCT") || query[i].isAtomKeyword(u"ALL") ||
+            query[i].isAtomKeyword(u"UNIQUE")))
         ++i;
     std::size_t end = i;
-    while (end < query.size() && !query[end].isAtomSymbol(u",") && !query[end].isAtomKeyword(u"FROM") &&
-           !query[end].isAtomKeyword(u"AS"))
+    while (end < query.size() && !query[end].isAtomSymbol(u",") &&
+           !query[end].isAtomKeyword(u"FROM") && !query[end].isAtomKeyword(u"AS"))
         ++end;
     return typeOf(Span(query).subspan(i, end - i), catalog);
 }
@@ -148,7 +152,8 @@ bool isComputed(Span e) {
 }
 
 bool isPlainSqlNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     return re.match(text).hasMatch();
 }
 
@@ -213,8 +218,8 @@ Additive additiveTerms(Sequence& e) {
     Additive a;
     a.terms.emplace_back();
     for (std::size_t k = 0; k < e.size(); ++k) {
-        const bool binary = (e[k].isAtomSymbol(u"+") || e[k].isAtomSymbol(u"-")) && k > 0 &&
-                            e[k - 1].isOperand();
+        const bool binary =
+            (e[k].isAtomSymbol(u"+") || e[k].isAtomSymbol(u"-")) && k > 0 && e[k - 1].isOperand();
         if (binary) {
             a.ops.push_back(e[k].token().text);
             a.terms.emplace_back();
@@ -300,14 +305,17 @@ std::vector<Piece> pieces(Sequence& s) {
             continue;
         }
         // Two operands side by side (a value and its alias) belong to different expressions.
-        if (out.empty() || out.back().separator || (n.isOperand() && out.back().nodes.back().isOperand()))
+        if (out.empty() || out.back().separator ||
+            (n.isOperand() && out.back().nodes.back().isOperand()))
             out.emplace_back();
         out.back().nodes.push_back(std::move(n));
     }
     return out;
 }
 
-bool isKeywordPiece(const Piece& p, QStringView k) { return p.separator && p.nodes[0].isAtomKeyword(k); }
+bool isKeywordPiece(const Piece& p, QStringView k) {
+    return p.separator && p.nodes[0].isAtomKeyword(k);
+}
 
 // IN ( a, b, c ): the list items, unless the group is a query.
 std::vector<Sequence> splitList(Sequence& children) {
@@ -414,7 +422,8 @@ void insertValues(Sequence& s, const Catalog& catalog) {
             const ValueType column = typeOf(columns[k], catalog);
             const ValueType value = typeOf(values[k], catalog);
             if (column == ValueType::Date) toDate(values[k], value);
-            if (column == ValueType::Number && value != ValueType::Number) toNumber(values[k], value);
+            if (column == ValueType::Number && value != ValueType::Number)
+                toNumber(values[k], value);
         }
     }
     s[3].children() = joinList(columns);

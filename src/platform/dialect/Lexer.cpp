@@ -27,8 +27,12 @@ QString readQuoted(const QString& sql, int& i, QChar quote, const QString& unter
     }
 }
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 }  // namespace
 
@@ -51,10 +55,11 @@ std::vector<Token> tokenize(const QString& sql) {
             if (close < 0) throw UnsupportedSql(QStringLiteral("unterminated comment"), start);
             i = close + 2;
         } else if (c == u'\'') {
-            push(TokenKind::String, readQuoted(sql, i, u'\'', QStringLiteral("unterminated string")), start);
+            push(TokenKind::String,
+                 readQuoted(sql, i, u'\'', QStringLiteral("unterminated string")), start);
         } else if (c == u'"') {
-            push(TokenKind::QuotedIdentifier, readQuoted(sql, i, u'"', QStringLiteral("unterminated quoted name")),
-                 start);
+            push(TokenKind::QuotedIdentifier,
+                 readQuoted(sql, i, u'"', QStringLiteral("unterminated quoted name")), start);
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
             while (i < n && (sql[i].isDigit() || sql[i] == u'.')) ++i;
             if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {

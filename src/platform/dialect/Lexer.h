@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <QString>
+#include <vector>
 
 #include "Token.h"
 

@@ -17,7 +17,9 @@ namespace dialect::rewrites {
 
 namespace {
 
-bool isMarker(const Node& n) { return n.isAtomSymbol(u"(+)"); }
+bool isMarker(const Node& n) {
+    return n.isAtomSymbol(u"(+)");
+}
 
 [[noreturn]] void refuse(const QString& why, int position) {
     throw UnsupportedSql(QStringLiteral("outer-join marker (+) %1").arg(why), position);
@@ -34,8 +36,8 @@ bool containsMarker(const Sequence& s) {
 }
 
 bool isClauseEnd(const Node& n) {
-    static const QStringList ends = {"GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT",
-                                     "EXCEPT", "CONNECT", "START", "FOR"};
+    static const QStringList ends = {"GROUP",     "ORDER",  "HAVING",  "UNION", "MINUS",
+                                     "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"};
     return n.kind() == Node::Kind::Atom && n.token().kind == TokenKind::Keyword &&
            ends.contains(n.token().text);
 }
@@ -151,7 +153,8 @@ void rewriteQuery(Sequence& s) {
     if (selects != 1 || from == s.size() || where == s.size())
         refuse(QStringLiteral("outside the WHERE of a single query"), markerAt);
     for (std::size_t k = 0; k < s.size(); ++k)
-        if (isMarker(s[k]) && (k < where || k >= end)) refuse(QStringLiteral("outside the WHERE"), s[k].begin);
+        if (isMarker(s[k]) && (k < where || k >= end))
+            refuse(QStringLiteral("outside the WHERE"), s[k].begin);
 
     const int wherePos = s[where].begin;
     bool hasOr = false;
@@ -162,8 +165,10 @@ void rewriteQuery(Sequence& s) {
     QHash<QString, int> itemOf;
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (items[k].key.isEmpty()) continue;
-        if (itemOf.contains(items[k].key)) itemOf[items[k].key] = -1;  // ambiguous
-        else itemOf.insert(items[k].key, int(k));
+        if (itemOf.contains(items[k].key))
+            itemOf[items[k].key] = -1;  // ambiguous
+        else
+            itemOf.insert(items[k].key, int(k));
     }
     QHash<QString, Sequence> on;  // outer table -> its ON conditions
     QHash<QString, QSet<QString>> needs;
@@ -176,7 +181,8 @@ void rewriteQuery(Sequence& s) {
         }
         const int at = c.empty() ? wherePos : c.front().begin;
         OuterCondition oc = takeMarkers(c);
-        if (itemOf.value(oc.table, -1) < 0) refuse(QStringLiteral("on a table not named once in FROM"), at);
+        if (itemOf.value(oc.table, -1) < 0)
+            refuse(QStringLiteral("on a table not named once in FROM"), at);
         if (!on.contains(oc.table)) outerOrder << oc.table;
         appendAnd(on[oc.table], c, at);
         needs[oc.table].unite(oc.others);
@@ -188,7 +194,9 @@ void rewriteQuery(Sequence& s) {
     bool firstItem = true;
     for (FromItem& item : items) {
         if (on.contains(item.key)) continue;
-        if (!firstItem) rebuilt.push_back(Node::atom(Token{TokenKind::Symbol, QStringLiteral(","), wherePos, 0}));
+        if (!firstItem)
+            rebuilt.push_back(
+                Node::atom(Token{TokenKind::Symbol, QStringLiteral(","), wherePos, 0}));
         for (Node& n : item.nodes) rebuilt.push_back(std::move(n));
         firstItem = false;
     }
@@ -200,7 +208,8 @@ void rewriteQuery(Sequence& s) {
         qsizetype next = -1;
         for (qsizetype k = 0; k < outerOrder.size() && next < 0; ++k) {
             bool ready = true;
-            for (const QString& t : needs[outerOrder[k]]) ready &= !on.contains(t) || placed.contains(t);
+            for (const QString& t : needs[outerOrder[k]])
+                ready &= !on.contains(t) || placed.contains(t);
             if (ready) next = k;
         }
         if (next < 0) refuse(QStringLiteral("joining tables in a circle"), markerAt);

@@ -24,16 +24,16 @@ Node keyword(const QString& k, int position = 0) {
 
 void aliasSelectItems(Sequence& seq, const QString& originalText) {
     forEachSequence(seq, [&](Sequence& s) {
-        static const QStringList itemListEnd = {"FROM",  "UNION", "INTERSECT", "MINUS", "EXCEPT",
+        static const QStringList itemListEnd = {"FROM",  "UNION", "INTERSECT", "MINUS",  "EXCEPT",
                                                 "ORDER", "WHERE", "GROUP",     "HAVING", "INTO"};
         // Names to add after an item, by index; added in one pass so that long lists stay linear.
         std::vector<std::pair<std::size_t, Node>> additions;
         for (std::size_t k = 0; k < s.size(); ++k) {
             if (!s[k].isAtomKeyword(u"SELECT")) continue;
             std::size_t first = k + 1;
-            while (first < s.size() && (s[first].isAtomKeyword(u"DISTINCT") ||
-                                        s[first].isAtomKeyword(u"ALL") ||
-                                        s[first].isAtomKeyword(u"UNIQUE")))
+            while (first < s.size() &&
+                   (s[first].isAtomKeyword(u"DISTINCT") || s[first].isAtomKeyword(u"ALL") ||
+                    s[first].isAtomKeyword(u"UNIQUE")))
                 ++first;
             std::size_t last = first;
             while (last < s.size() && !(s[last].kind() == Node::Kind::Atom &&
@@ -72,7 +72,8 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                 }
                 const int pos = lastNode.end;
                 additions.emplace_back(b, keyword(QStringLiteral("AS"), pos));
-                additions.emplace_back(b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
+                additions.emplace_back(
+                    b, Node::atom(makeToken(TokenKind::QuotedIdentifier, name, pos)));
             }
         }
         if (additions.empty()) return;
@@ -103,10 +104,8 @@ Node routineCall(Node& n, const Catalog& catalog) {
     std::vector<Sequence> args =
         n.kind() == Node::Kind::Call ? std::move(n.args()) : std::vector<Sequence>{};
     if (static_cast<int>(args.size()) != sig->parameterCount)
-        throw UnsupportedSql(QStringLiteral("%1 takes %2 argument(s)")
-                                 .arg(name)
-                                 .arg(sig->parameterCount),
-                             n.begin);
+        throw UnsupportedSql(
+            QStringLiteral("%1 takes %2 argument(s)").arg(name).arg(sig->parameterCount), n.begin);
     return Node::function(sqliteObjectName(name), std::move(args), n.begin, n.end);
 }
 
@@ -157,7 +156,8 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
             } else if (n.dottedName().parts.size() == 2) {
                 n.dottedName() = DottedName{QStringList{sqliteObjectName(name)}, {false}};
             } else {
-                throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
+                throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name),
+                                     n.begin);
             }
         }
     });
@@ -211,8 +211,8 @@ void mapFunctions(Sequence& seq) {
             if (!rule) throw UnsupportedSql(QStringLiteral("function %1").arg(name), n.begin);
             const int argc = static_cast<int>(n.args().size());
             if (argc < rule->minArgs || (rule->maxArgs >= 0 && argc > rule->maxArgs))
-                throw UnsupportedSql(
-                    QStringLiteral("%1 with %2 argument(s)").arg(name).arg(argc), n.begin);
+                throw UnsupportedSql(QStringLiteral("%1 with %2 argument(s)").arg(name).arg(argc),
+                                     n.begin);
             switch (rule->rewrite) {
                 case oracle::FunctionRule::Rewrite::DecodeToCase:
                     n = decodeToCase(n);
@@ -247,7 +247,8 @@ void divisionInDecimals(Sequence& seq) {
             if (end + 1 < s.size() && s[end].isAtomKeyword(u"OVER") &&
                 s[end + 1].kind() == Node::Kind::Group)
                 end += 2;
-            Sequence divisor(std::make_move_iterator(s.begin() + i + 1), std::make_move_iterator(s.begin() + end));
+            Sequence divisor(std::make_move_iterator(s.begin() + i + 1),
+                             std::make_move_iterator(s.begin() + end));
             const int pos = s[i].begin;
             s.erase(s.begin() + i + 1, s.begin() + end);
             s.insert(s.begin() + i + 1, Node::function(QStringLiteral("ora_divisor"),
@@ -297,7 +298,8 @@ Sequence foldAdditiveChain(Sequence segment) {
     std::vector<QString> ops;
     for (std::size_t k = 0; k < segment.size(); ++k) {
         Node& n = segment[k];
-        const bool binary = isAdditive(n) && !terms.back().empty() && terms.back().back().isOperand();
+        const bool binary =
+            isAdditive(n) && !terms.back().empty() && terms.back().back().isOperand();
         if (binary) {
             ops.push_back(n.token().text);
             terms.emplace_back();
@@ -399,7 +401,8 @@ void nullOrdering(Sequence& seq) {
                     hasNulls |= s[end].isAtomKeyword(u"NULLS");
                     ++end;
                 }
-                if (end > i && !hasNulls) additions.emplace_back(end, s[end - 1].isAtomKeyword(u"DESC"));
+                if (end > i && !hasNulls)
+                    additions.emplace_back(end, s[end - 1].isAtomKeyword(u"DESC"));
                 if (end >= s.size() || !s[end].isAtomSymbol(u",")) break;
                 i = end + 1;
             }
@@ -412,7 +415,9 @@ void nullOrdering(Sequence& seq) {
             while (next < additions.size() && additions[next].first == j) {
                 const int pos = out.back().end;
                 out.push_back(keyword(QStringLiteral("NULLS"), pos));
-                out.push_back(keyword(additions[next++].second ? QStringLiteral("FIRST") : QStringLiteral("LAST"), pos));
+                out.push_back(keyword(
+                    additions[next++].second ? QStringLiteral("FIRST") : QStringLiteral("LAST"),
+                    pos));
             }
             if (j < s.size()) out.push_back(std::move(s[j]));
         }

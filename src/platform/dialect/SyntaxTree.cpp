@@ -127,7 +127,8 @@ private:
                 seq.push_back(groupNode());
             } else if (tok.isKeyword(u"CASE")) {
                 seq.push_back(caseNode());
-            } else if (tok.kind == TokenKind::Identifier || tok.kind == TokenKind::QuotedIdentifier) {
+            } else if (tok.kind == TokenKind::Identifier ||
+                       tok.kind == TokenKind::QuotedIdentifier) {
                 const bool afterInto = !seq.empty() && seq.back().isAtomKeyword(u"INTO");
                 seq.push_back(nameOrCall(afterInto));
             } else {
@@ -164,8 +165,8 @@ private:
             end = part.end();
             if (i_ + 1 < t_.size() && t_[i_].isSymbol(u".")) {
                 const Token& next = t_[i_ + 1];
-                if (next.kind == TokenKind::Identifier || next.kind == TokenKind::QuotedIdentifier ||
-                    next.kind == TokenKind::Keyword) {
+                if (next.kind == TokenKind::Identifier ||
+                    next.kind == TokenKind::QuotedIdentifier || next.kind == TokenKind::Keyword) {
                     ++i_;
                     continue;
                 }
@@ -235,7 +236,9 @@ QString tokenText(const Token& t) {
 
 }  // namespace
 
-Sequence parse(const std::vector<Token>& tokens) { return Parser(tokens).statement(); }
+Sequence parse(const std::vector<Token>& tokens) {
+    return Parser(tokens).statement();
+}
 
 QString toSql(const Node& node) {
     switch (node.kind()) {

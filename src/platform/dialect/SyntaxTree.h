@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <variant>
 #include <vector>
-#include <QString>
-#include <QStringList>
 
 #include "Token.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <QString>
+#include <vector>
 
 namespace dialect {
 
@@ -9,17 +9,17 @@ namespace dialect {
 struct BlockStep {
     enum class Kind { ProcedureCall, Statement };
     Kind kind = Kind::Statement;
-    QString routine;                  // ProcedureCall: Oracle name of the procedure
-    std::vector<QString> arguments;   // ProcedureCall: SQLite expressions
-    QString sql;                      // Statement: SQLite text
+    QString routine;                 // ProcedureCall: Oracle name of the procedure
+    std::vector<QString> arguments;  // ProcedureCall: SQLite expressions
+    QString sql;                     // Statement: SQLite text
 };
 
 struct Translation {
     enum class Kind { Statement, Block, SetRole };
     Kind kind = Kind::Statement;
-    QString sql;                    // Statement
-    std::vector<BlockStep> steps;   // Block
-    QString role;                   // SetRole (the password is never kept in a translation)
+    QString sql;                   // Statement
+    std::vector<BlockStep> steps;  // Block
+    QString role;                  // SetRole (the password is never kept in a translation)
 };
 
 }  // namespace dialect

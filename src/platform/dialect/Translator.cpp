@@ -99,7 +99,9 @@ BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& te
         std::vector<Sequence> noArgs;
         std::vector<Sequence>& args = call.kind() == Node::Kind::Call ? call.args() : noArgs;
         const std::optional<RoutineSignature> sig = catalog.routine(name);
-        if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), first.position);
+        if (!sig)
+            throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name),
+                                 first.position);
         if (sig->isFunction)
             throw UnsupportedSql(QStringLiteral("function %1 called as a procedure").arg(name),
                                  first.position);
@@ -151,7 +153,8 @@ bool Translator::isSetRole(const QString& oracleSql) {
 
 QString Translator::rolePassword(const QString& oracleSql) {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*SET\\s+ROLE\\s+\\S+\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|[^\\s;]+)\\s*;?\\s*$"),
+        QStringLiteral(
+            "^\\s*SET\\s+ROLE\\s+\\S+\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|[^\\s;]+)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(oracleSql);
     if (!m.hasMatch()) return {};
@@ -163,11 +166,13 @@ QString Translator::rolePassword(const QString& oracleSql) {
 Translation Translator::translate(const QString& oracleSql) const {
     if (isSetRole(oracleSql)) {
         static const QRegularExpression re(
-            QStringLiteral("^\\s*SET\\s+ROLE\\s+([A-Za-z_][A-Za-z0-9_$#]*)\\s+IDENTIFIED\\s+BY\\s+\\S"),
+            QStringLiteral(
+                "^\\s*SET\\s+ROLE\\s+([A-Za-z_][A-Za-z0-9_$#]*)\\s+IDENTIFIED\\s+BY\\s+\\S"),
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = re.match(oracleSql);
         // Never quote the statement: it carries the role password.
-        if (!m.hasMatch()) throw UnsupportedSql(QStringLiteral("SET ROLE without IDENTIFIED BY"), 0);
+        if (!m.hasMatch())
+            throw UnsupportedSql(QStringLiteral("SET ROLE without IDENTIFIED BY"), 0);
         Translation t;
         t.kind = Translation::Kind::SetRole;
         t.role = m.captured(1).toUpper();
@@ -181,7 +186,8 @@ Translation Translator::translate(const QString& oracleSql) const {
     if (tokens[end - 1].isSymbol(u";")) --end;
     for (std::size_t k = 0; k < end; ++k)
         if (tokens[k].isSymbol(u";"))
-            throw UnsupportedSql(QStringLiteral("several statements in one text"), tokens[k].position);
+            throw UnsupportedSql(QStringLiteral("several statements in one text"),
+                                 tokens[k].position);
     Translation t;
     t.kind = Translation::Kind::Statement;
     t.sql = translateTokens(std::vector<Token>(tokens.begin(), tokens.begin() + end), oracleSql,

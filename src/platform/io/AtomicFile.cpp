@@ -1,14 +1,14 @@
 #include "AtomicFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -155,11 +155,13 @@ AtomicFile::AtomicFile(const QString& target, Access access) : impl_(std::make_u
     impl_->target = info.absoluteFilePath();
     const QString folder = info.absolutePath();
     if (target.isEmpty()) fail(target, QStringLiteral("no file name"));
-    if (!QFileInfo(folder).isDir()) fail(impl_->target, QStringLiteral("the folder %1 does not exist").arg(folder));
+    if (!QFileInfo(folder).isDir())
+        fail(impl_->target, QStringLiteral("the folder %1 does not exist").arg(folder));
     if (info.isDir()) fail(impl_->target, reason(EISDIR));
     impl_->nativeTarget = QFile::encodeName(impl_->target);
 
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName()) + ".XXXXXX.partial";
+    QByteArray pattern =
+        QFile::encodeName(folder + QStringLiteral("/.") + info.fileName()) + ".XXXXXX.partial";
     const int fd = ::mkostemps(pattern.data(), int(sizeof(".partial") - 1), O_CLOEXEC);
     if (fd < 0) fail(impl_->target, reason(errno));
     impl_->fd = fd;
@@ -174,17 +176,25 @@ AtomicFile::AtomicFile(const QString& target, Access access) : impl_(std::make_u
     impl_->device = std::make_unique<DescriptorDevice>(fd);
 }
 
-AtomicFile::~AtomicFile() { impl_->removeTemporary(); }
+AtomicFile::~AtomicFile() {
+    impl_->removeTemporary();
+}
 
-const QString& AtomicFile::target() const { return impl_->target; }
-const QString& AtomicFile::temporaryPath() const { return impl_->temporary; }
+const QString& AtomicFile::target() const {
+    return impl_->target;
+}
+const QString& AtomicFile::temporaryPath() const {
+    return impl_->temporary;
+}
 
 QIODevice& AtomicFile::device() {
     if (!impl_->device) throw std::logic_error("the file is already complete or dropped");
     return *impl_->device;
 }
 
-void AtomicFile::discard() { impl_->removeTemporary(); }
+void AtomicFile::discard() {
+    impl_->removeTemporary();
+}
 
 void AtomicFile::commit() {
     Impl& d = *impl_;
@@ -195,7 +205,8 @@ void AtomicFile::commit() {
         d.device.reset();
         if (::close(std::exchange(d.fd, -1)) != 0) error = errno;
     }
-    if (error == 0 && ::rename(d.nativeTemporary.constData(), d.nativeTarget.constData()) != 0) error = errno;
+    if (error == 0 && ::rename(d.nativeTemporary.constData(), d.nativeTarget.constData()) != 0)
+        error = errno;
     if (error != 0) {
         d.removeTemporary();
         fail(d.target, reason(error));
@@ -203,7 +214,8 @@ void AtomicFile::commit() {
     d.nativeTemporary.clear();  // it is the target now
     withdrawPending(std::exchange(d.pendingSlot, -1));
     // The rename itself reaches the disk with the folder's entry.
-    const int folder = ::open(QFile::encodeName(QFileInfo(d.target).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    const int folder = ::open(QFile::encodeName(QFileInfo(d.target).absolutePath()).constData(),
+                              O_RDONLY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -217,8 +229,10 @@ void writeFileAtomically(const QString& target, const QByteArray& data, AtomicFi
 }
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat first {}, second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+    struct stat first {
+    }, second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     auto resolved = [](const QString& path) {
         const QFileInfo info(path);

@@ -48,8 +48,8 @@ double roundHalfAwayFromZero(double value, int digits) {
     if (keep < 0) return 0.0;
     long long kept = keep == 0 ? 0 : std::stoll(d.digits.substr(0, keep));
     if (d.digits[keep] >= '5') ++kept;
-    const std::string text =
-        (d.negative ? "-" : "") + std::to_string(kept) + "e" + std::to_string(d.exponent - keep + 1);
+    const std::string text = (d.negative ? "-" : "") + std::to_string(kept) + "e" +
+                             std::to_string(d.exponent - keep + 1);
     double result = 0;
     std::from_chars(text.data(), text.data() + text.size(), result);
     return result == 0.0 ? 0.0 : result;  // no negative zero
@@ -73,8 +73,8 @@ QString oracleNumberText(double value) {
     // Oracle writes a number whose plain form passes 40 characters in scientific notation with
     // five significant digits.
     if (text.size() > 40) {
-        const double mantissa = roundHalfAwayFromZero(
-            std::stod(d.digits.substr(0, 1) + "." + d.digits.substr(1)), 4);
+        const double mantissa =
+            roundHalfAwayFromZero(std::stod(d.digits.substr(0, 1) + "." + d.digits.substr(1)), 4);
         int exponent = d.exponent;
         double m = mantissa;
         if (m >= 10.0) {

@@ -2,13 +2,13 @@
 
 #include "platform/io/AtomicFile.h"
 
-#include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace settings {
 
@@ -32,10 +32,9 @@ QString DeploymentSettings::defaultPath() {
 
 DeploymentSettings DeploymentSettings::load(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists())
-        throw std::runtime_error("settings file not found: " + path.toStdString());
-    const QFile::Permissions open = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                    QFile::WriteOther;
+    if (!info.exists()) throw std::runtime_error("settings file not found: " + path.toStdString());
+    const QFile::Permissions open =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     if (QFile::permissions(path) & open)
         throw std::runtime_error("settings file " + path.toStdString() +
                                  " can be read by others; allow its owner only (chmod 600)");
@@ -52,12 +51,15 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
 
 void DeploymentSettings::save(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString text = QStringLiteral("[connection]\nserver_name=%1\nuser_name=%2\npassword=%3\nrole_password=%4\n")
-                             .arg(serverName, userName, password, rolePassword);
+    const QString text =
+        QStringLiteral(
+            "[connection]\nserver_name=%1\nuser_name=%2\npassword=%3\nrole_password=%4\n")
+            .arg(serverName, userName, password, rolePassword);
     io::writeFileAtomically(path, text.toUtf8(), io::AtomicFile::Access::OwnerOnly);
 }
 
-DeploymentSettings DeploymentSettings::generate(const QString& serverName, const QString& userName) {
+DeploymentSettings DeploymentSettings::generate(const QString& serverName,
+                                                const QString& userName) {
     DeploymentSettings s;
     s.serverName = serverName;
     s.userName = userName;

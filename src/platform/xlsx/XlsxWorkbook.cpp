@@ -1,8 +1,8 @@
 #include "XlsxWorkbook.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
-#include <xlsxwriter.h>
 
 namespace xlsx {
 
@@ -11,7 +11,8 @@ namespace {
 lxw_datetime toLibrary(const QDateTime& value) {
     const QDate d = value.date();
     const QTime t = value.time();
-    return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+    return lxw_datetime{d.year(), d.month(),  d.day(),
+                        t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
 }  // namespace
@@ -33,12 +34,14 @@ void Workbook::fail(const QString& why) const {
 }
 
 void Workbook::check(int libraryError) const {
-    if (libraryError != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(lxw_error(libraryError))));
+    if (libraryError != LXW_NO_ERROR)
+        fail(QString::fromUtf8(lxw_strerror(lxw_error(libraryError))));
 }
 
 Sheet Workbook::addSheet(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
-    lxw_worksheet* sheet = workbook_add_worksheet(book_, name.isEmpty() ? nullptr : utf8.constData());
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(book_, name.isEmpty() ? nullptr : utf8.constData());
     if (!sheet) fail(QStringLiteral("the worksheet \"%1\" cannot be added").arg(name));
     return Sheet(*this, sheet);
 }
@@ -73,19 +76,24 @@ void Sheet::writeNumber(int row, int column, double value) {
 }
 
 void Sheet::writeText(int row, int column, const QString& text) {
-    book_->check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), nullptr));
+    book_->check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
+                                        text.toUtf8().constData(), nullptr));
 }
 
 void Sheet::writeDateTime(int row, int column, const QDateTime& value) {
     lxw_datetime dt = toLibrary(value);
-    lxw_format* format = value.time() == QTime(0, 0) ? book_->dateFormat() : book_->dateTimeFormat();
+    lxw_format* format =
+        value.time() == QTime(0, 0) ? book_->dateFormat() : book_->dateTimeFormat();
     book_->check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, format));
 }
 
-void Sheet::writeDate(int row, int column, const QDate& value) { writeDateTime(row, column, QDateTime(value, QTime(0, 0))); }
+void Sheet::writeDate(int row, int column, const QDate& value) {
+    writeDateTime(row, column, QDateTime(value, QTime(0, 0)));
+}
 
 void Sheet::setColumnWidth(int column, double width) {
-    book_->check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
+    book_->check(
+        worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
 }
 
 }  // namespace xlsx

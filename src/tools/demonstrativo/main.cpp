@@ -1,16 +1,12 @@
 // demonstrativo: the purchase statement and the web-service catalog from the command line.
 //   demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY
-//                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]
+//                           [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx
+//                           FILE]
 //   demonstrativo report v3 (the same) [--municipality CODE] [--state UF] [--keep-icms]
 //                           [--live-weight-averages]
 //   demonstrativo report v1 (as v3) [--currency CODE]
 //   demonstrativo catalog [INTERFACE]
 //   demonstrativo catalog --wsdl INTERFACE FILE
-#include <algorithm>
-#include <cerrno>
-#include <functional>
-#include <memory>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCommandLineParser>
@@ -18,6 +14,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
@@ -25,13 +26,13 @@
 #include "platform/db/Query.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
-#include "report/Devices.h"
 #include "platform/soap/WsdlWriter.h"
+#include "report/Devices.h"
+#include "reportframe/QueryXlsx.h"
 #include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
 #include "reports/PurchaseStatementV4.h"
 #include "reports/StatementReport.h"
-#include "reportframe/QueryXlsx.h"
 #include "services/CatalogListing.h"
 #include "services/ServiceCatalog.h"
 #include "session/ServerLookups.h"
@@ -40,14 +41,18 @@ namespace {
 
 const char* kUsage =
     "usage: demonstrativo report v4 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
-    "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
+    "                              [--supplier CODE] [--species CODE] [--pdf FILE] [--csv FILE] "
+    "[--xlsx FILE]\n"
     "       demonstrativo report v3 --db FILE --line ID --from DD/MM/YYYY --to DD/MM/YYYY\n"
-    "                              [--supplier CODE] [--species CODE] [--municipality CODE] [--state UF]\n"
-    "                              [--keep-icms] [--live-weight-averages] [--pdf FILE] [--csv FILE] [--xlsx FILE]\n"
+    "                              [--supplier CODE] [--species CODE] [--municipality CODE] "
+    "[--state UF]\n"
+    "                              [--keep-icms] [--live-weight-averages] [--pdf FILE] [--csv "
+    "FILE] [--xlsx FILE]\n"
     "       demonstrativo report v1 (the options of v3) [--currency CODE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
-    "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when there is one.\n";
+    "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when "
+    "there is one.\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -55,7 +60,8 @@ struct UsageError : std::runtime_error {
 
 QDate date(const QString& text, const char* what) {
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw UsageError(std::string(what) + " is not a date in DD/MM/YYYY: " + text.toStdString());
+    if (!d.isValid())
+        throw UsageError(std::string(what) + " is not a date in DD/MM/YYYY: " + text.toStdString());
     return d;
 }
 
@@ -80,7 +86,8 @@ QString csvCell(const QVariant& v) {
         default:
             s = v.toString();
     }
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n')) s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n'))
+        s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return s;
 }
 
@@ -100,16 +107,21 @@ void writeCsv(const db::Query& q, const QString& path) {
 }
 
 // An output may never replace what the run reads, nor another output.
-void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs, const QStringList& inputs) {
+void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs,
+                             const QStringList& inputs) {
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         const auto& [name, out] = outputs[i];
         if (out.isEmpty()) continue;
         for (const QString& in : inputs)
-            if (io::sameFile(out, in)) throw UsageError(("the output " + out + " is an input of this run: " + in).toStdString());
+            if (io::sameFile(out, in))
+                throw UsageError(
+                    ("the output " + out + " is an input of this run: " + in).toStdString());
         for (qsizetype j = 0; j < i; ++j)
             if (!outputs[j].second.isEmpty() && io::sameFile(outputs[j].second, out))
-                throw UsageError((outputs[j].first + " and " + name + " name the same file").toStdString());
-        io::AtomicFile(out).discard();  // a missing folder or a read-only one fails now, before the work
+                throw UsageError(
+                    (outputs[j].first + " and " + name + " name the same file").toStdString());
+        io::AtomicFile(out)
+            .discard();  // a missing folder or a read-only one fails now, before the work
     }
 }
 
@@ -128,10 +140,11 @@ QList<QCommandLineOption> commonOptions() {
 
 // Those of the per-line statements (version 3, first version), and of the first version alone.
 QList<QCommandLineOption> lineOptions() {
-    return {{"municipality", "municipality code (0: all)", "CODE"},
-            {"state", "state (all when left out)", "UF"},
-            {"keep-icms", "keep the ICMS in the cost values"},
-            {"live-weight-averages", "averages of live-weight orders over the lot's carcass weight"}};
+    return {
+        {"municipality", "municipality code (0: all)", "CODE"},
+        {"state", "state (all when left out)", "UF"},
+        {"keep-icms", "keep the ICMS in the cost values"},
+        {"live-weight-averages", "averages of live-weight orders over the lot's carcass weight"}};
 }
 const QCommandLineOption kCurrency{"currency", "currency index (0: all)", "CODE"};
 
@@ -164,8 +177,10 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     if (run.pdf.isEmpty() && run.csv.isEmpty() && run.xlsx.isEmpty())
         throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
     run.filter.line = code(lineText, "--line");
-    if (run.filter.to < run.filter.from) throw std::runtime_error("the end date is before the start date");
-    if (!QFileInfo::exists(dbFile)) throw std::runtime_error(("database file not found: " + dbFile).toStdString());
+    if (run.filter.to < run.filter.from)
+        throw std::runtime_error("the end date is before the start date");
+    if (!QFileInfo::exists(dbFile))
+        throw std::runtime_error(("database file not found: " + dbFile).toStdString());
     const QString settingsPath = settings::DeploymentSettings::defaultPath();
     refuseOverwritingInputs({{"--pdf", run.pdf}, {"--csv", run.csv}, {"--xlsx", run.xlsx}},
                             {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
@@ -179,14 +194,17 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     database.openWith(QFileInfo(dbFile).absoluteFilePath(), user, password);
 
     db::Query lineQuery;
-    lineQuery.editSql() << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
-                    << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
-                    << "where l.id_linha_producao = :linha";
+    lineQuery.editSql()
+        << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
+        << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
+        << "where l.id_linha_producao = :linha";
     lineQuery.setParamFloat("linha", run.filter.line);
     lineQuery.open();
-    if (lineQuery.isEmpty()) throw std::runtime_error(("unknown production line " + lineText).toStdString());
+    if (lineQuery.isEmpty())
+        throw std::runtime_error(("unknown production line " + lineText).toStdString());
     run.lineDescription = lineQuery.fieldByName("descricao").asString();
-    run.company = lineQuery.fieldByName("codigo_empresa").asString() + " - " + lineQuery.fieldByName("razao_social").asString();
+    run.company = lineQuery.fieldByName("codigo_empresa").asString() + " - " +
+                  lineQuery.fieldByName("razao_social").asString();
     reports::selectCompany(lineQuery.fieldByName("codigo_empresa").asFloat());
     return run;
 }
@@ -221,10 +239,12 @@ void writeOutputs(const StatementRun& run, reports::StatementReport& statement) 
         statement.report().setProgress({});
     }
     if (!run.csv.isEmpty()) writeCsv(q, run.csv);
-    if (!run.xlsx.isEmpty()) reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
-    QTextStream(stdout) << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
-                        << (run.csv.isEmpty() ? "" : ", CSV " + run.csv) << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx)
-                        << "\n";
+    if (!run.xlsx.isEmpty())
+        reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
+    QTextStream(stdout) << q.recordCount() << " row(s)"
+                        << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
+                        << (run.csv.isEmpty() ? "" : ", CSV " + run.csv)
+                        << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx) << "\n";
 }
 
 int reportV4(const QCommandLineParser& p) {
@@ -233,21 +253,25 @@ int reportV4(const QCommandLineParser& p) {
     reports::PurchaseStatementV4 statement;
     terminalNote("Reading the statement's rows...");
     statement.open(run.filter);
-    statement.setHeader({run.company, run.lineDescription, reports::periodText(run.filter.from, run.filter.to),
+    statement.setHeader({run.company, run.lineDescription,
+                         reports::periodText(run.filter.from, run.filter.to),
                          reports::codeLine(reports::CodeField::Supplier, run.filter.supplier),
-                         reports::codeLine(reports::CodeField::Species, run.filter.species), session::GetUsuarioBanco()});
+                         reports::codeLine(reports::CodeField::Species, run.filter.species),
+                         session::GetUsuarioBanco()});
     writeOutputs(run, statement);
     return 0;
 }
 
 // Version 3 and the first version: the options of every version, plus municipality, state, the
 // ICMS and averages switches and, for the first version, the currency index.
-int reportLineStatement(const QCommandLineParser& p, const reports::LineStatementShape& shape,
-                        const std::function<std::unique_ptr<reports::LineStatement>()>& makeStatement) {
+int reportLineStatement(
+    const QCommandLineParser& p, const reports::LineStatementShape& shape,
+    const std::function<std::unique_ptr<reports::LineStatement>()>& makeStatement) {
     reports::LineStatementFilter filter;
     filter.municipality = code(p.value("municipality"), "--municipality");
     const QString state = p.value("state").trimmed().toUpper();
-    if (state == "E") throw UsageError("--state E is not a state; leave --state out for all of them");
+    if (state == "E")
+        throw UsageError("--state E is not a state; leave --state out for all of them");
     filter.state = state.isEmpty() ? QStringLiteral("E") : state;
     filter.deductIcms = !p.isSet("keep-icms");
     filter.liveWeightAverages = p.isSet("live-weight-averages");
@@ -258,10 +282,11 @@ int reportLineStatement(const QCommandLineParser& p, const reports::LineStatemen
     const std::unique_ptr<reports::LineStatement> statement = makeStatement();
     terminalNote("Reading the statement's rows...");
     statement->open(filter);
-    statement->setHeader({run.lineDescription, reports::periodText(filter.from, filter.to),
-                          reports::codeLine(reports::CodeField::Species, filter.species),
-                          state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
-                          filter.deductIcms, filter.liveWeightAverages});
+    statement->setHeader(
+        {run.lineDescription, reports::periodText(filter.from, filter.to),
+         reports::codeLine(reports::CodeField::Species, filter.species),
+         state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
+         filter.deductIcms, filter.liveWeightAverages});
     writeOutputs(run, *statement);
     return 0;
 }
@@ -298,23 +323,28 @@ const std::vector<ReportVersion>& reportVersions() {
 
 // Parses `args` against `options`: an option the command does not know, a missing value or a
 // stray argument is a usage error.
-void parse(QCommandLineParser& p, const QList<QCommandLineOption>& options, const QStringList& args) {
+void parse(QCommandLineParser& p, const QList<QCommandLineOption>& options,
+           const QStringList& args) {
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     p.addOptions(options);
     if (!p.parse(QStringList{QStringLiteral("demonstrativo")} + args)) {
-        if (!p.unknownOptionNames().isEmpty()) throw UsageError(("unknown argument --" + p.unknownOptionNames().first()).toStdString());
+        if (!p.unknownOptionNames().isEmpty())
+            throw UsageError(
+                ("unknown argument --" + p.unknownOptionNames().first()).toStdString());
         throw UsageError(p.errorText().toStdString());
     }
 }
 
 int runReport(const QStringList& args) {
     const auto& versions = reportVersions();
-    const auto version = std::find_if(versions.begin(), versions.end(),
-                                      [&](const ReportVersion& v) { return !args.isEmpty() && v.name == args.first(); });
+    const auto version = std::find_if(
+        versions.begin(), versions.end(),
+        [&](const ReportVersion& v) { return !args.isEmpty() && v.name == args.first(); });
     if (version == versions.end()) throw UsageError("report needs a version: v4, v3 or v1");
     QCommandLineParser p;
     parse(p, version->options, args.mid(1));
-    if (!p.positionalArguments().isEmpty()) throw UsageError(("unknown argument " + p.positionalArguments().first()).toStdString());
+    if (!p.positionalArguments().isEmpty())
+        throw UsageError(("unknown argument " + p.positionalArguments().first()).toStdString());
     return version->run(p);
 }
 
@@ -323,8 +353,9 @@ int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTy
               const QString& interfaceName, const QString& path) {
     if (!invokables.find(interfaceName))
         throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
-    io::writeFileAtomically(path, soap::WsdlWriter(invokables, types)
-                                      .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
+    io::writeFileAtomically(
+        path, soap::WsdlWriter(invokables, types)
+                  .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
     QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
     return 0;
 }
@@ -337,7 +368,8 @@ int catalog(const QStringList& args) {
     const QStringList rest = p.positionalArguments();
     const bool wsdl = p.isSet("wsdl");
     if (wsdl && rest.size() != 2) throw UsageError("--wsdl needs INTERFACE and FILE");
-    if (!wsdl && rest.size() > 1) throw UsageError(("unknown argument " + rest.at(1)).toStdString());
+    if (!wsdl && rest.size() > 1)
+        throw UsageError(("unknown argument " + rest.at(1)).toStdString());
     soap::InvokableRegistry invokables;
     soap::RemotableTypeRegistry types;
     services::registerUnits(services::unitsBeforeFieldMaps() + services::unitsAfterFieldMaps(),
@@ -359,9 +391,12 @@ int catalog(const QStringList& args) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // The folder Qt itself falls back to, made ours and private, so a batch run prints no warning.
-        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(::getuid());
-        if (::mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", runtime);
+        // The folder Qt itself falls back to, made ours and private, so a batch run prints no
+        // warning.
+        const QByteArray runtime =
+            QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(::getuid());
+        if (::mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST)
+            qputenv("XDG_RUNTIME_DIR", runtime);
     }
     QGuiApplication app(argc, argv);
     io::removeTemporaryFilesOnSignals();

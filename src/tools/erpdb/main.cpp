@@ -1,18 +1,18 @@
 // erpdb: creates the embedded ERP database and runs Oracle-dialect statements against it.
-#include <cstdio>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <cstdio>
 
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/io/AtomicFile.h"
-#include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/db/sqlite/OracleDates.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/db/sqlite/SqliteValues.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
 
 namespace {
@@ -25,7 +25,8 @@ const char* kUsage =
     "otherwise numbers, dates (dd/mm/yyyy [hh24:mi:ss] or yyyy-mm-dd) and text are told apart by\n"
     "their form; an impossible date is refused.\n"
     "Secrets come from the settings file (default $DEMONSTRATIVO_SETTINGS or\n"
-    "~/.config/demonstrativo/settings.ini); create writes a new one, owner-only, when none exists.\n";
+    "~/.config/demonstrativo/settings.ini); create writes a new one, owner-only, when none "
+    "exists.\n";
 
 // Exit codes: 0 done, 1 failure, 2 usage.
 [[noreturn]] void fail(const QString& message) {
@@ -67,12 +68,15 @@ QVariant parseValue(const QString& type, const QString& text) {
     static const QRegularExpression isoDate(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     bool ok = false;
     if (type == u"s") return text;
-    if (type == u"i" || (type.isEmpty() && QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())) {
+    if (type == u"i" ||
+        (type.isEmpty() && QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())) {
         const qlonglong v = text.toLongLong(&ok);
         if (!ok) fail(QStringLiteral("not an integer: %1").arg(text));
         return v;
     }
-    if (type == u"f" || (type.isEmpty() && QRegularExpression(QStringLiteral("^-?\\d*\\.\\d+$")).match(text).hasMatch())) {
+    if (type == u"f" ||
+        (type.isEmpty() &&
+         QRegularExpression(QStringLiteral("^-?\\d*\\.\\d+$")).match(text).hasMatch())) {
         const double v = text.toDouble(&ok);
         if (!ok) fail(QStringLiteral("not a number: %1").arg(text));
         return v;
@@ -111,7 +115,9 @@ QString cellText(const QVariant& v) {
             return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
         default: {
             QString s = v.toString();
-            s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+            s.replace(u'\\', QStringLiteral("\\\\"))
+                .replace(u'\t', QStringLiteral("\\t"))
+                .replace(u'\n', QStringLiteral("\\n"));
             return s;
         }
     }
@@ -138,20 +144,23 @@ int create(const QStringList& commandArgs) {
     if (!ok) usage(QStringLiteral("--seed takes a whole number"));
     const QString file = QFileInfo(args[0]).absoluteFilePath();
     if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
-    if (io::sameFile(file, settingsPath)) usage(QStringLiteral("the database file and the settings file are the same file"));
+    if (io::sameFile(file, settingsPath))
+        usage(QStringLiteral("the database file and the settings file are the same file"));
 
     settings::DeploymentSettings secrets;
     if (QFileInfo::exists(settingsPath)) {
         secrets = settings::DeploymentSettings::load(settingsPath);
         if (secrets.userName.isEmpty() || secrets.rolePassword.isEmpty())
-            fail(QStringLiteral("settings file %1 lacks user_name or role_password").arg(settingsPath));
+            fail(QStringLiteral("settings file %1 lacks user_name or role_password")
+                     .arg(settingsPath));
     } else {
         secrets = settings::DeploymentSettings::generate(file, QStringLiteral("PLANTA"));
         secrets.save(settingsPath);
         QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
     }
     hostdb::createDatabaseFile(file, secrets, demo);
-    QTextStream(stdout) << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed << ")\n";
+    QTextStream(stdout) << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed
+                        << ")\n";
     return 0;
 }
 
@@ -166,7 +175,8 @@ int query(const QStringList& commandArgs) {
     const QString file = args.takeFirst();
     const QString statement = args.takeFirst();
     db::ParamValues params;
-    static const QRegularExpression assignment(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?::([sifd]))?=(.*)$"));
+    static const QRegularExpression assignment(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?::([sifd]))?=(.*)$"));
     for (const QString& a : args) {
         const auto m = assignment.match(a);
         if (!m.hasMatch()) usage(QStringLiteral("parameters are NAME=VALUE: %1").arg(a));

@@ -3,7 +3,6 @@
 // module's reports, modal and non-modal, and can make the online accounting posting fail.
 //   demonstrativo-host [--db FILE] [--smoke]
 #include <dlfcn.h>
-#include <cstdint>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+#include <cstdint>
 
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/sqlite/SqliteConnection.h"
@@ -35,10 +35,12 @@ struct ModuleLibrary {
         if (!handle) throw std::runtime_error(dlerror());
         DBSync = reinterpret_cast<decltype(DBSync)>(dlsym(handle, "DBSync"));
         LibExit = reinterpret_cast<decltype(LibExit)>(dlsym(handle, "LibExit"));
-        for (auto [caption, symbol] : {std::pair{"Demonstrativo de Compras (V4)", "Ex_F_RDemonstrativo_CompraV4"},
-                                       std::pair{"Demonstrativo de Compras (V3)", "Ex_F_RDemonstrativo_CompraV3"},
-                                       std::pair{"Demonstrativo de Compras", "Ex_F_RDemonstrativo_Compra"}})
-            reports.push_back({caption, reinterpret_cast<void (*)(std::uint32_t, std::uint8_t)>(dlsym(handle, symbol))});
+        for (auto [caption, symbol] :
+             {std::pair{"Demonstrativo de Compras (V4)", "Ex_F_RDemonstrativo_CompraV4"},
+              std::pair{"Demonstrativo de Compras (V3)", "Ex_F_RDemonstrativo_CompraV3"},
+              std::pair{"Demonstrativo de Compras", "Ex_F_RDemonstrativo_Compra"}})
+            reports.push_back({caption, reinterpret_cast<void (*)(std::uint32_t, std::uint8_t)>(
+                                            dlsym(handle, symbol))});
         if (!DBSync || !LibExit) throw std::runtime_error("the module lacks DBSync or LibExit");
     }
     ~ModuleLibrary() {
@@ -47,20 +49,28 @@ struct ModuleLibrary {
 };
 
 QString modulePath() {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/libdemonstrativo.so"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../lib/libdemonstrativo.so"));
 }
 
-void writeHandOff(db::sqlite::SqliteConnection& erp, const settings::DeploymentSettings& s, const QString& dbFile) {
+void writeHandOff(db::sqlite::SqliteConnection& erp, const settings::DeploymentSettings& s,
+                  const QString& dbFile) {
     (void)erp.execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"), {});
     const std::pair<const char*, QString> rows[] = {
-        {"LANGUAGE", QStringLiteral("1")},       {"DEFAULT COMPANY", QStringLiteral("1")},
-        {"USER NAME", s.userName},               {"SERVER NAME", dbFile},
+        {"LANGUAGE", QStringLiteral("1")},
+        {"DEFAULT COMPANY", QStringLiteral("1")},
+        {"USER NAME", s.userName},
+        {"SERVER NAME", dbFile},
         {"SQLPASSTHRU MODE", QStringLiteral("SHARED AUTOCOMMIT")},
     };
     int order = 0;
     for (const auto& [name, value] : rows)
-        (void)erp.execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)"),
-                          {{"n", QStringLiteral("*BDE*") + QString::fromLatin1(name)}, {"v", value}, {"o", ++order}});
+        (void)erp.execute(
+            QStringLiteral(
+                "insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)"),
+            {{"n", QStringLiteral("*BDE*") + QString::fromLatin1(name)},
+             {"v", value},
+             {"o", ++order}});
 }
 
 // What the ERP's online posting leaves behind when it fails: inconsistencies pending in this
@@ -101,15 +111,18 @@ void leavePendingInconsistencies(db::sqlite::SqliteConnection& erp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool hasDisplay = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+    const bool hasDisplay = qEnvironmentVariableIsSet("DISPLAY") ||
+                            qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
                             qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (!hasDisplay) {
         bool smokeOnly = false;
         for (int i = 1; i < argc; ++i) smokeOnly |= qstrcmp(argv[i], "--smoke") == 0;
         if (!smokeOnly) {
-            QTextStream(stderr) << "demonstrativo-host: no display. Run it in a desktop session, under Xvfb\n"
-                                   "(xvfb-run build/bin/demonstrativo-host --db demo/erp.db), or load the module once\n"
-                                   "without windows with --smoke.\n";
+            QTextStream(stderr)
+                << "demonstrativo-host: no display. Run it in a desktop session, under Xvfb\n"
+                   "(xvfb-run build/bin/demonstrativo-host --db demo/erp.db), or load the module "
+                   "once\n"
+                   "without windows with --smoke.\n";
             return 2;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -129,7 +142,8 @@ int main(int argc, char** argv) {
             secrets = settings::DeploymentSettings::load(settingsPath);
             if (dbFile.isEmpty()) dbFile = secrets.serverName;
         } else {
-            if (dbFile.isEmpty()) dbFile = QDir::current().absoluteFilePath(QStringLiteral("erp.db"));
+            if (dbFile.isEmpty())
+                dbFile = QDir::current().absoluteFilePath(QStringLiteral("erp.db"));
             secrets = settings::DeploymentSettings::generate(dbFile, QStringLiteral("PLANTA"));
             secrets.save(settingsPath);
         }
@@ -156,37 +170,51 @@ int main(int argc, char** argv) {
         QWidget window;
         window.setWindowTitle(QStringLiteral("ERP Frigorífico — Relatórios"));
         auto* grid = new QGridLayout(&window);
-        grid->addWidget(new QLabel(QStringLiteral("Banco: %1\nUsuário: %2").arg(dbFile, secrets.userName)), 0, 0, 1, 3);
+        grid->addWidget(
+            new QLabel(QStringLiteral("Banco: %1\nUsuário: %2").arg(dbFile, secrets.userName)), 0,
+            0, 1, 3);
         // The plant the ERP runs for: its company is the session's, its country the installation's
         // (a plant outside Brazil sees the first version's currency filter).
         grid->addWidget(new QLabel(QStringLiteral("Empresa da sessão")), 1, 0);
         auto* companies = new QComboBox;
-        const db::ResultSet list = erp->execute(
-            QStringLiteral("select codigo_empresa, razao_social, codigo_pais from korva_fis.empresa order by codigo_empresa"), {});
+        const db::ResultSet list =
+            erp->execute(QStringLiteral("select codigo_empresa, razao_social, codigo_pais from "
+                                        "korva_fis.empresa order by codigo_empresa"),
+                         {});
         for (const auto& c : list.rows)
-            companies->addItem(QStringLiteral("%1 - %2 (país %3)").arg(c[0].toString(), c[1].toString(), c[2].toString()),
+            companies->addItem(QStringLiteral("%1 - %2 (país %3)")
+                                   .arg(c[0].toString(), c[1].toString(), c[2].toString()),
                                QVariantList{c[0], c[2]});
         grid->addWidget(companies, 1, 1, 1, 2);
-        QObject::connect(companies, &QComboBox::currentIndexChanged, &window, [&window, companies, erp = erp.get()] {
-            const QVariantList company = companies->currentData().toList();
-            try {
-                (void)erp->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), {{"empresa", company.value(0)}});
-                (void)erp->execute(QStringLiteral("update korva.config_korva set codigo_pais_empresa = :pais"), {{"pais", company.value(1)}});
-            } catch (const std::exception& e) {
-                QMessageBox::warning(&window, QStringLiteral("Empresa da sessão"), QString::fromUtf8(e.what()));
-            }
-        });
+        QObject::connect(
+            companies, &QComboBox::currentIndexChanged, &window,
+            [&window, companies, erp = erp.get()] {
+                const QVariantList company = companies->currentData().toList();
+                try {
+                    (void)erp->execute(
+                        QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                        {{"empresa", company.value(0)}});
+                    (void)erp->execute(
+                        QStringLiteral("update korva.config_korva set codigo_pais_empresa = :pais"),
+                        {{"pais", company.value(1)}});
+                } catch (const std::exception& e) {
+                    QMessageBox::warning(&window, QStringLiteral("Empresa da sessão"),
+                                         QString::fromUtf8(e.what()));
+                }
+            });
         int row = 2;
         for (const auto& report : module.reports) {
             grid->addWidget(new QLabel(QString::fromUtf8(report.caption)), row, 0);
             for (const bool modal : {true, false}) {
-                auto* button = new QPushButton(modal ? QStringLiteral("Abrir (modal)") : QStringLiteral("Abrir (não modal)"));
+                auto* button = new QPushButton(modal ? QStringLiteral("Abrir (modal)")
+                                                     : QStringLiteral("Abrir (não modal)"));
                 grid->addWidget(button, row, modal ? 1 : 2);
                 QObject::connect(button, &QPushButton::clicked, &window, [&window, report, modal] {
                     try {
                         report.open(0, modal ? 1 : 0);
                     } catch (const std::exception& e) {
-                        QMessageBox::warning(&window, QString::fromUtf8(report.caption), QString::fromUtf8(e.what()));
+                        QMessageBox::warning(&window, QString::fromUtf8(report.caption),
+                                             QString::fromUtf8(e.what()));
                     }
                 });
             }

@@ -1,13 +1,15 @@
 #include "OracleDates.h"
 
-#include <cctype>
 #include <QDate>
+#include <cctype>
 
 namespace db::sqlite::oradate {
 
 namespace {
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -47,7 +49,9 @@ std::string fourDigits(int v) {
     return s;
 }
 
-bool isSeparator(char c) { return std::string_view("/-:.,; ").find(c) != std::string_view::npos; }
+bool isSeparator(char c) {
+    return std::string_view("/-:.,; ").find(c) != std::string_view::npos;
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -65,7 +69,8 @@ std::string validate(const DateTime& d) {
     if (d.hour > 23) return "ORA-01850: hour must be between 0 and 23";
     if (d.minute > 59) return "ORA-01851: minutes must be between 0 and 59";
     if (d.second > 59) return "ORA-01852: seconds must be between 0 and 59";
-    if (d.day > daysInMonth(d.year, d.month)) return "ORA-01839: date not valid for month specified";
+    if (d.day > daysInMonth(d.year, d.month))
+        return "ORA-01839: date not valid for month specified";
     return {};
 }
 
@@ -83,9 +88,9 @@ Result<std::vector<FormatElement>> parseFormat(std::string_view model) {
         FormatElement::Kind kind;
     };
     static constexpr Word words[] = {
-        {"YYYY", FormatElement::Kind::Year},   {"HH24", FormatElement::Kind::Hour24},
-        {"MM", FormatElement::Kind::Month},    {"DD", FormatElement::Kind::Day},
-        {"MI", FormatElement::Kind::Minute},   {"SS", FormatElement::Kind::Second},
+        {"YYYY", FormatElement::Kind::Year}, {"HH24", FormatElement::Kind::Hour24},
+        {"MM", FormatElement::Kind::Month},  {"DD", FormatElement::Kind::Day},
+        {"MI", FormatElement::Kind::Minute}, {"SS", FormatElement::Kind::Second},
     };
     const std::string m = upper(model);
     std::vector<FormatElement> out;
@@ -112,7 +117,8 @@ Result<std::vector<FormatElement>> parseFormat(std::string_view model) {
 }
 
 std::optional<DateTime> fromStored(std::string_view t) {
-    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' ||
+        t[16] != ':')
         return std::nullopt;
     auto num = [&](std::size_t at, std::size_t len, int& out) {
         out = 0;
@@ -152,30 +158,47 @@ Result<DateTime> parse(std::string_view text, const std::vector<FormatElement>& 
             continue;
         }
         skipBlanks();
-        if (i >= text.size()) return {std::nullopt, "ORA-01840: input value not long enough for date format"};
+        if (i >= text.size())
+            return {std::nullopt, "ORA-01840: input value not long enough for date format"};
         const std::size_t width = e.kind == FormatElement::Kind::Year ? 4 : 2;
         int value = 0;
         std::size_t read = 0;
-        while (read < width && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        while (read < width && i < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[i]))) {
             value = value * 10 + (text[i] - '0');
             ++i;
             ++read;
         }
         if (read == 0)
-            return {std::nullopt, "ORA-01858: a non-numeric character was found where a numeric was expected"};
+            return {std::nullopt,
+                    "ORA-01858: a non-numeric character was found where a numeric was expected"};
         switch (e.kind) {
-            case FormatElement::Kind::Year: d.year = value; break;
-            case FormatElement::Kind::Month: d.month = value; break;
-            case FormatElement::Kind::Day: d.day = value; break;
-            case FormatElement::Kind::Hour24: d.hour = value; break;
-            case FormatElement::Kind::Minute: d.minute = value; break;
-            case FormatElement::Kind::Second: d.second = value; break;
-            case FormatElement::Kind::Literal: break;
+            case FormatElement::Kind::Year:
+                d.year = value;
+                break;
+            case FormatElement::Kind::Month:
+                d.month = value;
+                break;
+            case FormatElement::Kind::Day:
+                d.day = value;
+                break;
+            case FormatElement::Kind::Hour24:
+                d.hour = value;
+                break;
+            case FormatElement::Kind::Minute:
+                d.minute = value;
+                break;
+            case FormatElement::Kind::Second:
+                d.second = value;
+                break;
+            case FormatElement::Kind::Literal:
+                break;
         }
     }
     skipBlanks();
     if (i < text.size())
-        return {std::nullopt, "ORA-01830: date format picture ends before converting entire input string"};
+        return {std::nullopt,
+                "ORA-01830: date format picture ends before converting entire input string"};
     if (std::string error = validate(d); !error.empty()) return {std::nullopt, std::move(error)};
     return {d, {}};
 }
@@ -190,19 +213,35 @@ std::string format(const DateTime& d, const std::vector<FormatElement>& model) {
     std::string out;
     for (const FormatElement& e : model) {
         switch (e.kind) {
-            case FormatElement::Kind::Year: out += fourDigits(d.year); break;
-            case FormatElement::Kind::Month: out += twoDigits(d.month); break;
-            case FormatElement::Kind::Day: out += twoDigits(d.day); break;
-            case FormatElement::Kind::Hour24: out += twoDigits(d.hour); break;
-            case FormatElement::Kind::Minute: out += twoDigits(d.minute); break;
-            case FormatElement::Kind::Second: out += twoDigits(d.second); break;
-            case FormatElement::Kind::Literal: out += e.literal; break;
+            case FormatElement::Kind::Year:
+                out += fourDigits(d.year);
+                break;
+            case FormatElement::Kind::Month:
+                out += twoDigits(d.month);
+                break;
+            case FormatElement::Kind::Day:
+                out += twoDigits(d.day);
+                break;
+            case FormatElement::Kind::Hour24:
+                out += twoDigits(d.hour);
+                break;
+            case FormatElement::Kind::Minute:
+                out += twoDigits(d.minute);
+                break;
+            case FormatElement::Kind::Second:
+                out += twoDigits(d.second);
+                break;
+            case FormatElement::Kind::Literal:
+                out += e.literal;
+                break;
         }
     }
     return out;
 }
 
-std::string toSessionText(const DateTime& d) { return format(d, sessionModel(false)); }
+std::string toSessionText(const DateTime& d) {
+    return format(d, sessionModel(false));
+}
 
 std::int64_t toSeconds(const DateTime& d) {
     return daysFromCivil(d.year, d.month, d.day) * 86400 + d.hour * 3600 + d.minute * 60 + d.second;

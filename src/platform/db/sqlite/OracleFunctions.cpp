@@ -1,18 +1,18 @@
 #include "OracleFunctions.h"
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <QDateTime>
-#include <QString>
 
 #include "../../numeric/DecimalRounding.h"
 #include "OracleDates.h"
 #include "SessionState.h"
-#include "SqliteStatement.h"
 #include "SqliteHandles.h"
+#include "SqliteStatement.h"
 #include "SqliteValues.h"
 
 namespace db::sqlite {
@@ -34,7 +34,8 @@ void appendText(std::string& out, sqlite3_value* v) {
             out += numeric::oracleNumberText(sqlite3_value_double(v)).toStdString();
             return;
         default:
-            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                       sqlite3_value_bytes(v));
     }
 }
 
@@ -51,7 +52,9 @@ void resultUtf8(sqlite3_context* ctx, const std::string& text) {
     sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-void resultText(sqlite3_context* ctx, const QString& text) { resultUtf8(ctx, text.toStdString()); }
+void resultText(sqlite3_context* ctx, const QString& text) {
+    resultUtf8(ctx, text.toStdString());
+}
 
 bool numericArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     const int t = sqlite3_value_numeric_type(v);
@@ -125,7 +128,8 @@ void resultAsNumber(sqlite3_context* ctx, sqlite3_value* v) {
         case SQLITE_INTEGER:
             return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
         case SQLITE_FLOAT:
-            return sqlite3_result_double(ctx, numeric::roundHalfAwayFromZero(sqlite3_value_double(v), 400));
+            return sqlite3_result_double(
+                ctx, numeric::roundHalfAwayFromZero(sqlite3_value_double(v), 400));
         case SQLITE_TEXT: {
             const ParsedNumber n = parseNumber(utf8Of(v));
             if (!n.ok) return sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
@@ -133,11 +137,14 @@ void resultAsNumber(sqlite3_context* ctx, sqlite3_value* v) {
             return sqlite3_result_double(ctx, numeric::roundHalfAwayFromZero(n.d, 400));
         }
         default:
-            return sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected NUMBER got BINARY", -1);
+            return sqlite3_result_error(
+                ctx, "ORA-00932: inconsistent datatypes: expected NUMBER got BINARY", -1);
     }
 }
 
-void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) { resultAsNumber(ctx, argv[0]); }
+void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultAsNumber(ctx, argv[0]);
+}
 
 // A value read as a number for matching; false with the error set when it is none.
 bool numberForMatch(sqlite3_context* ctx, sqlite3_value* v, double& out) {
@@ -198,7 +205,8 @@ void oraDecodeKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, oradate::DateTime& out) {
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER", -1);
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER",
+                             -1);
         return false;
     }
     const oradate::Result<oradate::DateTime> r = oradate::fromSessionText(utf8Of(v));
@@ -210,7 +218,9 @@ bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, oradate::DateTime& out
     return true;
 }
 
-void resultDate(sqlite3_context* ctx, const oradate::DateTime& d) { resultUtf8(ctx, oradate::toStored(d)); }
+void resultDate(sqlite3_context* ctx, const oradate::DateTime& d) {
+    resultUtf8(ctx, oradate::toStored(d));
+}
 
 void oraDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -220,7 +230,8 @@ void oraDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (dateArgument(ctx, argv[0], d)) resultDate(ctx, d);
 }
 
-bool formatArgument(sqlite3_context* ctx, sqlite3_value* v, std::vector<oradate::FormatElement>& out) {
+bool formatArgument(sqlite3_context* ctx, sqlite3_value* v,
+                    std::vector<oradate::FormatElement>& out) {
     auto model = oradate::parseFormat(utf8Of(v));
     if (!model.value) {
         sqlite3_result_error(ctx, model.error.c_str(), -1);
@@ -254,11 +265,15 @@ void oraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!dateArgument(ctx, argv[0], d)) return;
     double days = 0;
     if (!numberForMatch(ctx, argv[1], days)) return;
-    if (std::fabs(days) > 4e6) return sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
-    const auto seconds = oradate::toSeconds(d) + static_cast<std::int64_t>(std::llround(days * 86400.0));
+    if (std::fabs(days) > 4e6)
+        return sqlite3_result_error(
+            ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
+    const auto seconds =
+        oradate::toSeconds(d) + static_cast<std::int64_t>(std::llround(days * 86400.0));
     const oradate::DateTime r = oradate::fromSeconds(seconds);
     if (r.year < 1 || r.year > 9999)
-        return sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
+        return sqlite3_result_error(
+            ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
     resultDate(ctx, r);
 }
 
@@ -279,7 +294,8 @@ void oraTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_TEXT) {
         if (const auto stored = oradate::fromStored(utf8Of(argv[0]))) {
-            const auto r = oradate::truncate(*stored, argc == 2 ? utf8Of(argv[1]) : std::string_view("DD"));
+            const auto r =
+                oradate::truncate(*stored, argc == 2 ? utf8Of(argv[1]) : std::string_view("DD"));
             if (!r.value) return sqlite3_result_error(ctx, r.error.c_str(), -1);
             return resultDate(ctx, *r.value);
         }
@@ -287,13 +303,15 @@ void oraTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double x = 0, places = 0;
     if (!numberForMatch(ctx, argv[0], x)) return;
     if (argc == 2 && !numberForMatch(ctx, argv[1], places)) return;
-    if (type == SQLITE_INTEGER && places >= 0) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    if (type == SQLITE_INTEGER && places >= 0)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
     const int p = int(std::clamp(places, -400.0, 400.0));
     // Truncation is rounding toward zero of the decimal value: drop what rounding would add.
     const double rounded = numeric::roundHalfAwayFromZero(x, p);
     const double step = std::pow(10.0, -p);
     double result = rounded;
-    if (std::fabs(rounded) > std::fabs(x)) result = numeric::roundHalfAwayFromZero(rounded - std::copysign(step, x), p);
+    if (std::fabs(rounded) > std::fabs(x))
+        result = numeric::roundHalfAwayFromZero(rounded - std::copysign(step, x), p);
     sqlite3_result_double(ctx, result == 0.0 ? 0.0 : result);
 }
 
@@ -308,7 +326,8 @@ std::u32string codePoints(std::string_view s) {
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
         if (i + std::size_t(len) > s.size()) len = 1;
         char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += std::size_t(len);
     }
@@ -359,18 +378,19 @@ void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double position = 1, occurrence = 1;
     if (argc >= 3 && !numberForMatch(ctx, argv[2], position)) return;
     if (argc == 4 && !numberForMatch(ctx, argv[3], occurrence)) return;
-    if (occurrence < 1)
-        return sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
+    if (occurrence < 1) return sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
     const auto n = static_cast<long long>(s.size());
     long long pos = static_cast<long long>(std::clamp(position, -1e12, 1e12));
     long long left = static_cast<long long>(std::min(occurrence, 1e12));
     if (pos == 0) return sqlite3_result_int(ctx, 0);
     if (pos > 0) {
         for (long long i = pos - 1; i + static_cast<long long>(sub.size()) <= n; ++i)
-            if (s.compare(std::size_t(i), sub.size(), sub) == 0 && --left == 0) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(std::size_t(i), sub.size(), sub) == 0 && --left == 0)
+                return sqlite3_result_int64(ctx, i + 1);
     } else {
         for (long long i = std::min(n + pos, n - static_cast<long long>(sub.size())); i >= 0; --i)
-            if (s.compare(std::size_t(i), sub.size(), sub) == 0 && --left == 0) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(std::size_t(i), sub.size(), sub) == 0 && --left == 0)
+                return sqlite3_result_int64(ctx, i + 1);
     }
     sqlite3_result_int(ctx, 0);
 }
@@ -439,7 +459,8 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (n < 1) return sqlite3_result_null(ctx);
         length = std::min(length, static_cast<long long>(std::min(n, 1e12)));
     }
-    resultUtf8(ctx, utf8(std::u32string_view(s).substr(std::size_t(start - 1), std::size_t(length))));
+    resultUtf8(ctx,
+               utf8(std::u32string_view(s).substr(std::size_t(start - 1), std::size_t(length))));
 }
 
 template <bool upper>
@@ -502,7 +523,8 @@ void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
     reportingErrors(ctx, [ctx] {
-        const QVariant user = session_state::read(sqlite3_context_db_handle(ctx), session_state::kUser);
+        const QVariant user =
+            session_state::read(sqlite3_context_db_handle(ctx), session_state::kUser);
         if (!user.isValid() || user.isNull()) return sqlite3_result_null(ctx);
         resultText(ctx, user.toString());
     });
@@ -567,18 +589,19 @@ constexpr FunctionEntry kFunctions[] = {
 void registerOracleFunctions(sqlite3* db, const void* owner) {
     for (const FunctionEntry& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        check(db, sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr, nullptr));
+        check(db, sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr,
+                                             nullptr, nullptr));
     }
-    check(db, sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, const_cast<void*>(owner), oraMarker,
-                                         nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, const_cast<void*>(owner),
+                                         oraMarker, nullptr, nullptr, nullptr));
 }
 
 void unregisterOracleFunctions(sqlite3* db) {
     for (const FunctionEntry& f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8, nullptr, nullptr, nullptr,
                                    nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, nullptr, nullptr, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_marker", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
 }
 
 const void* installedFunctionsOwner(sqlite3* db) {

@@ -1,9 +1,9 @@
 #include "PasswordHash.h"
 
-#include <stdexcept>
 #include <openssl/evp.h>
 #include <QByteArrayList>
 #include <QRandomGenerator>
+#include <stdexcept>
 
 namespace db::sqlite {
 
@@ -13,12 +13,14 @@ namespace {
 constexpr int kLegacyIterations = 20000;
 constexpr const char* kAlgorithm = "pbkdf2-sha256";
 
-// OpenSSL's PBKDF2: the iteration counts a password needs today take seconds in a generic HMAC loop.
+// OpenSSL's PBKDF2: the iteration counts a password needs today take seconds in a generic HMAC
+// loop.
 QByteArray derive(const QString& password, const QByteArray& saltHex, int iterations) {
     const QByteArray secret = password.toUtf8();
     const QByteArray salt = QByteArray::fromHex(saltHex);
     QByteArray key(32, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
                           int(salt.size()), iterations, EVP_sha256(), int(key.size()),
                           reinterpret_cast<unsigned char*>(key.data())) != 1)
         throw std::runtime_error("the password hash could not be computed");
@@ -47,7 +49,8 @@ PasswordHash PasswordHash::make(const QString& password) {
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
     PasswordHash h;
     h.salt = salt.toHex();
-    h.hash = QByteArray(kAlgorithm) + '$' + QByteArray::number(kIterations) + '$' + derive(password, h.salt, kIterations);
+    h.hash = QByteArray(kAlgorithm) + '$' + QByteArray::number(kIterations) + '$' +
+             derive(password, h.salt, kIterations);
     return h;
 }
 

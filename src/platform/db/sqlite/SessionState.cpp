@@ -7,7 +7,9 @@
 
 namespace db::sqlite::session_state {
 
-void ensure(sqlite3* db) { exec(db, kCreate); }
+void ensure(sqlite3* db) {
+    exec(db, kCreate);
+}
 
 QVariant read(sqlite3* db, const char* key) {
     SqlStatement stmt(db, "SELECT value FROM temp.sys_session WHERE key = ?1");

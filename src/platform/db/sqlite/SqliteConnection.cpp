@@ -16,7 +16,9 @@ namespace db::sqlite {
 namespace {
 
 // The watch of a connection: SQLite destroys it with the connection, or when we drop it.
-void watchAlive(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }
+void watchAlive(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int(ctx, 1);
+}
 void watchDestroyed(void* p) {
     auto* watch = static_cast<std::shared_ptr<SqliteConnection::HandleWatch>*>(p);
     if (!(*watch)->releasing) (*watch)->closed = true;
@@ -129,16 +131,17 @@ SqliteConnection::~SqliteConnection() {
         unregisterStoredFunctions(db, catalog_);
         unregisterOracleFunctions(db);
     }
-    sqlite3_create_function_v2(db, watchName_.constData(), 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(db, watchName_.constData(), 0, SQLITE_UTF8, nullptr, nullptr,
+                               nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::watchHandle() {
     // A function of a name of our own, whose destructor tells us when the connection is closed.
     watchName_ = "ora_watch_" + QByteArray::number(quintptr(this), 16);
-    check(nativeHandle(), sqlite3_create_function_v2(nativeHandle(), watchName_.constData(), 0, SQLITE_UTF8,
-                                                     new std::shared_ptr<HandleWatch>(watch_), watchAlive,
-                                                     nullptr, nullptr, watchDestroyed));
+    check(nativeHandle(),
+          sqlite3_create_function_v2(nativeHandle(), watchName_.constData(), 0, SQLITE_UTF8,
+                                     new std::shared_ptr<HandleWatch>(watch_), watchAlive, nullptr,
+                                     nullptr, watchDestroyed));
 }
 
 void SqliteConnection::requireConnected() const {
@@ -219,8 +222,8 @@ ResultSet SqliteConnection::runStatement(const QString& sqliteSql, const ParamVa
     ResultSet rs;
     const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c)
-        rs.columns.push_back(
-            ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt, c)), declaredFieldType(stmt, c)});
+        rs.columns.push_back(ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                        declaredFieldType(stmt, c)});
     while (statement.next()) {
         std::vector<QVariant> row;
         row.reserve(columns);
@@ -247,7 +250,8 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
             if (!step.arguments.empty()) {
                 QStringList exprs;
                 for (const QString& a : step.arguments) exprs << a;
-                const ResultSet values = runStatement(QStringLiteral("SELECT ") + exprs.join(u", "), params);
+                const ResultSet values =
+                    runStatement(QStringLiteral("SELECT ") + exprs.join(u", "), params);
                 if (values.rows.size() != 1)
                     throw DatabaseError(QStringLiteral("ORA-06550: invalid procedure arguments"));
                 args = values.rows.front();
@@ -280,7 +284,8 @@ void SqliteConnection::logon(const QString& user, const QString& password) {
     SqlStatement stmt(db, "SELECT salt, hash FROM sys_user WHERE name = ?1");
     stmt.bindText(1, user.toUpper().toUtf8());
     const bool ok = stmt.next() && PasswordHash{stmt.text(0), stmt.text(1)}.matches(password);
-    if (!ok) throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (!ok)
+        throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     session_state::write(db, session_state::kUser, user.toUpper());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <memory>
 #include <variant>
-#include <QHash>
 
 #include "../../dialect/Translator.h"
 #include "../Connection.h"

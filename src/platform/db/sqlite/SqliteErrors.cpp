@@ -58,7 +58,9 @@ QString oracleErrorText(const char* sqliteMessage) {
             if (name.isEmpty())
                 text.remove(QStringLiteral("%1: ")).remove(QStringLiteral(": %1"));
             else
-                text = text.arg(text.startsWith(QStringLiteral("ORA-00942")) ? name : u'"' + name.toUpper() + u'"');
+                text = text.arg(text.startsWith(QStringLiteral("ORA-00942"))
+                                    ? name
+                                    : u'"' + name.toUpper() + u'"');
         }
         return text;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <sqlite3.h>
+#include <memory>
 
 namespace db::sqlite {
 

@@ -7,7 +7,8 @@
 namespace db::sqlite {
 
 void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK) throw DatabaseError(oracleErrorText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK)
+        throw DatabaseError(oracleErrorText(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -32,7 +33,8 @@ SqlStatement& SqlStatement::bind(int index, const QVariant& value) {
 }
 
 SqlStatement& SqlStatement::bindText(int index, const QByteArray& utf8) {
-    check(db_, sqlite3_bind_text(stmt_.get(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    check(db_, sqlite3_bind_text(stmt_.get(), index, utf8.constData(), int(utf8.size()),
+                                 SQLITE_TRANSIENT));
     return *this;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <initializer_list>
-#include <string_view>
 #include <QByteArray>
 #include <QVariant>
+#include <initializer_list>
+#include <string_view>
 
 #include "SqliteHandles.h"
 
@@ -19,7 +19,8 @@ void exec(sqlite3* db, const char* sql);
 // One prepared statement, finalized when it goes; every SQLite result is checked.
 class SqlStatement {
 public:
-    // Prepares the first statement of `sql`; `tail`, when given, receives where the next one starts.
+    // Prepares the first statement of `sql`; `tail`, when given, receives where the next one
+    // starts.
     SqlStatement(sqlite3* db, std::string_view sql, const char** tail = nullptr);
 
     // False when `sql` held only blanks or a comment.

@@ -18,8 +18,8 @@ QString canonicalDateText(const QDateTime& dt) {
 }
 
 bool looksLikeCanonicalDate(QStringView text) {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
-        text[16] != u':')
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
         return false;
     for (const int i : kDigitPositions)
         if (text[i] < u'0' || text[i] > u'9') return false;
@@ -88,10 +88,11 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, FieldType type) {
             return QByteArray(data, sqlite3_column_bytes(stmt, col));
         }
         default: {
-            const QString text = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                sqlite3_column_bytes(stmt, col));
-            if (type == FieldType::DateTime && looksLikeCanonicalDate(text)) return dateFromCanonicalText(text);
+            const QString text =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                                  sqlite3_column_bytes(stmt, col));
+            if (type == FieldType::DateTime && looksLikeCanonicalDate(text))
+                return dateFromCanonicalText(text);
             return text;
         }
     }

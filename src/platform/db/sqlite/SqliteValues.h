@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QVariant>
-#include <sqlite3.h>
 
 #include "../ResultSet.h"
 

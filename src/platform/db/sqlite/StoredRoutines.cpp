@@ -18,7 +18,8 @@ namespace {
 // reads too, so nothing it sees changes): per-order figures asked for on every row of an order are
 // then computed once.
 bool callsSomethingVolatile(const QByteArray& body) {
-    static const char* const volatileCalls[] = {"random", "ora_sysdate", "changes", "last_insert_rowid"};
+    static const char* const volatileCalls[] = {"random", "ora_sysdate", "changes",
+                                                "last_insert_rowid"};
     const QByteArray lower = body.toLower();
     return std::any_of(std::begin(volatileCalls), std::end(volatileCalls),
                        [&](const char* name) { return lower.contains(name); });
@@ -37,8 +38,9 @@ std::string argumentKey(int argc, sqlite3_value** argv) {
             const double v = sqlite3_value_double(argv[i]);
             key.append(reinterpret_cast<const char*>(&v), sizeof v);
         } else if (type != SQLITE_NULL) {
-            const auto* bytes = static_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(argv[i])
-                                                                             : static_cast<const void*>(sqlite3_value_text(argv[i])));
+            const auto* bytes = static_cast<const char*>(
+                type == SQLITE_BLOB ? sqlite3_value_blob(argv[i])
+                                    : static_cast<const void*>(sqlite3_value_text(argv[i])));
             const int n = sqlite3_value_bytes(argv[i]);
             key.append(reinterpret_cast<const char*>(&n), sizeof n);
             if (n > 0) key.append(bytes, std::size_t(n));
@@ -59,19 +61,25 @@ struct Result {
         if (r.type == SQLITE_INTEGER) r.integer = sqlite3_value_int64(v);
         if (r.type == SQLITE_FLOAT) r.real = sqlite3_value_double(v);
         if (r.type == SQLITE_TEXT || r.type == SQLITE_BLOB) {
-            const auto* p = static_cast<const char*>(r.type == SQLITE_BLOB ? sqlite3_value_blob(v)
-                                                                          : static_cast<const void*>(sqlite3_value_text(v)));
+            const auto* p = static_cast<const char*>(
+                r.type == SQLITE_BLOB ? sqlite3_value_blob(v)
+                                      : static_cast<const void*>(sqlite3_value_text(v)));
             r.bytes.assign(p ? p : "", std::size_t(sqlite3_value_bytes(v)));
         }
         return r;
     }
     void give(sqlite3_context* ctx) const {
         switch (type) {
-            case SQLITE_INTEGER: return sqlite3_result_int64(ctx, integer);
-            case SQLITE_FLOAT: return sqlite3_result_double(ctx, real);
-            case SQLITE_TEXT: return sqlite3_result_text(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-            case SQLITE_BLOB: return sqlite3_result_blob(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-            default: return sqlite3_result_null(ctx);
+            case SQLITE_INTEGER:
+                return sqlite3_result_int64(ctx, integer);
+            case SQLITE_FLOAT:
+                return sqlite3_result_double(ctx, real);
+            case SQLITE_TEXT:
+                return sqlite3_result_text(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+            case SQLITE_BLOB:
+                return sqlite3_result_blob(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+            default:
+                return sqlite3_result_null(ctx);
         }
     }
 };
@@ -79,8 +87,8 @@ struct Result {
 struct StoredFunction {
     QByteArray body;
     StoredBodyCache* cache = nullptr;
-    Statement prepared;  // until the cache releases it or the function goes
-    bool repeatable = false;           // read-only body without volatile calls: results may be kept
+    Statement prepared;       // until the cache releases it or the function goes
+    bool repeatable = false;  // read-only body without volatile calls: results may be kept
     std::unordered_map<std::string, Result> results;  // of the running read-only statement
     // Calls and repeated calls of the running statement: a function that is hardly ever called
     // again with the same arguments (one value per row) stops keeping its results.
@@ -92,7 +100,8 @@ struct StoredFunction {
         calls = repeats = 0;
     }
     bool keepsResults() const {
-        return repeatable && cache && cache->keepsResults() && (calls < kTrialCalls || repeats * 10 >= calls);
+        return repeatable && cache && cache->keepsResults() &&
+               (calls < kTrialCalls || repeats * 10 >= calls);
     }
 
     static void destroy(void* p) {
@@ -115,7 +124,8 @@ struct StoredFunction {
                 sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
                 return;
             }
-            self->repeatable = sqlite3_stmt_readonly(self->prepared.get()) && !callsSomethingVolatile(self->body);
+            self->repeatable =
+                sqlite3_stmt_readonly(self->prepared.get()) && !callsSomethingVolatile(self->body);
             if (self->cache) self->cache->remember(self);
         }
         const bool keep = self->keepsResults();
@@ -139,7 +149,8 @@ struct StoredFunction {
         for (int i = 0; i < argc; ++i) sqlite3_bind_value(stmt, i + 1, argv[i]);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-            const Result result = rc == SQLITE_ROW ? Result::of(sqlite3_column_value(stmt, 0)) : Result{};
+            const Result result =
+                rc == SQLITE_ROW ? Result::of(sqlite3_column_value(stmt, 0)) : Result{};
             result.give(ctx);
             if (keep) self->results.emplace(std::move(key), result);
         } else {
@@ -157,9 +168,13 @@ StoredBodyCache::~StoredBodyCache() {
     release();
 }
 
-void StoredBodyCache::remember(void* function) { prepared_.push_back(function); }
+void StoredBodyCache::remember(void* function) {
+    prepared_.push_back(function);
+}
 
-void StoredBodyCache::forget(void* function) { std::erase(prepared_, function); }
+void StoredBodyCache::forget(void* function) {
+    std::erase(prepared_, function);
+}
 
 void StoredBodyCache::keepResultsWhile(bool readOnlyStatement) {
     keepResults_ = readOnlyStatement;
@@ -176,9 +191,11 @@ void StoredBodyCache::release() {
 
 DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
     DatabaseCatalog c;
-    SqlStatement objects(db, "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'");
+    SqlStatement objects(db,
+                         "SELECT name FROM sqlite_master WHERE name LIKE '%\\_\\_%' ESCAPE '\\'");
     while (objects.next())
-        c.schemas_.insert(QString::fromUtf8(objects.text(0)).section(QStringLiteral("__"), 0, 0).toUpper());
+        c.schemas_.insert(
+            QString::fromUtf8(objects.text(0)).section(QStringLiteral("__"), 0, 0).toUpper());
     // Column types by name; a name the tables disagree on gets none.
     SqlStatement columns(db,
                          "SELECT upper(p.name), upper(p.type) FROM sqlite_master m, "
@@ -218,7 +235,8 @@ DatabaseCatalog DatabaseCatalog::load(sqlite3* db) {
     return c;
 }
 
-std::optional<dialect::RoutineSignature> DatabaseCatalog::routine(const QString& upperDottedName) const {
+std::optional<dialect::RoutineSignature> DatabaseCatalog::routine(
+    const QString& upperDottedName) const {
     const auto it = routines_.constFind(upperDottedName);
     if (it == routines_.constEnd()) return std::nullopt;
     return it->signature;
@@ -236,8 +254,9 @@ void registerStoredFunctions(sqlite3* db, const DatabaseCatalog& catalog, Stored
         fn->body = r.body.toUtf8();
         fn->cache = &cache;
         const QByteArray name = dialect::sqliteObjectName(r.signature.oracleName).toUtf8();
-        check(db, sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount, SQLITE_UTF8, fn,
-                                             StoredFunction::call, nullptr, nullptr, StoredFunction::destroy));
+        check(db, sqlite3_create_function_v2(db, name.constData(), r.signature.parameterCount,
+                                             SQLITE_UTF8, fn, StoredFunction::call, nullptr,
+                                             nullptr, StoredFunction::destroy));
     }
 }
 
@@ -257,7 +276,8 @@ void runProcedure(sqlite3* db, const StoredRoutine& routine, const std::vector<Q
     while (tail < end) {
         SqlStatement step(db, std::string_view(tail, size_t(end - tail)), &tail);
         if (step.isEmpty()) continue;  // white space or a comment
-        for (int i = 1; i <= step.parameterCount() && i <= int(args.size()); ++i) step.bind(i, args[i - 1]);
+        for (int i = 1; i <= step.parameterCount() && i <= int(args.size()); ++i)
+            step.bind(i, args[i - 1]);
         step.run();
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <vector>
+#include <sqlite3.h>
 #include <QHash>
 #include <QSet>
 #include <QVariant>
-#include <sqlite3.h>
+#include <vector>
 
 #include "../../dialect/Catalog.h"
 
