@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <sys/resource.h>
 #include <QFile>
 
@@ -21,6 +23,12 @@ inline double cpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The value after `name` on the command line, or `fallback`.
+inline QString argument(const QStringList& args, const QString& name, const QString& fallback) {
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
 }
 
 }  // namespace bench

@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
     const QStringList args = app.arguments();
-    auto arg = [&](const QString& name, const QString& def) {
-        const qsizetype i = args.indexOf(name);
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+    auto arg = [&](const QString& name, const QString& fallback) {
+        return bench::argument(args, name, fallback);
     };
     QTextStream out(stdout);
     const QString sizes = arg("--sizes", QString());

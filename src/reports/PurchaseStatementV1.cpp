@@ -1,6 +1,5 @@
 #include "PurchaseStatementV1.h"
 
-#include <cfenv>
 #include <cmath>
 
 namespace reports {
@@ -25,13 +24,9 @@ PurchaseStatementV1::PurchaseStatementV1()
 }
 
 qlonglong PurchaseStatementV1::averageTerm(double sum, double lines) {
-    if (lines == 0) return 0;
-    // Held as a whole number the way the report's scripts hold one: banker's rounding.
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double whole = std::nearbyint(sum / lines);
-    std::fesetround(mode);
-    return qlonglong(whole);
+    // Held as a whole number the way the report's scripts hold one: halves to the even neighbour
+    // (the default rounding mode, as PurchaseStatementV4::round2 relies on too).
+    return lines == 0 ? 0 : qlonglong(std::nearbyint(sum / lines));
 }
 
 }  // namespace reports

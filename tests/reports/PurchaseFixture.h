@@ -109,14 +109,6 @@ public:
         run("insert into korva_ven.conta_corrente_entidade values (4, 1, 7, 'XX', 1, null, "
             "'2024-03-09 00:00:00', 999, '1', null, 'A')");
     }
-
-    // "Data_Base" on the fixture, logged on as its user.
-    std::unique_ptr<db::Database> database() const {
-        auto d = std::make_unique<db::Database>("Data_Base");
-        d->setParams({"SERVER NAME=" + path(), "USER NAME=" + secrets().userName,
-                      "PASSWORD=" + secrets().password});
-        return d;
-    }
 };
 
 }  // namespace testing

@@ -170,14 +170,6 @@ public:
         run("insert into korva_ven.conta_corrente_entidade values (13, 5, 10, 'CM', 1, 3, "
             "'2024-03-15 00:00:00', 80, 'AC3', null, 'A')");
     }
-
-    // "Data_Base" on the fixture, logged on as its user.
-    std::unique_ptr<db::Database> database() const {
-        auto d = std::make_unique<db::Database>("Data_Base");
-        d->setParams({"SERVER NAME=" + path(), "USER NAME=" + secrets().userName,
-                      "PASSWORD=" + secrets().password});
-        return d;
-    }
 };
 
 }  // namespace testing

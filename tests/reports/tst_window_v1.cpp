@@ -122,9 +122,7 @@ private slots:
 
 private:
     void openWindow() {
-        window_ = app::ModuleApplication::instance()->createWindow<TF_RDemonstrativo_Compra>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        window_ = testing::openWindow<TF_RDemonstrativo_Compra>();
         window_->cxDateEdit1()->setDate(QDate(2024, 3, 10));
         window_->cxDateEdit2()->setDate(QDate(2024, 3, 11));
         QCOMPARE(window_->DBLookupComboBox1()->currentText(),

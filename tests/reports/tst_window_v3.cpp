@@ -55,9 +55,7 @@ private slots:
 
     void init() {
         ui_ = std::make_unique<testing::RecordingUi>();
-        window_ = app::ModuleApplication::instance()->createWindow<TF_RDemonstrativo_CompraV3>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        window_ = testing::openWindow<TF_RDemonstrativo_CompraV3>();
     }
 
     void cleanup() {

@@ -53,9 +53,7 @@ private slots:
 
     void init() {
         ui_ = std::make_unique<testing::RecordingUi>();
-        window_ = app::ModuleApplication::instance()->createWindow<TF_RDemonstrativo_CompraV4>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        window_ = testing::openWindow<TF_RDemonstrativo_CompraV4>();
     }
 
     void cleanup() {

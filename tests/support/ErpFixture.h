@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "hostdb/ErpDatabase.h"
+#include "platform/db/Database.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/settings/DeploymentSettings.h"
 
@@ -30,6 +31,14 @@ public:
         auto c = db::sqlite::SqliteConnection::open(path_);
         c->logon(secrets_.userName, secrets_.password);
         return c;
+    }
+
+    // "Data_Base" on the fixture, logged on as its user.
+    std::unique_ptr<db::Database> database() const {
+        auto d = std::make_unique<db::Database>("Data_Base");
+        d->setParams({"SERVER NAME=" + path(), "USER NAME=" + secrets().userName,
+                      "PASSWORD=" + secrets().password});
+        return d;
     }
 
 private:
