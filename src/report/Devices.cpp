@@ -4,81 +4,54 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <stdexcept>
 
 #include "PagePainter.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/TrueTypeSubset.h"
 #include "platform/io/AtomicFile.h"
 
 namespace report {
 
 struct PdfFileSink::Impl {
-    explicit Impl(const QString& path) : file(path) {}
+    Impl(const QString& path, const QString& title) : file(path), document(file.device(), title) {}
     io::AtomicFile file;
-    std::unique_ptr<QPdfWriter> writer;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<PagePainter> pages;  // for the whole file: fonts and texts are prepared once
-    bool started = false;
+    pdf::PdfDocument document;
+    double emptyWidthMm = 0, emptyHeightMm = 0;
+
+    // A font that cannot be embedded fails the file, naming it.
+    template <typename Step>
+    void run(Step step);
 };
 
 PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm,
                          const QString& title)
-    : impl_(std::make_unique<Impl>(path)) {
-    impl_->writer = std::make_unique<QPdfWriter>(&impl_->file.device());
-    impl_->writer->setTitle(title);
-    impl_->writer->setCreator(QStringLiteral("Demonstrativo de Compras"));
-    impl_->writer->setResolution(600);
-    const bool landscape = pageWidthMm > pageHeightMm;
-    const QPageSize size(
-        QSizeF(std::min(pageWidthMm, pageHeightMm), std::max(pageWidthMm, pageHeightMm)),
-        QPageSize::Millimeter);
-    const QPageSize a4(QPageSize::A4);
-    const bool isA4 = std::abs(size.size(QPageSize::Millimeter).width() - 210) < 0.5 &&
-                      std::abs(size.size(QPageSize::Millimeter).height() - 297) < 0.5;
-    impl_->writer->setPageLayout(
-        QPageLayout(isA4 ? a4 : size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(0, 0, 0, 0)));
+    : impl_(std::make_unique<Impl>(path, title)) {
+    impl_->emptyWidthMm = pageWidthMm;
+    impl_->emptyHeightMm = pageHeightMm;
 }
 
-PdfFileSink::~PdfFileSink() {
-    // The painter and writer go before the file; an unfinished file removes its temporary copy.
-    impl_->pages.reset();
-    impl_->painter.reset();
-    impl_->writer.reset();
+// An unfinished file removes its temporary copy.
+PdfFileSink::~PdfFileSink() = default;
+
+template <typename Step>
+void PdfFileSink::Impl::run(Step step) {
+    try {
+        step();
+    } catch (const pdf::FontEmbeddingError& e) {
+        file.discard();
+        throw io::FileWriteError(("cannot write " + file.target()).toStdString() + ": " + e.what());
+    }
 }
 
 void PdfFileSink::addPage(Page&& page) {
-    if (!impl_->started) {
-        impl_->painter = std::make_unique<QPainter>();
-        if (!impl_->painter->begin(impl_->writer.get()))
-            throw io::FileWriteError(
-                ("cannot write " + impl_->file.target() + ": the PDF cannot be started")
-                    .toStdString());
-        impl_->pages =
-            std::make_unique<PagePainter>(*impl_->painter, impl_->writer->resolution() / 25.4);
-        impl_->started = true;
-    } else {
-        impl_->writer->newPage();
-    }
-    impl_->pages->paint(page);
+    impl_->run([&] { impl_->document.addPage(page); });
 }
 
 void PdfFileSink::finish() {
-    if (!impl_->started) {
-        impl_->painter = std::make_unique<QPainter>(impl_->writer.get());  // an empty first page
-    }
-    impl_->pages.reset();
-    const bool ended = impl_->painter->end();
-    impl_->painter.reset();
-    impl_->writer.reset();
-    if (!ended) {
-        impl_->file.discard();
-        throw io::FileWriteError(
-            ("cannot write " + impl_->file.target() + ": the PDF cannot be completed")
-                .toStdString());
-    }
-    impl_->file.commit();  // checks every write the PDF writer made
+    impl_->run([&] { impl_->document.finish(impl_->emptyWidthMm, impl_->emptyHeightMm); });
+    impl_->file.commit();  // checks every write
 }
 
 struct PrinterSink::Impl {
