@@ -22,7 +22,6 @@
 #include <cmath>
 
 #include "BenchSupport.h"
-#include "platform/app/ModuleFormats.h"
 #include "report/Devices.h"
 #include "report/Fonts.h"
 #include "report/LayoutEngine.h"
@@ -202,10 +201,13 @@ struct Counting : report::PageSink {
     }
 };
 
+// The module's formats in Brazil.
+const text::TextFormats kFormats{u',', u'.', QStringLiteral("dd/MM/yyyy")};
+
 double engine(const report::ReportModel& model, const Rows& rows, const QString& pdf) {
     const double t = cpuSeconds();
     report::PdfFileSink sink(pdf, model.pageWidth(), model.pageHeight(), "bench");
-    report::LayoutEngine(model, rows, {}).run(sink);
+    report::LayoutEngine(model, rows, {}, kFormats).run(sink);
     sink.finish();
     return cpuSeconds() - t;
 }
@@ -244,7 +246,6 @@ double peakOfChild(const QString& self, int lines, const QString& pdf) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    app::ModuleFormats::instance().setNumberSeparators(u',', u'.');
     const QStringList args = app.arguments();
     auto arg = [&](const QString& name, const QString& fallback) {
         return bench::argument(args, name, fallback);
@@ -262,7 +263,7 @@ int main(int argc, char** argv) {
 
     QTextStream out(stdout);
     report::PageCollector collected;
-    report::LayoutEngine(model, rows, {}).run(collected);
+    report::LayoutEngine(model, rows, {}, kFormats).run(collected);
     const std::size_t pages = collected.pages.size();
     std::size_t texts = 0;
     for (const report::Page& p : collected.pages)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/app/ModuleFormats.h"
 #include "report/LayoutLoader.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -33,6 +34,7 @@ QStringList InconsistencyReport::statement() {
 
 InconsistencyReport::InconsistencyReport()
     : report_(std::make_unique<report::Report>(loadInconsistencyLayout(), report::ReportEvents{})) {
+    report_->setFormats(app::ModuleFormats::instance().formats());
     report_->events()["RelatorioBeforePrint"] = [this](report::BandContext& c) {
         const InconsistencyCaptions captions = captions_ ? captions_() : InconsistencyCaptions{};
         c.setText(QStringLiteral("pplbEmpresa"), captions.empresa);

@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "report/DisplayFormat.h"
+#include "reportviewer/ReportPrinting.h"
 #include "session/ServerLookups.h"
 
 namespace errors {
@@ -137,12 +138,14 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
     report::Report& r = report_.report();
     r.setDevice(report::Device::Printer);
     QPrinter printer(QPrinter::HighResolution);
-    r.print(printer);  // the print dialog first; a failure goes to the error window
+    // The print dialog first, as the layout asks; a failure goes to the error window.
+    report::printAfterDialog(r, printer);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateTotal() {
     const int rows = inconsistencias_->recordCount();
-    footerTotal_->setText(report::formatValue(rows, QString::fromLatin1(kTotalFormat)));
+    footerTotal_->setText(report::formatValue(rows, QString::fromLatin1(kTotalFormat),
+                                              app::ModuleFormats::instance().formats()));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::resizeEvent(QResizeEvent* event) {

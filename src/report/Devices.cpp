@@ -74,7 +74,10 @@ struct PrinterSink::Impl {
 
     void paint(const Page& page) {
         if (!started) {
+            // The paper is the layout's, whatever the printer was set to: all pages of a run
+            // share it.
             printer->setFullPage(true);
+            printer->setPageLayout(page.pageLayout());
             if (!painter.begin(printer))
                 throw std::runtime_error(
                     "Não foi possível imprimir: a impressora escolhida não pode ser usada.");

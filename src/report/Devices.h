@@ -32,8 +32,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Prints each page on a printer as soon as it is complete, honouring the printer's page range and,
-// where the printing system does not make copies itself, its copy count and collation.
+// Prints each page on a printer as soon as it is complete, on the pages' own paper and orientation,
+// honouring the printer's page range and, where the printing system does not make copies itself,
+// its copy count and collation.
 class PrinterSink : public PageSink {
 public:
     explicit PrinterSink(QPrinter& printer);

@@ -4,7 +4,6 @@
 #include <deque>
 #include <optional>
 
-#include "platform/app/ModuleFormats.h"
 #include "platform/numeric/DecimalRounding.h"
 
 namespace report {
@@ -100,8 +99,8 @@ const NumberFormat& numberFormat(const QString& format) {
     return passing.emplace(format);
 }
 
-QString formatNumberSection(double value, const NumberSection& section) {
-    const app::ModuleFormats& f = app::ModuleFormats::instance();
+QString formatNumberSection(double value, const NumberSection& section,
+                            const text::TextFormats& f) {
     const double rounded = numeric::roundHalfAwayFromZero(std::fabs(value), section.decimals);
     const QString digits = QString::number(rounded, 'f', section.decimals);
     const qsizetype point = digits.indexOf(u'.');
@@ -110,7 +109,7 @@ QString formatNumberSection(double value, const NumberSection& section) {
     if (section.grouping) intDigits = f.groupThousands(intDigits);
     QString out = section.prefix + intDigits;
     if (section.decimals > 0) {
-        out += f.decimalSeparator();
+        out += f.decimalSeparator;
         out += QStringView(digits).mid(point + 1);
     }
     return out;
@@ -118,9 +117,9 @@ QString formatNumberSection(double value, const NumberSection& section) {
 
 }  // namespace
 
-QString formatValue(const QVariant& value, const QString& format, bool blankWhenZero) {
+QString formatValue(const QVariant& value, const QString& format, const text::TextFormats& f,
+                    bool blankWhenZero) {
     if (!value.isValid() || value.isNull()) return {};
-    const app::ModuleFormats& f = app::ModuleFormats::instance();
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
         const QDateTime dt =
             value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
@@ -134,10 +133,10 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     const NumberFormat& parsed = numberFormat(format);
     // Negative as shown: a value that rounds to zero at ten places is not.
     if (v < 0 && numeric::roundHalfAwayFromZero(v, 10) < 0) {
-        if (parsed.negative) return formatNumberSection(v, *parsed.negative);
-        return u'-' + formatNumberSection(v, parsed.positive);
+        if (parsed.negative) return formatNumberSection(v, *parsed.negative, f);
+        return u'-' + formatNumberSection(v, parsed.positive, f);
     }
-    return formatNumberSection(v, parsed.positive);
+    return formatNumberSection(v, parsed.positive, f);
 }
 
 }  // namespace report

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "DisplayFormat.h"
-#include "platform/app/ModuleFormats.h"
 
 namespace report {
 
@@ -48,8 +47,8 @@ void BandContext::setVisible(const QString& name, bool visible) {
 // --- the layout pass -------------------------------------------------------------------------
 
 LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
-                           const ReportEvents& events)
-    : model_(model), data_(data), events_(events) {
+                           const ReportEvents& events, const text::TextFormats& formats)
+    : model_(model), data_(data), events_(events), formats_(formats) {
     auto collect = [this](const Band& band, std::size_t group) {
         for (const Component& c : band.components)
             if (c.kind == ComponentKind::Calc) {
@@ -304,7 +303,7 @@ void LayoutEngine::resetGroup(std::size_t group) {
 
 QString LayoutEngine::dataText(const Component& c, int row) {
     if (row < 0) return {};
-    return formatValue(data_.value(row, c.field), c.format, c.blankWhenZero);
+    return formatValue(data_.value(row, c.field), c.format, formats_, c.blankWhenZero);
 }
 
 QString LayoutEngine::memoText(const Component& c, int row) const {
@@ -367,15 +366,15 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
             return text(t);
         }
         case ComponentKind::Calc:
-            return text(formatValue(calcValue(c), c.format, c.blankWhenZero));
+            return text(formatValue(calcValue(c), c.format, formats_, c.blankWhenZero));
         case ComponentKind::Variable: {
             const QVariant v = s ? s->value : QVariant();
             if (c.variableType == VariableType::Currency)
                 return text(
                     formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
                                 c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format,
-                                c.blankWhenZero));
-            return text(formatValue(v, QString()));
+                                formats_, c.blankWhenZero));
+            return text(formatValue(v, QString(), formats_));
         }
         case ComponentKind::Memo: {
             // One item per line, placed here, so that every device shows the same lines; a memo
@@ -389,10 +388,11 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
             return;
         }
         case ComponentKind::PageNumber:
-            return text(formatValue(page_->number, c.format));
+            return text(formatValue(page_->number, c.format, formats_));
         case ComponentKind::PrintDateTime:
             return text(formatValue(
-                printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format));
+                printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format,
+                formats_));
         case ComponentKind::Image:
             if (!s || s->image.isNull()) return;
             item.kind = PageItem::Kind::Image;

@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "Page.h"
 #include "ReportModel.h"
+#include "platform/text/TextFormats.h"
 
 namespace report {
 
@@ -17,9 +18,11 @@ namespace report {
 // keep-together moves to the next page is measured before anything of it is printed, so no
 // event runs twice for it and no total counts a row twice. A band that is taller than a whole
 // page (a long stretching memo) starts where it is and its memos continue on the next pages.
+// Numbers and dates are written with `formats`.
 class LayoutEngine {
 public:
-    LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events);
+    LayoutEngine(const ReportModel& model, const DataPipeline& data, const ReportEvents& events,
+                 const text::TextFormats& formats);
 
     // Generates every page. With no rows the report prints one page: page header, summary and
     // page footer.
@@ -66,6 +69,7 @@ private:
     const ReportModel& model_;
     const DataPipeline& data_;
     const ReportEvents& events_;
+    const text::TextFormats& formats_;
     PageSink* sink_ = nullptr;
     QDateTime printTime_;
     std::optional<Page> page_;

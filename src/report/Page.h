@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "ReportModel.h"
@@ -36,6 +39,15 @@ struct Page {
 
     // Every text of the page in reading order (for tests and text search).
     QStringList texts() const;
+    // The paper the page was laid out on, without margins; a standard size is named (A4), so
+    // that a printer feeds that paper.
+    QPageLayout pageLayout() const {
+        const QPageSize size(QSizeF(std::min(widthMm, heightMm), std::max(widthMm, heightMm)),
+                             QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        return QPageLayout(size,
+                           widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0));
+    }
 };
 
 // Receives each page as soon as it is complete.

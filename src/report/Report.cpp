@@ -1,14 +1,11 @@
 #include "Report.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <stdexcept>
 
 #include "Devices.h"
 #include "LayoutEngine.h"
 #include "LayoutLoader.h"
-#include "platform/app/Ui.h"
 
 namespace report {
 
@@ -47,10 +44,10 @@ void Report::generate(PageSink& sink) const {
     checkEvents(model_, events_);  // the report object binds its events after construction
     if (progress_) {
         ProgressSink counted(sink, progress_);
-        LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_).run(counted);
+        LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_, formats_).run(counted);
         return;
     }
-    LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_).run(sink);
+    LayoutEngine(model_, pipeline_ ? *pipeline_ : none, events_, formats_).run(sink);
 }
 
 std::vector<Page> Report::pages() const {
@@ -66,14 +63,10 @@ void Report::printToFile() const {
     pdf.finish();
 }
 
-bool Report::print(QPrinter& printer, QWidget* dialogParent) const {
-    printer.setPageLayout(model_.pageLayout());
-    if (model_.printDialogBeforePrinting && !ui::services().printSetup(printer, dialogParent))
-        return false;
-    PrinterSink sink(printer);
+void Report::print(QPrinter& printer) const {
+    PrinterSink sink(printer);  // the paper comes with the pages
     generate(sink);
     sink.finish();
-    return true;
 }
 
 void Report::print() const {

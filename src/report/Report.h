@@ -4,14 +4,15 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "BandContext.h"
 #include "DataPipeline.h"
 #include "Page.h"
 #include "ReportModel.h"
+#include "platform/text/TextFormats.h"
 
 class QPrinter;
-class QWidget;
 
 namespace report {
 
@@ -31,8 +32,10 @@ struct GenerationProgress {
     explicit operator bool() const { return bool(page); }
 };
 
-// A report ready to run: its layout, the events of the report object bound by name, and the
-// rows it prints. Generating runs the layout pass once into the chosen sink.
+// A report ready to run: its layout, the events of the report object bound by name, the rows it
+// prints and the formats it writes numbers and dates with (text::TextFormats{} unless set: '.'
+// decimal, ',' thousands, dd/MM/yyyy; the module's reports are given the module's formats).
+// Generating runs the layout pass once into the chosen sink.
 class Report {
 public:
     Report(ReportModel model, ReportEvents events);
@@ -40,6 +43,8 @@ public:
     const ReportModel& model() const { return model_; }
     ReportEvents& events() { return events_; }
     void setPipeline(const DataPipeline* pipeline) { pipeline_ = pipeline; }
+    const text::TextFormats& formats() const { return formats_; }
+    void setFormats(text::TextFormats formats) { formats_ = std::move(formats); }
 
     Device device() const { return device_; }
     void setDevice(Device d) { device_ = d; }
@@ -51,16 +56,19 @@ public:
     std::vector<Page> pages() const;
     // PDF file (fileName); throws std::runtime_error when the file cannot be written.
     void printToFile() const;
-    // The printer, after the print dialog when the layout asks for one (it does unless it says
-    // otherwise); false when cancelled. Throws std::runtime_error when the printer fails.
-    bool print(QPrinter& printer, QWidget* dialogParent = nullptr) const;
-    // The device set: Printer prints on the default printer, PdfFile writes the file.
+    // The printer as it is set up (page range, copies), on the layout's paper and orientation.
+    // Asking the user first (model().printDialogBeforePrinting) is the caller's part. Throws
+    // std::runtime_error when the printer fails.
+    void print(QPrinter& printer) const;
+    // The device set: Printer prints on the default printer without asking, PdfFile writes the
+    // file.
     void print() const;
 
 private:
     ReportModel model_;
     ReportEvents events_;
     const DataPipeline* pipeline_ = nullptr;
+    text::TextFormats formats_;
     Device device_ = Device::Screen;
     QString fileName_;
     GenerationProgress progress_;

@@ -14,7 +14,8 @@
 #include "controls/ToolbarStrip.h"
 #include "platform/app/ModuleApplication.h"
 #include "report/Report.h"
-#include "report/ReportViewer.h"
+#include "reportviewer/ReportPrinting.h"
+#include "reportviewer/ReportViewer.h"
 
 namespace reportframe {
 
@@ -281,11 +282,11 @@ void TF_Preview::B_ImprimeClick() {
     if (!report_) return;
     try {
         if (printer_) {
-            report_->print(*printer_, this);
+            report::printAfterDialog(*report_, *printer_, this);
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
-        report_->print(printer, this);
+        report::printAfterDialog(*report_, printer, this);
     } catch (const report::GenerationCancelled&) {
         // cancelled by the user: nothing was printed
     }

@@ -12,6 +12,7 @@
 #include "platform/app/SilentAbort.h"
 #include "platform/app/Ui.h"
 #include "report/Report.h"
+#include "reportviewer/ReportPrinting.h"
 
 namespace reportframe {
 
@@ -117,7 +118,7 @@ void TF_Print_Form5::Preview(QObject*, const report::Report& report) {
 
 bool TF_Print_Form5::Imprimir(const report::Report& report) {
     try {
-        return report.print(printer(), this);
+        return report::printAfterDialog(report, printer(), this);
     } catch (const report::GenerationCancelled&) {
         return false;  // the user's own choice: nothing printed, nothing to report
     } catch (const std::exception& e) {

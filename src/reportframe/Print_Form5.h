@@ -60,8 +60,9 @@ public:
     // afterwards, also when showing fails.
     void Preview(QObject* sender, const report::Report& report);
     // Prints the report on this window's printer after the print dialog (printer, copies, page
-    // range, printing to a PDF file). A printer that fails is reported in the module's message
-    // box; the window stays usable. False when the dialog was cancelled or printing failed.
+    // range, printing to a PDF file) when its layout asks for one. A printer that fails is reported
+    // in the module's message box; the window stays usable. False when the dialog was cancelled or
+    // printing failed.
     bool Imprimir(const report::Report& report);
     // The last step of a report window's Visualiza/Imprime handler: the preview for B_Visualiza,
     // else the printer (Imprimir).

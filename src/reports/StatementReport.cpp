@@ -1,6 +1,7 @@
 #include "StatementReport.h"
 
 #include "StatementCommon.h"
+#include "platform/app/ModuleFormats.h"
 #include "platform/db/Query.h"
 
 namespace reports {
@@ -10,6 +11,7 @@ StatementReport::StatementReport(const QString& layoutFile, const QStringList& s
                                                report::ReportEvents{})),
       query_(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
       rows_(std::make_unique<report::QueryPipeline>(*query_)) {
+    report_->setFormats(app::ModuleFormats::instance().formats());
     query_->setSql(sql);
     report_->setPipeline(rows_.get());
 }

@@ -7,18 +7,21 @@
 #include <QtTest>
 
 #include <QPrinter>
-#include "platform/app/ModuleFormats.h"
 #include "report/Devices.h"
 #include "report/DisplayFormat.h"
 #include "report/LayoutEngine.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
+#include "reportviewer/ReportPrinting.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
 
 using namespace report;
 
 namespace {
+
+// The module's formats in Brazil, given to every run here so that no machine setting counts.
+const text::TextFormats kBrazil{u',', u'.', QStringLiteral("dd/MM/yyyy")};
 
 class RowsPipeline : public DataPipeline {
 public:
@@ -56,7 +59,8 @@ std::vector<Page> generate(const QByteArray& json, const RowsPipeline& data,
                            const ReportEvents& events = {}) {
     const ReportModel model = loadLayout(json);
     PageCollector pages;
-    LayoutEngine(model, data, events).run(pages, QDateTime(QDate(2024, 9, 25), QTime(9, 7)));
+    LayoutEngine(model, data, events, kBrazil)
+        .run(pages, QDateTime(QDate(2024, 9, 25), QTime(9, 7)));
     return std::move(pages.pages);
 }
 
@@ -101,8 +105,6 @@ class TestReportEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::ModuleFormats::instance().setNumberSeparators(u',', u'.'); }
-
     void headerAndFooterOnEveryPage() {
         int headers = 0;
         const ReportEvents events{{"header", [&](BandContext& c) {
@@ -310,18 +312,22 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QString>("orientation");
         QTest::addColumn<QSizeF>("pageMm");
-        QTest::newRow("default A4 portrait") << ""
-                                             << "portrait" << QSizeF(210, 297);
+        QTest::addColumn<QString>("pdfSize");  // in whole points: 72 / 25.4 points a millimetre
+        QTest::newRow("default A4 portrait")
+            << ""
+            << "portrait" << QSizeF(210, 297) << "595 x 842 pts (A4)";
         QTest::newRow("A4 landscape") << R"("paper": "A4",)"
-                                      << "landscape" << QSizeF(297, 210);
-        QTest::newRow("millimetres, landscape") << R"("paper": [100, 150],)"
-                                                << "landscape" << QSizeF(150, 100);
+                                      << "landscape" << QSizeF(297, 210) << "842 x 595 pts (A4)";
+        QTest::newRow("millimetres, landscape")
+            << R"("paper": [100, 150],)"
+            << "landscape" << QSizeF(150, 100) << "425 x 283 pts";
     }
 
     void paperComesFromTheLayout() {
         QFETCH(QString, paper);
         QFETCH(QString, orientation);
         QFETCH(QSizeF, pageMm);
+        QFETCH(QString, pdfSize);
         QByteArray json = layout("[]", R"({"height": 10})", R"({"height": 0})", orientation);
         json.replace(R"("name": "fixture",)", (R"("name": "fixture", )" + paper).toUtf8());
         const ReportModel model = loadLayout(json);
@@ -329,10 +335,21 @@ private slots:
         const auto pages = generate(json, numbered(1));
         QCOMPARE(QSizeF(pages[0].widthMm, pages[0].heightMm), pageMm);
         QCOMPARE(model.pageLayout().fullRect(QPageLayout::Millimeter).size(), pageMm);
+        // The printer was left on another paper: the report still prints on its own.
+        report::Report r(model, {{"header", [](BandContext&) {}}});
+        QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageLayout(model.pageLayout());
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(10, 10, 10, 10)));
+        r.print(printer);
         QCOMPARE(printer.pageLayout().fullRect(QPageLayout::Millimeter).size(), pageMm);
+        QProcess info;
+        info.start("pdfinfo", {dir.filePath("printed.pdf")});
+        QVERIFY(info.waitForFinished());
+        const QString infoText = info.readAllStandardOutput();
+        QVERIFY2(infoText.contains("Page size:       " + pdfSize), qPrintable(infoText));
     }
 
     void noDataPrintsOneEmptyPage() {
@@ -382,7 +399,42 @@ private slots:
         QFETCH(QString, format);
         QFETCH(bool, blankWhenZero);
         QFETCH(QString, text);
-        QCOMPARE(formatValue(value, format, blankWhenZero), text);
+        QCOMPARE(formatValue(value, format, kBrazil, blankWhenZero), text);
+    }
+
+    // The same report with two sets of formats: its numbers and dates follow the value it is
+    // given.
+    void reportWritesWithTheFormatsItIsGiven_data() {
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands");
+        QTest::addColumn<QString>("datePattern");
+        QTest::addColumn<QStringList>("texts");  // amount "#,##0.00", weight unformatted, day
+        QTest::newRow("Brazil") << QChar(u',') << QChar(u'.') << "dd/MM/yyyy"
+                                << QStringList{"1.234.567,50", "52,3", "05/03/2024"};
+        QTest::newRow("United States") << QChar(u'.') << QChar(u',') << "MM/dd/yyyy"
+                                       << QStringList{"1,234,567.50", "52.3", "03/05/2024"};
+    }
+
+    void reportWritesWithTheFormatsItIsGiven() {
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
+        QFETCH(QString, datePattern);
+        QFETCH(QStringList, texts);
+        const QString detail = R"({"height": 10, "components": [
+            {"kind": "data", "name": "Amount", "field": "amount", "format": "#,##0.00", "left": 0, "top": 0, "width": 40, "height": 5},
+            {"kind": "data", "name": "Weight", "field": "weight", "left": 50, "top": 0, "width": 30, "height": 5},
+            {"kind": "data", "name": "Day", "field": "day", "left": 90, "top": 0, "width": 30, "height": 5}]})";
+        report::Report r(loadLayout(layout("[]", detail)), {{"header", [](BandContext&) {}}});
+        RowsPipeline data;
+        data.rows.push_back({{"amount", 1234567.5}, {"weight", 52.3}, {"day", QDate(2024, 3, 5)}});
+        r.setPipeline(&data);
+        r.setFormats(text::TextFormats{decimal, thousands, datePattern});
+        const std::vector<Page> pages = r.pages();
+        QCOMPARE(pages.size(), std::size_t(1));
+        QStringList shown;  // the detail line: left edges at the 10 mm margin plus 0, 50 and 90
+        for (const double leftMm : {10.0, 60.0, 100.0})
+            for (const PageItem* item : itemsAt(pages[0], leftMm, 30, 40)) shown << item->text;
+        QCOMPARE(shown, texts);
     }
 
     void pdfPagesAreExactA4AndCarryTheirText_data() {
@@ -406,7 +458,7 @@ private slots:
         const RowsPipeline data = numbered(40);
         {
             PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
-            LayoutEngine(model, data, {}).run(pdf);
+            LayoutEngine(model, data, {}, kBrazil).run(pdf);
             pdf.finish();
         }
         QVERIFY(!QFile::exists(path + ".partial"));
@@ -450,7 +502,7 @@ private slots:
             loadLayout(layout("[]", R"({"height": 10, "components": []})", summary));
         const RowsPipeline data = numbered(1);
         PageCollector pages;
-        LayoutEngine(model, data, {}).run(pages);
+        LayoutEngine(model, data, {}, kBrazil).run(pages);
         auto item = [&](const QString& prefix) -> const PageItem* {
             for (const PageItem& i : pages.pages.back().items)
                 if (i.text.startsWith(prefix)) return &i;
@@ -513,7 +565,7 @@ private slots:
         try {
             const testing::FileSizeLimit full(16 * 1024);  // the disk fills up a few pages in
             PdfFileSink pdf(path, model.pageWidth(), model.pageHeight(), "fixture");
-            LayoutEngine(model, data, {}).run(pdf);
+            LayoutEngine(model, data, {}, kBrazil).run(pdf);
             pdf.finish();
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
@@ -562,7 +614,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("printed.pdf"));
-        QVERIFY(r.print(printer));
+        QVERIFY(printAfterDialog(r, printer));
         QProcess text;
         text.start("pdftotext", {"-layout", dir.filePath("printed.pdf"), "-"});
         QVERIFY(text.waitForFinished());
@@ -577,17 +629,22 @@ private slots:
     }
 
     void printerDeviceAsksForTheDialogWhenTheLayoutDoes_data() {
+        QTest::addColumn<bool>("dialog");
         QTest::addColumn<bool>("accept");
-        QTest::newRow("dialog accepted: printed") << true;
-        QTest::newRow("dialog cancelled: nothing printed") << false;
+        QTest::newRow("dialog accepted: printed") << true << true;
+        QTest::newRow("dialog cancelled: nothing printed") << true << false;
+        QTest::newRow("no dialog in the layout: printed") << false << true;
     }
 
     void printerDeviceAsksForTheDialogWhenTheLayoutDoes() {
+        QFETCH(bool, dialog);
         QFETCH(bool, accept);
         testing::RecordingUi ui;
         ui.acceptPrintDialog = accept;
         QByteArray json = layout("[]");
-        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
+        json.replace(R"("name": "fixture",)", QString(R"("name": "fixture", "printDialog": %1,)")
+                                                  .arg(dialog ? "true" : "false")
+                                                  .toUtf8());
         report::Report r(loadLayout(json), {{"header", [](BandContext&) {}}});
         const RowsPipeline data = numbered(30);
         r.setPipeline(&data);
@@ -595,8 +652,8 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);  // the printer this machine has
         printer.setOutputFileName(dir.filePath("printed.pdf"));
-        QCOMPARE(r.print(printer), accept);
-        QCOMPARE(ui.printSetups, 1);
+        QCOMPARE(printAfterDialog(r, printer), accept);
+        QCOMPARE(ui.printSetups, dialog ? 1 : 0);
         QCOMPARE(QFile::exists(dir.filePath("printed.pdf")), accept);
         if (!accept) return;
         QProcess info;

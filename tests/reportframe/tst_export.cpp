@@ -116,6 +116,7 @@ private slots:
         report_ =
             std::make_unique<report::Report>(report::loadLayout(kLayout), report::ReportEvents{});
         report_->setPipeline(&oneRow_);
+        report_->setFormats(app::ModuleFormats::instance().formats());  // as the module does
     }
     void cleanupTestCase() {
         report_.reset();

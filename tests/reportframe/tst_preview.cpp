@@ -19,10 +19,10 @@
 #include "platform/app/ModuleFormats.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
-#include "report/ReportViewer.h"
 #include "reportframe/Preview.h"
 #include "reportframe/Print_Form5.h"
 #include "reportframe/ReportProgress.h"
+#include "reportviewer/ReportViewer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingUi.h"
 
@@ -72,6 +72,7 @@ private slots:
             report::loadLayout(kLayout),
             report::ReportEvents{{"start", [this](report::BandContext&) { ++generations_; }}});
         report_->setPipeline(&lines_);
+        report_->setFormats(app::ModuleFormats::instance().formats());  // as the module does
     }
 
     void pagesAreGeneratedOncePerShowing() {

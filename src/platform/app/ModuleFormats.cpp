@@ -10,20 +10,8 @@ ModuleFormats& ModuleFormats::instance() {
 }
 
 void ModuleFormats::useSystemNumberSeparators() {
-    const QLocale system = QLocale::system();
-    decimal_ = system.decimalPoint().at(0);
-    thousands_ = system.groupSeparator().isEmpty() ? QChar(u' ') : system.groupSeparator().at(0);
-}
-
-QString ModuleFormats::numberToText(double value) const {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(u'e')) text = QString::number(value, 'f', 15);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
-    }
-    text.replace(u'.', decimal_);
-    return text;
+    const text::TextFormats system = text::TextFormats::system();
+    setNumberSeparators(system.decimalSeparator, system.thousandsSeparator);
 }
 
 // Wall-clock arithmetic, as day-based values know no time zones or daylight saving.

@@ -4,42 +4,42 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <utility>
+
+#include "platform/text/TextFormats.h"
 
 namespace app {
 
 // The module's own formats: short dates "dd/mm/yyyy" (set at load; the host's format is not
 // touched) and the system's decimal and thousands separators. Conversions at the boundary
-// between user text and values go through here.
+// between user text and values go through here; code that only writes text (the reports) is given
+// formats() as a value.
 class ModuleFormats {
 public:
     static ModuleFormats& instance();
 
-    QString shortDateFormat() const { return shortDateFormat_; }  // Qt pattern
-    void setShortDateFormat(const QString& qtPattern) { shortDateFormat_ = qtPattern; }
+    const text::TextFormats& formats() const { return formats_; }
 
-    QChar decimalSeparator() const { return decimal_; }
-    QChar thousandsSeparator() const { return thousands_; }
+    QString shortDateFormat() const { return formats_.shortDatePattern; }  // Qt pattern
+    void setShortDateFormat(const QString& qtPattern) { formats_.shortDatePattern = qtPattern; }
+
+    QChar decimalSeparator() const { return formats_.decimalSeparator; }
+    QChar thousandsSeparator() const { return formats_.thousandsSeparator; }
     void setNumberSeparators(QChar decimal, QChar thousands) {
-        decimal_ = decimal;
-        thousands_ = thousands;
+        formats_.decimalSeparator = decimal;
+        formats_.thousandsSeparator = thousands;
     }
     void useSystemNumberSeparators();
 
-    QString dateToText(const QDate& d) const { return d.toString(shortDateFormat_); }
-    // Whole-number digits with the thousands separator every three digits ("1234567" ->
-    // "1.234.567").
+    QString dateToText(const QDate& d) const { return formats_.dateToText(d); }
     QString groupThousands(QString digits) const {
-        for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, thousands_);
-        return digits;
+        return formats_.groupThousands(std::move(digits));
     }
-    // A number in its shortest general form with the module's decimal separator ("15", "52,3").
-    QString numberToText(double value) const;
+    QString numberToText(double value) const { return formats_.numberToText(value); }
 
 private:
     ModuleFormats() { useSystemNumberSeparators(); }
-    QString shortDateFormat_ = QStringLiteral("dd/MM/yyyy");
-    QChar decimal_ = u'.';
-    QChar thousands_ = u',';
+    text::TextFormats formats_;
 };
 
 // Day-based date-time values (whole days since 30/12/1899 plus the fraction of the day).

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "PagePainter.h"
-#include "Report.h"
+#include "report/PagePainter.h"
+#include "report/Report.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <vector>
 
-#include "Page.h"
+#include "report/Page.h"
 
 class QLabel;
 class QAbstractListModel;
