@@ -61,9 +61,12 @@ private slots:
     void subsetKeepsExactlyTheUsedOutlines_data() {
         QTest::addColumn<QString>("used");
         QTest::addColumn<QString>("unused");
-        QTest::newRow("digits") << "0123456789,." << "AZ";
-        QTest::newRow("accented letters") << "ÁÉÍÓÚáéíóúçãõÇ" << "1Z";
-        QTest::newRow("words") << "Demonstrativo de Compras" << "XQ9";
+        QTest::newRow("digits") << "0123456789,."
+                                << "AZ";
+        QTest::newRow("accented letters") << "ÁÉÍÓÚáéíóúçãõÇ"
+                                          << "1Z";
+        QTest::newRow("words") << "Demonstrativo de Compras"
+                               << "XQ9";
     }
     void subsetKeepsExactlyTheUsedOutlines() {
         QFETCH(QString, used);
@@ -71,8 +74,8 @@ private slots:
         const QRawFont font = liberation();
         std::set<quint16> glyphs;
         for (quint32 g : font.glyphIndexesForString(used)) glyphs.insert(quint16(g));
-        const QByteArray subset = pdf::subsetTrueTypeFont(
-            [&](const char* tag) { return font.fontTable(tag); }, glyphs);
+        const QByteArray subset =
+            pdf::subsetTrueTypeFont([&](const char* tag) { return font.fontTable(tag); }, glyphs);
         QVERIFY(subset.size() < font.fontTable("glyf").size() / 5);
         QRawFont reread(subset, 100);
         QVERIFY(reread.isValid());
@@ -93,9 +96,12 @@ private slots:
     void damagedFontsAreRefused_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no outlines (CFF)") << "glyf" << "no TrueType outlines";
-        QTest::newRow("short glyph index") << "loca" << "glyph index is damaged";
-        QTest::newRow("short header") << "head" << "tables are damaged";
+        QTest::newRow("no outlines (CFF)") << "glyf"
+                                           << "no TrueType outlines";
+        QTest::newRow("short glyph index") << "loca"
+                                           << "glyph index is damaged";
+        QTest::newRow("short header") << "head"
+                                      << "tables are damaged";
     }
     void damagedFontsAreRefused() {
         QFETCH(QString, damage);

@@ -78,11 +78,7 @@ public:
         }
         beginText();
         setFill(color);
-        out_ += "1 0 0 1 ";
-        appendNumber(out_, x);
-        out_ += ' ';
-        appendNumber(out_, heightPt_ - baseline);
-        out_ += " Tm";
+        moveTo(x, heightPt_ - baseline);
         showGlyphs(size);
         if (clip) {
             endText();
@@ -132,8 +128,8 @@ public:
 
 private:
     static QRectF toPoints(const QRectF& mm) {
-        return QRectF(mm.left() * kPointsPerMm, mm.top() * kPointsPerMm,
-                      mm.width() * kPointsPerMm, mm.height() * kPointsPerMm);
+        return QRectF(mm.left() * kPointsPerMm, mm.top() * kPointsPerMm, mm.width() * kPointsPerMm,
+                      mm.height() * kPointsPerMm);
     }
 
     void point(const QPointF& p) {
@@ -212,6 +208,18 @@ private:
         if (inText_) return;
         out_ += "BT\n";
         inText_ = true;
+        lineX_ = lineY_ = 0;
+    }
+    // Moves to the start of the next text relative to the previous one (shorter than absolute
+    // positions), in hundredths of a point so that no rounding adds up along a page.
+    void moveTo(double x, double y) {
+        const long long toX = std::llround(x * 100), toY = std::llround(y * 100);
+        appendNumber(out_, double(toX - lineX_) / 100);
+        out_ += ' ';
+        appendNumber(out_, double(toY - lineY_) / 100);
+        out_ += " Td";
+        lineX_ = toX;
+        lineY_ = toY;
     }
     void endText() {
         if (!inText_) return;
@@ -264,6 +272,7 @@ private:
     QByteArray run_;
     std::vector<PlacedGlyph> glyphs_;
     bool inText_ = false;
+    long long lineX_ = 0, lineY_ = 0;  // where the last text started, in hundredths of a point
     FontFace* currentFace_ = nullptr;
     double currentSize_ = -1;
     QColor fillColor_, strokeColor_;
@@ -295,8 +304,8 @@ struct PdfDocument::Impl {
 
     void writeImage(int object, const QImage& source) {
         const bool gray = source.allGray();
-        const QImage pixels = source.convertToFormat(gray ? QImage::Format_Grayscale8
-                                                          : QImage::Format_RGB888);
+        const QImage pixels =
+            source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         const int rowBytes = pixels.width() * (gray ? 1 : 3);
         QByteArray data;
         data.reserve(qsizetype(rowBytes) * pixels.height());
@@ -305,7 +314,8 @@ struct PdfDocument::Impl {
         const QByteArray common = "/Type/XObject/Subtype/Image/Width " +
                                   QByteArray::number(pixels.width()) + "/Height " +
                                   QByteArray::number(pixels.height()) + "/BitsPerComponent 8";
-        QByteArray dictionary = common + (gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB");
+        QByteArray dictionary =
+            common + (gray ? "/ColorSpace/DeviceGray" : "/ColorSpace/DeviceRGB");
         QByteArray mask;
         if (source.hasAlphaChannel()) {
             const QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
@@ -381,8 +391,8 @@ void PdfDocument::addPage(const Page& page) {
     PdfObjectWriter& w = impl_->writer;
     const int contents = w.reserve(), pageObject = w.reserve();
     w.writeStream(contents, QByteArray(), content.take());
-    QByteArray dictionary = "<</Type/Page/Parent " + QByteArray::number(impl_->pagesTree) +
-                            " 0 R/MediaBox[0 0 ";
+    QByteArray dictionary =
+        "<</Type/Page/Parent " + QByteArray::number(impl_->pagesTree) + " 0 R/MediaBox[0 0 ";
     appendNumber(dictionary, widthPt);
     dictionary += ' ';
     appendNumber(dictionary, heightPt);
@@ -407,8 +417,7 @@ void PdfDocument::finish(double emptyPageWidthMm, double emptyPageHeightMm) {
     QByteArray kids;
     for (int page : impl_->pages) kids += QByteArray::number(page) + " 0 R ";
     w.writeObject(impl_->pagesTree, "<</Type/Pages/Kids[" + kids + "]/Count " +
-                                        QByteArray::number(qulonglong(impl_->pages.size())) +
-                                        ">>");
+                                        QByteArray::number(qulonglong(impl_->pages.size())) + ">>");
     w.writeObject(impl_->catalog,
                   "<</Type/Catalog/Pages " + QByteArray::number(impl_->pagesTree) + " 0 R>>");
     const QByteArray now =

@@ -28,7 +28,8 @@ QHash<quint32, qint16> readKerning(const QByteArray& kern) {
     for (int t = 0; t < tables && at + 6 <= kern.size(); ++t) {
         const quint16 length = unsigned16(kern, at + 2);
         const quint16 coverage = unsigned16(kern, at + 4);
-        const bool horizontalFormat0 = (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x4);
+        const bool horizontalFormat0 =
+            (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x4);
         if (horizontalFormat0) {
             const int count = unsigned16(kern, at + 6);
             qsizetype pair = at + 14;
@@ -138,6 +139,11 @@ FontFace::FontFace(QRawFont raw, QByteArray resourceName, int objectNumber)
     metricCount_ = unsigned16(hhea, 34);
     hmtx_ = raw_.fontTable("hmtx");
     kerning_ = readKerning(raw_.fontTable("kern"));
+    for (auto it = kerning_.constBegin(); it != kerning_.constEnd(); ++it) {
+        const quint16 left = quint16(it.key() >> 16);
+        if (left >= kernsOnLeft_.size()) kernsOnLeft_.resize(left + 1);
+        kernsOnLeft_[left] = true;
+    }
     latin1_.fill(-1);
 }
 
@@ -176,29 +182,39 @@ int FontFace::advance(quint16 glyph) const {
 }
 
 int FontFace::kerning(quint16 left, quint16 right) const {
-    if (kerning_.isEmpty()) return 0;
+    if (left >= kernsOnLeft_.size() || !kernsOnLeft_[left]) return 0;
     const auto it = kerning_.constFind(quint32(left) << 16 | right);
     return it == kerning_.constEnd() ? 0 : int(std::lround(*it * 1000.0 / unitsPerEm_));
 }
 
-void FontFace::use(quint16 glyph, char32_t character) { used_.emplace(glyph, character); }
+void FontFace::use(quint16 glyph, char32_t character) {
+    if (glyph >= usedFor_.size()) usedFor_.resize(std::size_t(glyph) + 1, 0);
+    if (usedFor_[glyph] == 0) usedFor_[glyph] = character;
+}
+
+std::map<quint16, char32_t> FontFace::used() const {
+    std::map<quint16, char32_t> used;
+    for (std::size_t g = 0; g < usedFor_.size(); ++g)
+        if (usedFor_[g] != 0) used.emplace(quint16(g), usedFor_[g]);
+    return used;
+}
 
 void FontFace::write(PdfObjectWriter& writer) const {
+    const std::map<quint16, char32_t> used = this->used();
     std::set<quint16> glyphs;
-    for (const auto& [glyph, character] : used_) glyphs.insert(glyph);
+    for (const auto& [glyph, character] : used) glyphs.insert(glyph);
     const QByteArray program =
         subsetTrueTypeFont([this](const char* tag) { return raw_.fontTable(tag); }, glyphs);
     const QByteArray name = postScriptName(raw_);
-    const QByteArray baseFont = pdfName(subsetTag(used_, name) + '+' + name);
+    const QByteArray baseFont = pdfName(subsetTag(used, name) + '+' + name);
 
-    const int descendant = writer.reserve(), descriptor = writer.reserve(),
-              file = writer.reserve(), toUnicode = writer.reserve();
+    const int descendant = writer.reserve(), descriptor = writer.reserve(), file = writer.reserve(),
+              toUnicode = writer.reserve();
     auto ref = [](int n) { return QByteArray::number(n) + " 0 R"; };
 
     writer.writeObject(objectNumber_, "<</Type/Font/Subtype/Type0/BaseFont" + baseFont +
                                           "/Encoding/Identity-H/DescendantFonts[" +
-                                          ref(descendant) + "]/ToUnicode " + ref(toUnicode) +
-                                          ">>");
+                                          ref(descendant) + "]/ToUnicode " + ref(toUnicode) + ">>");
 
     QByteArray widths = "[";
     int previous = -2;
@@ -227,17 +243,17 @@ void FontFace::write(PdfObjectWriter& writer) const {
     const bool italic = raw_.style() != QFont::StyleNormal;
     const int capHeight =
         unsigned16(os2, 0) >= 2 ? signed16(os2, 88) : int(ascent_ * unitsPerEm_ / 1000);
-    writer.writeObject(
-        descriptor,
-        "<</Type/FontDescriptor/FontName" + baseFont + "/Flags " +
-            QByteArray::number(italic ? 32 + 64 : 32) + "/FontBBox[" + scaled(signed16(head, 36)) +
-            ' ' + scaled(signed16(head, 38)) + ' ' + scaled(signed16(head, 40)) + ' ' +
-            scaled(signed16(head, 42)) + "]/ItalicAngle " + QByteArray(italic ? "-12" : "0") +
-            "/Ascent " + QByteArray::number(std::lround(ascent_)) + "/Descent " +
-            QByteArray::number(-std::lround(descent_)) + "/CapHeight " + scaled(capHeight) +
-            "/StemV 80/FontFile2 " + ref(file) + ">>");
+    writer.writeObject(descriptor,
+                       "<</Type/FontDescriptor/FontName" + baseFont + "/Flags " +
+                           QByteArray::number(italic ? 32 + 64 : 32) + "/FontBBox[" +
+                           scaled(signed16(head, 36)) + ' ' + scaled(signed16(head, 38)) + ' ' +
+                           scaled(signed16(head, 40)) + ' ' + scaled(signed16(head, 42)) +
+                           "]/ItalicAngle " + QByteArray(italic ? "-12" : "0") + "/Ascent " +
+                           QByteArray::number(std::lround(ascent_)) + "/Descent " +
+                           QByteArray::number(-std::lround(descent_)) + "/CapHeight " +
+                           scaled(capHeight) + "/StemV 80/FontFile2 " + ref(file) + ">>");
     writer.writeStream(file, "/Length1 " + QByteArray::number(program.size()), program);
-    writer.writeStream(toUnicode, QByteArray(), toUnicodeMap(used_));
+    writer.writeStream(toUnicode, QByteArray(), toUnicodeMap(used));
 }
 
 FontSet::FontSet(PdfObjectWriter& writer) : writer_(writer) {}

@@ -39,6 +39,8 @@ public:
     void write(PdfObjectWriter& writer) const;
 
 private:
+    std::map<quint16, char32_t> used() const;
+
     QRawFont raw_;
     QByteArray resourceName_;
     int objectNumber_;
@@ -47,9 +49,10 @@ private:
     QByteArray hmtx_;
     int metricCount_ = 0;
     QHash<quint32, qint16> kerning_;  // left << 16 | right, in font units
+    std::vector<bool> kernsOnLeft_;   // glyphs that start a kerning pair: most never do
     std::array<int, 256> latin1_;     // -1: not looked up yet
     QHash<char32_t, quint16> others_;
-    std::map<quint16, char32_t> used_;
+    std::vector<char32_t> usedFor_;  // by glyph: the character it was used for, 0 while unused
 };
 
 // The faces of one document, by font spec; a character missing from its face comes from a

@@ -66,7 +66,8 @@ public:
 
 private:
     quint32 offset(int i) const {
-        return long_ ? read32(loca_, qsizetype(i) * 4) : quint32(read16(loca_, qsizetype(i) * 2)) * 2;
+        return long_ ? read32(loca_, qsizetype(i) * 4)
+                     : quint32(read16(loca_, qsizetype(i) * 2)) * 2;
     }
     const QByteArray& loca_;
     bool long_;
@@ -148,7 +149,7 @@ QByteArray subsetTrueTypeFont(const FontTableReader& tables, std::set<quint16> g
     write16(hhea, 34, quint16(keptMetrics));
     write16(maxp, 4, quint16(kept));
 
-    std::map<QByteArray, QByteArray> out{{"head", head}, {"hhea", hhea}, {"maxp", maxp},
+    std::map<QByteArray, QByteArray> out{{"head", head},    {"hhea", hhea},    {"maxp", maxp},
                                          {"hmtx", newHmtx}, {"loca", newLoca}, {"glyf", newGlyf}};
     for (const char* optional : {"cvt ", "fpgm", "prep", "OS/2"}) {
         QByteArray table = tables(optional);
