@@ -2,7 +2,9 @@
 // 700 text items a page), in CPU seconds, with three measurements run in alternation in this one
 // process on the same rows:
 //   engine - the layout pass and the PDF file, as a report prints;
-//   draw   - the PDF file alone, from pages laid out beforehand (the painter path);
+//   draw   - the PDF file alone, from pages laid out beforehand (the module's PDF writer);
+//   qt     - the same pages drawn by the page painter into Qt's own PDF engine (QPdfWriter), the
+//            screen and printer path, for comparison;
 //   floor  - the fastest drawing of the same pages' items we can write: a plain PDF writer that
 //            puts each text in the standard Helvetica font (not embedded) and writes each page as
 //            one compressed stream.
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -26,6 +30,7 @@
 #include "report/Fonts.h"
 #include "report/LayoutEngine.h"
 #include "report/LayoutLoader.h"
+#include "report/PagePainter.h"
 
 namespace {
 
@@ -221,6 +226,24 @@ double draw(const report::ReportModel& model, const std::vector<report::Page>& p
     return cpuSeconds() - t;
 }
 
+double qtDraw(const std::vector<report::Page>& pages, const QString& pdf) {
+    const double t = cpuSeconds();
+    QFile file(pdf);
+    file.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(pages.front().pageLayout());
+        QPainter painter(&writer);
+        report::PagePainter painterOfPages(painter, writer.resolution() / 25.4);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) writer.newPage();
+            painterOfPages.paint(pages[i]);
+        }
+    }
+    return cpuSeconds() - t;
+}
+
 double floorDraw(const std::vector<report::Page>& pages, const QString& pdf) {
     const double t = cpuSeconds();
     PlainPdf writer(pdf);
@@ -273,11 +296,12 @@ int main(int argc, char** argv) {
     out << lines << " lines: " << pages << " pages, " << texts / pages << " text items a page"
         << Qt::endl;
 
-    std::vector<double> te, td, tf;
+    std::vector<double> te, td, tq, tf;
     const int runs = std::max(1, arg("--runs", "3").toInt());
     for (int r = 0; r < runs; ++r) {
         te.push_back(engine(model, rows, dir.filePath("engine.pdf")));
         td.push_back(draw(model, collected.pages, dir.filePath("draw.pdf")));
+        tq.push_back(qtDraw(collected.pages, dir.filePath("qt.pdf")));
         tf.push_back(floorDraw(collected.pages, dir.filePath("floor.pdf")));
     }
     auto kibPerPage = [&](const char* name) {
@@ -287,6 +311,8 @@ int main(int argc, char** argv) {
     out << "  engine (layout pass and PDF): " << median(te) << " (" << double(pages) / median(te)
         << " pages/s), " << kibPerPage("engine.pdf") << " KiB a page" << Qt::endl;
     out << "  draw (PDF of laid-out pages): " << median(td) << ", " << kibPerPage("draw.pdf")
+        << " KiB a page" << Qt::endl;
+    out << "  qt (page painter, QPdfWriter): " << median(tq) << ", " << kibPerPage("qt.pdf")
         << " KiB a page" << Qt::endl;
     out << "  floor (plain writer):         " << median(tf) << ", " << kibPerPage("floor.pdf")
         << " KiB a page" << Qt::endl;
