@@ -11,6 +11,7 @@
 #include "report/Report.h"
 #include "reports/PurchaseStatementV3.h"
 #include "support/PageOverlaps.h"
+#include "support/ScaledPipeline.h"
 
 using reports::LineStatementFilter;
 using reports::PurchaseStatementV3;
@@ -348,20 +349,11 @@ private slots:
     // Every number 300,000 times the plant's: totals of 17 digits and more, as a plant of 100,000
     // lots and over prints them, still stay in their boxes.
     void largeTotalsStayInTheirBoxes() {
-        struct Scaled : report::DataPipeline {
-            explicit Scaled(const db::Query& q) : rows(q) {}
-            int rowCount() const override { return rows.rowCount(); }
-            QVariant value(int row, const QString& field) const override {
-                const QVariant v = rows.value(row, field);
-                return v.typeId() == QMetaType::Double ? QVariant(v.toDouble() * 300000) : v;
-            }
-            report::QueryPipeline rows;
-        };
         auto q = run(lineOne());
         PurchaseStatementV3 statement;
         statement.setHeader(
             {"ABATE BOVINOS", "10/03/2024 a 11/03/2024", "0 - <Todas>", "<Todos>", true, false});
-        Scaled rows(*q);
+        testing::ScaledPipeline rows(*q, 300000);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
         const QString text = pages.back().texts().join('|');

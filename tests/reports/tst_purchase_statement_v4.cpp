@@ -7,6 +7,8 @@
 #include "report/Devices.h"
 #include "report/Report.h"
 #include "reports/PurchaseStatementV4.h"
+#include "support/PageOverlaps.h"
+#include "support/ScaledPipeline.h"
 
 using reports::PurchaseStatementV4;
 
@@ -156,6 +158,33 @@ private slots:
         QVERIFY(text.contains("Empresa:|1 - Frigorífico Bom Boi"));
         QVERIFY(text.contains("Fornecedor:|0 - <Todos>"));
         QCOMPARE(pages[0].texts().count("10/03/2024"), 1);
+    }
+
+    // Every number a million times the plant's, as the grand totals of a plant of 100,000 lots
+    // and over: each total stays whole (a smaller font, never cut) and in its box.
+    void largeTotalsStayWhole() {
+        db::Query q;
+        q.setSql(PurchaseStatementV4::reportStatement());
+        PurchaseStatementV4::bind(q, {QDate(2024, 3, 10), QDate(2024, 3, 12), 1, 0, 0});
+        q.open();
+        PurchaseStatementV4 statement;
+        statement.setLogoSource([] { return std::optional<QImage>(); });
+        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024",
+                             "0 - <Todos>", "0 - <Todas>", "TESTE"});
+        testing::ScaledPipeline rows(q, 1e6);
+        statement.report().setPipeline(&rows);
+        const std::vector<report::Page> pages = statement.report().pages();
+        const QString text = pages.back().texts().join('|');
+        QVERIFY2(text.contains("Total Geral|7|416.000.000,00|268.000.000,00|64,42|3.457.000.000,00|"
+                               "6.440.000,00|24.860.000,00|3.425.700.000,00|105.000.000,00|"
+                               "135.000.000,00|3.697.000.000,00|13,79"),
+                 qPrintable(text.mid(text.indexOf("Total Geral"), 200)));
+        for (const report::Page& page : pages) {
+            QVERIFY2(!page.texts().join('|').contains(QChar(0x2026)),
+                     qPrintable(page.texts().join('|')));
+            const QStringList clashes = testing::overlappingTexts(page);
+            QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
+        }
     }
 
     void logoInTheHeaderAndNoneWhenItFails() {
