@@ -203,12 +203,19 @@ private slots:
         QCOMPARE(rows[4][20].toDouble(), 12.13);
     }
 
+    void helpIsUsageOnStandardOutput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("alone") << QStringList{"--help"};
+        QTest::newRow("of a report") << QStringList{"report", "v4", "--help"};
+        QTest::newRow("among options") << QStringList{"report", "v3", "--db", "x.db", "-h"};
+    }
     void helpIsUsageOnStandardOutput() {
+        QFETCH(QStringList, args);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("XDG_RUNTIME_DIR");  // as in a batch job: no warning about it either
         p.setProcessEnvironment(env);
-        p.start(DEMONSTRATIVO_CLI, {"--help"});
+        p.start(DEMONSTRATIVO_CLI, args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(QString(p.readAllStandardOutput()).startsWith("usage: demonstrativo report v4"));

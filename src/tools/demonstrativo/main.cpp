@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     try {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
             QTextStream(stdout) << kUsage;
             return 0;
         }
