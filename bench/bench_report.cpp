@@ -93,8 +93,10 @@ QByteArray layout() {
         .toUtf8();
 }
 
-// The floor: each page one stream of "BT /Fn size Tf x y Td (text) Tj ET", compressed; widths for
-// right and centred texts from a per-character table of the metric-compatible font.
+// The floor: each page one stream "BT /Fn size Tf dx dy Td (text) Tj ... ET", each text placed
+// relative to the one before and the font set only when it changes, deflated at the module's
+// level; the standard Helvetica font (nothing embedded, one byte a character, no kerning); widths
+// for right and centred texts from a per-character table of the metric-compatible font.
 class PlainPdf {
 public:
     explicit PlainPdf(const QString& path) : file_(path) { file_.open(QIODevice::WriteOnly); }
@@ -102,7 +104,11 @@ public:
     void page(const report::Page& page) {
         QByteArray content;
         content.reserve(64 * 1024);
+        content += "BT\n";
         const double h = page.heightMm;
+        double lastX = 0, lastY = 0;
+        int lastFont = 0;
+        double lastSize = 0;
         for (const report::PageItem& i : page.items) {
             if (i.kind != report::PageItem::Kind::Text || i.text.isEmpty()) continue;
             const QByteArray text = escaped(i.text);
@@ -114,14 +120,23 @@ public:
             }
             const double baseline =
                 i.rectMm.top() + i.textDropMm + i.font.pointSize * 0.905 * 25.4 / 72;
-            content += "BT /F" + QByteArray::number(i.font.bold ? 2 : 1) + ' ' +
-                       QByteArray::number(i.font.pointSize) + " Tf " +
-                       QByteArray::number(x * kPt, 'f', 2) + ' ' +
-                       QByteArray::number((h - baseline) * kPt, 'f', 2) + " Td (" + text +
-                       ") Tj ET\n";
+            const int font = i.font.bold ? 2 : 1;
+            if (font != lastFont || i.font.pointSize != lastSize) {
+                content += "/F" + QByteArray::number(font) + ' ' +
+                           QByteArray::number(i.font.pointSize) + " Tf ";
+                lastFont = font;
+                lastSize = i.font.pointSize;
+            }
+            const double px = std::round(x * kPt * 100) / 100,
+                         py = std::round((h - baseline) * kPt * 100) / 100;
+            content += QByteArray::number(px - lastX, 'f', 2) + ' ' +
+                       QByteArray::number(py - lastY, 'f', 2) + " Td (" + text + ") Tj\n";
+            lastX = px;
+            lastY = py;
         }
+        content += "ET\n";
         const QByteArray packed =
-            qCompress(content).mid(4);  // the zlib stream without Qt's length prefix
+            qCompress(content, 3).mid(4);  // the zlib stream without Qt's length prefix
         const int stream = add("<< /Length " + QByteArray::number(packed.size()) +
                                " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
         pages_.push_back(add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
