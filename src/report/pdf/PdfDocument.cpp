@@ -163,9 +163,9 @@ private:
             FontFace* from = &face;
             quint16 g = face.glyph(c);
             if (g == 0) {
-                FontFace& other = fonts_.fallback(font);
-                if (const quint16 alternative = other.glyph(c)) {
-                    from = &other;
+                FontFace* other = fonts_.fallback(font);
+                if (const quint16 alternative = other ? other->glyph(c) : 0) {
+                    from = other;
                     g = alternative;
                 }
             }

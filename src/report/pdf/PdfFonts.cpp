@@ -126,8 +126,8 @@ QByteArray toUnicodeMap(const std::map<quint16, char32_t>& used) {
 
 }  // namespace
 
-FontFace::FontFace(QRawFont raw, QByteArray resourceName, int objectNumber)
-    : raw_(std::move(raw)), resourceName_(std::move(resourceName)), objectNumber_(objectNumber) {
+FontFace::FontFace(QRawFont raw, QByteArray resourceName)
+    : raw_(std::move(raw)), resourceName_(std::move(resourceName)) {
     const QByteArray head = raw_.fontTable("head");
     const QByteArray hhea = raw_.fontTable("hhea");
     if (head.size() < 54 || hhea.size() < 36 || raw_.fontTable("glyf").isEmpty())
@@ -271,8 +271,9 @@ FontFace& FontSet::faceFor(const QString& family, bool bold, bool italic) {
     if (!raw.isValid())
         throw FontEmbeddingError("the font \"" + family.toStdString() + "\" cannot be loaded");
     const QByteArray resource = "F" + QByteArray::number(qulonglong(faces_.size()));
-    faces_.push_back(
-        {family, bold, italic, std::make_unique<FontFace>(raw, resource, writer_.reserve())});
+    auto face = std::make_unique<FontFace>(raw, resource);  // throws before anything is reserved
+    face->setObjectNumber(writer_.reserve());
+    faces_.push_back({family, bold, italic, std::move(face)});
     return *faces_.back().face;
 }
 
@@ -285,8 +286,14 @@ FontFace& FontSet::face(const FontSpec& spec) {
     return *lastFace_;
 }
 
-FontFace& FontSet::fallback(const FontSpec& spec) {
-    return faceFor(QStringLiteral("DejaVu Sans"), spec.bold, spec.italic);
+FontFace* FontSet::fallback(const FontSpec& spec) {
+    if (fallbackUnusable_) return nullptr;
+    try {
+        return &faceFor(QStringLiteral("DejaVu Sans"), spec.bold, spec.italic);
+    } catch (const FontEmbeddingError&) {
+        fallbackUnusable_ = true;  // a missing character must not cost the whole file
+        return nullptr;
+    }
 }
 
 QByteArray FontSet::resources() const {

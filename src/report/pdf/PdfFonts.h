@@ -19,11 +19,13 @@ class PdfObjectWriter;
 // that only those are embedded.
 class FontFace {
 public:
-    FontFace(QRawFont raw, QByteArray resourceName, int objectNumber);
+    // Throws FontEmbeddingError for a font without TrueType outlines.
+    FontFace(QRawFont raw, QByteArray resourceName);
     ~FontFace();
 
     const QByteArray& resourceName() const { return resourceName_; }
     int objectNumber() const { return objectNumber_; }
+    void setObjectNumber(int number) { objectNumber_ = number; }
 
     // 0 when the face has no glyph for the character.
     quint16 glyph(char32_t character);
@@ -43,7 +45,7 @@ private:
 
     QRawFont raw_;
     QByteArray resourceName_;
-    int objectNumber_;
+    int objectNumber_ = 0;
     double unitsPerEm_ = 1000;
     double ascent_ = 0, descent_ = 0;
     QByteArray hmtx_;
@@ -63,7 +65,8 @@ public:
     ~FontSet();
 
     FontFace& face(const FontSpec& spec);
-    FontFace& fallback(const FontSpec& spec);
+    // Null when no fallback face can be embedded: the missing-glyph box is drawn instead.
+    FontFace* fallback(const FontSpec& spec);
     // Resource entries "/F0 12 0 R ..." of every face used.
     QByteArray resources() const;
     void write() const;
@@ -81,6 +84,7 @@ private:
     // The last spec asked for: consecutive texts mostly share it.
     FontSpec lastSpec_;
     FontFace* lastFace_ = nullptr;
+    bool fallbackUnusable_ = false;
 };
 
 }  // namespace report::pdf
