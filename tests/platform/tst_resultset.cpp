@@ -50,19 +50,29 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         const qlonglong big = (qlonglong(1) << 53) + 1;  // no double holds it
         QTest::newRow("mixed kinds in one column")
-            << QVariantList{QVariant(qlonglong(7)), QVariant(2.5), QVariant(QString("Boi")),
-                            QVariant(at(2024, 2, 29, 23, 59, 59)), QVariant(),
+            << QVariantList{QVariant(qlonglong(7)),
+                            QVariant(2.5),
+                            QVariant(QString("Boi")),
+                            QVariant(at(2024, 2, 29, 23, 59, 59)),
+                            QVariant(),
                             QVariant(QByteArray("\0\xff", 2))};
-        QTest::newRow("large integers")
-            << QVariantList{QVariant(std::numeric_limits<qlonglong>::max()),
-                            QVariant(std::numeric_limits<qlonglong>::min()), QVariant(big),
-                            QVariant(-big)};
+        QTest::newRow("large integers") << QVariantList{
+            QVariant(std::numeric_limits<qlonglong>::max()),
+            QVariant(std::numeric_limits<qlonglong>::min()), QVariant(big), QVariant(-big)};
+        QTest::newRow("small integers, then one that needs eight bytes")
+            << QVariantList{QVariant(qlonglong(1)), QVariant(qlonglong(-2)), QVariant(),
+                            QVariant(qlonglong(1) << 40), QVariant(qlonglong(3))};
+        QTest::newRow("nulls, then kinds that mix") << QVariantList{QVariant(),
+                                                                    QVariant(qlonglong(5)),
+                                                                    QVariant(),
+                                                                    QVariant(QString("x")),
+                                                                    QVariant(qlonglong(6)),
+                                                                    QVariant(0.0)};
         QTest::newRow("doubles to the last bit")
             << QVariantList{QVariant(0.1), QVariant(-0.0), QVariant(1e308), QVariant(5e-324)};
         QTest::newRow("nulls only") << QVariantList{QVariant(), QVariant(), QVariant()};
-        QTest::newRow("dates and an impossible one")
-            << QVariantList{QVariant(at(2024, 1, 1)), QVariant(QDateTime()),
-                            QVariant(at(1900, 12, 31, 12))};
+        QTest::newRow("dates and an impossible one") << QVariantList{
+            QVariant(at(2024, 1, 1)), QVariant(QDateTime()), QVariant(at(1900, 12, 31, 12))};
         QTest::newRow("empty and accented texts")
             << QVariantList{QVariant(QString("")), QVariant(QString("Boi")),
                             QVariant(QString("Frigorífico Razão"))};
@@ -93,28 +103,67 @@ private slots:
         QCOMPARE(c.value(8), QVariant(QString("Novilha")));
     }
 
+    void integersBecomeDoubles_data() {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("integers and nulls") << QVariantList{qlonglong(3), QVariant(), qlonglong(-1)}
+                                            << QVariantList{3.0, QVariant(), -1.0};
+        QTest::newRow("among other kinds")
+            << QVariantList{qlonglong(3), QVariant(), 2.5, QString("3"), qlonglong(-1)}
+            << QVariantList{3.0, QVariant(), 2.5, QString("3"), -1.0};
+        QTest::newRow("no integers")
+            << QVariantList{QString("3"), QVariant()} << QVariantList{QString("3"), QVariant()};
+    }
+
     void integersBecomeDoubles() {
-        ColumnValues c = columnOf({qlonglong(3), QVariant(), 2.5, QString("3"), qlonglong(-1)});
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, expected);
+        ColumnValues c = columnOf(values);
         c.integersToDoubles();
-        compareValues(valuesOf(c), {3.0, QVariant(), 2.5, QString("3"), -1.0});
+        compareValues(valuesOf(c), expected);
+    }
+
+    void textsBecomeDates_data() {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::addColumn<QStringList>("textsLeft");
+        QTest::newRow("all texts dates")
+            << QVariantList{QString("2024-03-09"), QVariant(), QString("2024-03-10"),
+                            QString("2024-03-09")}
+            << QVariantList{at(2024, 3, 9), QVariant(), at(2024, 3, 10), at(2024, 3, 9)}
+            << QStringList{};
+        QTest::newRow("a text no date")
+            << QVariantList{QString("2024-03-09"), QString("n/d"), QString("2024-03-09"),
+                            QString("2024-03-10")}
+            << QVariantList{at(2024, 3, 9), QString("n/d"), at(2024, 3, 9), at(2024, 3, 10)}
+            << QStringList{"n/d"};
+        QTest::newRow("among other kinds")
+            << QVariantList{QString("2024-03-09"), QString("n/d"), qlonglong(7),
+                            QString("2024-03-09"), QVariant()}
+            << QVariantList{at(2024, 3, 9), QString("n/d"), qlonglong(7), at(2024, 3, 9),
+                            QVariant()}
+            << QStringList{"n/d"};
+        QTest::newRow("no texts") << QVariantList{qlonglong(7), QVariant()}
+                                  << QVariantList{qlonglong(7), QVariant()} << QStringList{};
     }
 
     void textsBecomeDates() {
-        ColumnValues c = columnOf({QString("2024-03-09"), QString("n/d"), qlonglong(7),
-                                   QString("2024-03-09"), QString("2024-03-10"), QVariant()});
-        int asked = 0;
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, expected);
+        QFETCH(QStringList, textsLeft);
+        ColumnValues c = columnOf(values);
+        QStringList asked;
         c.textsToDates([&](const QString& t) -> std::optional<QDateTime> {
-            ++asked;
+            asked << t;
             if (!t.startsWith("2024")) return std::nullopt;
             return QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
         });
-        QCOMPARE(asked, 3);  // each distinct text once
-        compareValues(valuesOf(c), {at(2024, 3, 9), QString("n/d"), qlonglong(7), at(2024, 3, 9),
-                                    at(2024, 3, 10), QVariant()});
-        QCOMPARE(c.texts(), (std::vector<QString>{"n/d"}));
-        c.appendText("n/d");
+        QCOMPARE(asked.size(), QSet<QString>(asked.begin(), asked.end()).size());  // once each
+        compareValues(valuesOf(c), expected);
+        QCOMPARE(QStringList(c.texts().begin(), c.texts().end()), textsLeft);
+        c.appendText("n/d");  // kept texts are still found
         QCOMPARE(c.texts().size(), std::size_t(1));
-        QCOMPARE(c.value(6), QVariant(QString("n/d")));
+        QCOMPARE(c.value(c.size() - 1), QVariant(QString("n/d")));
     }
 
     void resultSetRows() {
@@ -150,9 +199,9 @@ private slots:
         std::vector<ColumnValues> values;
         values.push_back(columnOf({qlonglong(1), qlonglong(2)}));
         values.push_back(columnOf({QString("a")}));
-        QVERIFY_THROWS_EXCEPTION(
-            std::invalid_argument,
-            db::ResultSet({{"K", FieldType::Integer}, {"V", FieldType::String}}, std::move(values)));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db::ResultSet({{"K", FieldType::Integer},
+                                                                       {"V", FieldType::String}},
+                                                                      std::move(values)));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  db::ResultSet({{"K", FieldType::Integer}}, {}));
     }
@@ -194,7 +243,8 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, type);
         QFETCH(QVariantList, expected);
-        const db::ResultSet rs = connection_->execute("select v from (" + rows + ") order by k", {});
+        const db::ResultSet rs =
+            connection_->execute("select v from (" + rows + ") order by k", {});
         QCOMPARE(rs.columnCount(), 1);
         QCOMPARE(int(rs.columns()[0].type), type);
         QVariantList got;

@@ -12,10 +12,12 @@
 namespace db {
 
 // The values of one result column, top to bottom. A report holds every row of its statement, so
-// each value is kept as small as its kind allows: a kind byte and eight bytes of payload (an
-// integer, a double, or the index of a text, date or other value), each distinct text and date once
-// however many rows repeat it. value() gives back the QVariant of the same type and value that
-// was appended.
+// each value is kept as small as its kind allows: a payload of four bytes while every value of the
+// column fits them (small integers, indices), eight once one does not (a double, a large integer);
+// the payload is the value itself or the index of a text, date or other value, each distinct text
+// and date kept once however many rows repeat it. The kind of each row takes a byte only once the
+// column mixes kinds; until then a bit a row tells the nulls. value() gives back the QVariant of
+// the same type and value that was appended.
 class ColumnValues {
 public:
     enum class Kind : std::uint8_t { Null, Integer, Double, Text, DateTime, Other };
@@ -28,8 +30,8 @@ public:
     // Any value: dispatched to the kinds above; blobs and other types are kept as given.
     void append(const QVariant& v);
 
-    std::size_t size() const { return kinds_.size(); }
-    Kind kind(std::size_t row) const { return kinds_[row]; }
+    std::size_t size() const { return nulls_.size(); }
+    Kind kind(std::size_t row) const;
     QVariant value(std::size_t row) const;
 
     // Settling the column's type once every row is in.
@@ -44,9 +46,18 @@ public:
 
 private:
     std::uint32_t textIndex(const QString& v);
+    void push(Kind k, std::uint64_t payload);
+    std::uint64_t payload(std::size_t row) const;
+    void setPayload(std::size_t row, std::uint64_t p);
+    void widen();
+    void mixKinds();
 
-    std::vector<Kind> kinds_;
-    std::vector<std::uint64_t> payload_;  // the value's bits, or its index in a list below
+    std::vector<bool> nulls_;  // a bit a row
+    Kind only_ = Kind::Null;   // the kind of every value that is not null, while they agree
+    std::vector<Kind> kinds_;  // a kind a row, once they do not
+    bool wide_ = false;
+    std::vector<std::int32_t> narrowPayload_;  // sign-extended to 64 bits when read
+    std::vector<std::uint64_t> widePayload_;
     std::vector<QString> texts_;
     std::vector<QDateTime> dates_;
     std::vector<QVariant> others_;
