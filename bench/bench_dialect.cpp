@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     sqlite3* h = conn->nativeHandle();
     out << "priced weighing lines: "
         << conn->execute("select count(*) from korva_pec.lote_abate_preco", {})
-               .rows[0][0]
+               .value(0, 0)
                .toLongLong()
         << Qt::endl;
 
@@ -171,11 +171,11 @@ int main(int argc, char** argv) {
         // Same answers first: a fast wrong statement proves nothing.
         const auto n = native();
         const auto t = translated();
-        bool same = !n.empty() && n.size() == t.rows.size();
+        bool same = !n.empty() && n.size() == std::size_t(t.rowCount());
         for (std::size_t r = 0; same && r < n.size(); ++r) {
-            same = n[r].size() == t.rows[r].size();
+            same = n[r].size() == std::size_t(t.columnCount());
             for (std::size_t c = 0; same && c < n[r].size(); ++c)
-                same = sameValue(n[r][c], t.rows[r][c]);
+                same = sameValue(n[r][c], t.value(int(r), int(c)));
         }
         out << bc.name << Qt::endl;
         out << "  same results: " << (same ? "yes" : "NO") << " (" << n.size() << " rows)"
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         const auto s0 = std::chrono::steady_clock::now();
         const db::ResultSet rs = conn->execute(sql, {});
         const double took = seconds(std::chrono::steady_clock::now() - s0);
-        const bool right = rs.rows.size() == 1 && rs.rows[0][0].toLongLong() == terms;
+        const bool right = rs.rowCount() == 1 && rs.value(0, 0).toLongLong() == terms;
         out << "  " << terms << " terms: " << (right ? "length right" : "length WRONG") << ", "
             << took << " s (" << took / terms * 1e6 << " us per term)" << Qt::endl;
         allSame = allSame && right;

@@ -38,7 +38,7 @@ int onePlant(const QString& path, int lots, int version, QTextStream& out) {
     (void)database.connection().execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});
     const long lotCount = database.connection()
                               .execute("select count(*) from korva_pec.lote_abate", {})
-                              .rows[0][0]
+                              .value(0, 0)
                               .toLongLong();
 
     const std::unique_ptr<reports::LineStatement> statement = statementOf(version);

@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "BenchSupport.h"
 #include "NativeStatements.h"
@@ -93,19 +94,20 @@ bool isNumber(const QVariant& v) {
 struct Comparison {
     long exact = 0, lastBits = 0, mismatched = 0;
 };
-Comparison compare(const Rows& a, const Rows& b) {
+Comparison compare(const db::ResultSet& a, const Rows& b) {
     Comparison c;
-    if (a.size() != b.size()) {
+    if (std::size_t(a.rowCount()) != b.size()) {
         c.mismatched = 1;
         return c;
     }
-    for (std::size_t r = 0; r < a.size(); ++r) {
-        if (a[r].size() != b[r].size()) {
+    for (std::size_t r = 0; r < b.size(); ++r) {
+        if (std::size_t(a.columnCount()) != b[r].size()) {
             ++c.mismatched;
             continue;
         }
-        for (std::size_t k = 0; k < a[r].size(); ++k) {
-            const QVariant &x = a[r][k], &y = b[r][k];
+        for (std::size_t k = 0; k < b[r].size(); ++k) {
+            const QVariant x = a.value(int(r), int(k));
+            const QVariant& y = b[r][k];
             if (x.isNull() || y.isNull()) {
                 ++(x.isNull() == y.isNull() ? c.exact : c.mismatched);
             } else if (isNumber(x) && isNumber(y)) {
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
     out << "slaughter lots: "
         << database.connection()
                .execute("select count(*) from korva_pec.lote_abate", {})
-               .rows[0][0]
+               .value(0, 0)
                .toLongLong()
         << Qt::endl;
 
@@ -197,18 +199,17 @@ int main(int argc, char** argv) {
 
     // The query against the native statement of the same rows.
     const Rows native = nativeRows(sqliteHandle(database));
-    Rows translated = database.connection()
-                          .execute(q.text(), {{"data_abate_inicial", QDate(2024, 1, 1)},
-                                              {"data_abate_final", QDate(2024, 12, 31)},
-                                              {"id_linha_producao", 1.0},
-                                              {"codigo_fornecedor", 0.0},
-                                              {"id_especie_gado", 0.0}})
-                          .rows;
-    const Comparison same = compare(translated, native);
+    std::optional<db::ResultSet> translated =
+        database.connection().execute(q.text(), {{"data_abate_inicial", QDate(2024, 1, 1)},
+                                                 {"data_abate_final", QDate(2024, 12, 31)},
+                                                 {"id_linha_producao", 1.0},
+                                                 {"codigo_fornecedor", 0.0},
+                                                 {"id_especie_gado", 0.0}});
+    const Comparison same = compare(*translated, native);
     out << "native set-based statement: " << native.size() << " rows; cells identical "
         << same.exact << ", equal but for the last bits of a double " << same.lastBits
         << ", different " << same.mismatched << Qt::endl;
-    translated.clear();
+    translated.reset();
     std::vector<double> tn, tt;
     for (int i = 0; i < runs; ++i) {
         double s = cpuSeconds();

@@ -38,7 +38,7 @@ QByteArray contentHash(db::sqlite::SqliteConnection& c) {
 }
 
 qint64 count(db::sqlite::SqliteConnection& c, const QString& sql) {
-    return c.execute(sql, {}).rows.at(0).at(0).toLongLong();
+    return c.execute(sql, {}).value(0, 0).toLongLong();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void captureLifecycle(QtMsgType, const QMessageLogContext& context, const QStrin
 }
 
 qint64 scalar(db::sqlite::SqliteConnection& c, const QString& sql) {
-    return c.execute(sql, {}).rows.at(0).at(0).toLongLong();
+    return c.execute(sql, {}).value(0, 0).toLongLong();
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(g_lifecycle.last(), QString("DBSync: handle attached, language 2"));
         const db::ResultSet left =
             host_->execute("select name, c_value from korva.korva_session", {});
-        QCOMPARE(left.rows.size(), std::size_t(1));
-        QCOMPARE(left.rows[0][0].toString(), QString("OTHER *BDE*"));
+        QCOMPARE(left.rowCount(), 1);
+        QCOMPARE(left.value(0, 0).toString(), QString("OTHER *BDE*"));
     }
 
     void languageFallsBackToPortuguese_data() {

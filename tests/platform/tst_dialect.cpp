@@ -401,8 +401,8 @@ private slots:
             "select to_char(data, 'DD/MM/YYYY'), chave + 1 from korva_fis.inconsistencia_pendente "
             "where sessao = 's1'",
             {});
-        QCOMPARE(rs.rows[0][0].toString(), QString("15/03/2024"));
-        QCOMPARE(rs.rows[0][1].toInt(), 8);
+        QCOMPARE(rs.value(0, 0).toString(), QString("15/03/2024"));
+        QCOMPARE(rs.value(0, 1).toInt(), 8);
         QVERIFY_THROWS_EXCEPTION(
             db::DatabaseError,
             (void)conn_->execute("insert into korva_fis.inconsistencia_pendente (sessao, data) "
@@ -430,7 +430,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariant, param);
         QFETCH(int, count);
-        QCOMPARE(conn_->execute(sql, {{"p", param}}).rows[0][0].toInt(), count);
+        QCOMPARE(conn_->execute(sql, {{"p", param}}).value(0, 0).toInt(), count);
     }
 
     void nullsSortAsInOracle_data() {
@@ -455,7 +455,8 @@ private slots:
                 order,
             {});
         QStringList got;
-        for (const auto& row : rs.rows) got << (row[0].isNull() ? QString("-") : row[0].toString());
+        for (int r = 0; r < rs.rowCount(); ++r)
+            got << (rs.value(r, 0).isNull() ? QString("-") : rs.value(r, 0).toString());
         QCOMPARE(got.join(','), expected);
     }
 
@@ -496,8 +497,8 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariant, expected);
         const db::ResultSet rs = conn_->execute(sql, {});
-        QCOMPARE(rs.rows.size(), std::size_t(1));
-        const QVariant got = rs.rows[0][0];
+        QCOMPARE(rs.rowCount(), 1);
+        const QVariant got = rs.value(0, 0);
         if (!expected.isValid()) {
             QVERIFY2(got.isNull(), qPrintable(got.toString()));
         } else if (expected.typeId() == QMetaType::Double) {
@@ -530,7 +531,7 @@ private slots:
         QFETCH(QStringList, names);
         const db::ResultSet rs = conn_->execute(sql, {});
         QStringList got;
-        for (const auto& c : rs.columns) got << c.name;
+        for (const auto& c : rs.columns()) got << c.name;
         QCOMPARE(got, names);
     }
 
@@ -541,9 +542,9 @@ private slots:
             {});
         const db::ResultSet rs = conn_->execute("SELECT SYSDATE \"Data\" FROM DUAL", {});
         (void)conn_->execute("delete from temp.sys_session where key = 'CLOCK_FIXED'", {});
-        QCOMPARE(rs.columns[0].name, QString("Data"));
-        QCOMPARE(rs.columns[0].type, db::FieldType::DateTime);
-        QCOMPARE(rs.rows[0][0].toDateTime(), QDateTime(QDate(2024, 9, 25), QTime(14, 3, 7)));
+        QCOMPARE(rs.columns()[0].name, QString("Data"));
+        QCOMPARE(rs.columns()[0].type, db::FieldType::DateTime);
+        QCOMPARE(rs.value(0, 0).toDateTime(), QDateTime(QDate(2024, 9, 25), QTime(14, 3, 7)));
     }
 
     void rejected_data() {
@@ -631,7 +632,7 @@ private slots:
     void accountingInconsistenciesOfTheSession() {
         const auto permission = [this] {
             return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {})
-                .rows[0][0]
+                .value(0, 0)
                 .toInt();
         };
         const QString pending =
@@ -654,17 +655,17 @@ private slots:
         (void)conn_->execute(session::host::kRecordInconsistencies, {});
         const db::ResultSet recorded =
             conn_->execute("select chave from korva_fis.inconsistencia_contabilizacao", {});
-        QCOMPARE(recorded.rows.size(), std::size_t(1));
-        QCOMPARE(recorded.rows[0][0].toInt(), 10);
+        QCOMPARE(recorded.rowCount(), 1);
+        QCOMPARE(recorded.value(0, 0).toInt(), 10);
         (void)conn_->execute(session::host::kClearInconsistencies, {});
         QCOMPARE(conn_->execute("select count(*) from korva_fis.inconsistencia_contabilizacao", {})
-                     .rows[0][0]
+                     .value(0, 0)
                      .toInt(),
                  0);
         const db::ResultSet left =
             conn_->execute("select sessao from korva_fis.inconsistencia_pendente", {});
-        QCOMPARE(left.rows.size(), std::size_t(1));
-        QCOMPARE(left.rows[0][0].toString(), QString("outra sessão"));
+        QCOMPARE(left.rowCount(), 1);
+        QCOMPARE(left.value(0, 0).toString(), QString("outra sessão"));
         QCOMPARE(permission(), 1);
         (void)conn_->execute("delete korva_fis.inconsistencia_pendente", {});
     }
@@ -700,10 +701,10 @@ private slots:
         (void)conn_->execute("insert into korva.korva_session values ('OTHER', 'keep', 3)", {});
         const db::ResultSet del =
             conn_->execute("delete korva.korva_session where name like '*BDE*%'", {});
-        QCOMPARE(del.rowsAffected, 2);
+        QCOMPARE(del.rowsAffected(), 2);
         const db::ResultSet left = conn_->execute("select name from korva.korva_session", {});
-        QCOMPARE(left.rows.size(), std::size_t(1));
-        QCOMPARE(left.rows[0][0].toString(), QString("OTHER"));
+        QCOMPARE(left.rowCount(), 1);
+        QCOMPARE(left.value(0, 0).toString(), QString("OTHER"));
         (void)conn_->execute("delete korva.korva_session", {});
     }
 
@@ -714,10 +715,10 @@ private slots:
             "DELETE korva.korva_session WHERE name = 'gone'; END;",
             {{"empresa", 7.0}});
         QCOMPARE(conn_->execute("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual", {})
-                     .rows[0][0]
+                     .value(0, 0)
                      .toInt(),
                  7);
-        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(),
+        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).value(0, 0).toInt(),
                  0);
     }
 
@@ -728,10 +729,10 @@ private slots:
                                  (void)conn_->execute("BEGIN DELETE korva.korva_session; "
                                                       "KORVA.PKG_KORVA.SET_EMPRESA(1/0); END;",
                                                       {}));
-        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).rows[0][0].toInt(),
+        QCOMPARE(conn_->execute("select count(*) from korva.korva_session", {}).value(0, 0).toInt(),
                  1);
         QCOMPARE(
-            conn_->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+            conn_->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).value(0, 0).toInt(),
             3);
         (void)conn_->execute("delete korva.korva_session", {});
     }
@@ -754,7 +755,7 @@ private slots:
         auto c = SqliteConnection::open(fixture_->path());
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, c->logon("TESTE", "not the password"));
         c->logon("teste", fixture_->secrets().password);
-        QCOMPARE(c->execute("select user from dual", {}).rows[0][0].toString(), QString("TESTE"));
+        QCOMPARE(c->execute("select user from dual", {}).value(0, 0).toString(), QString("TESTE"));
     }
 
     void sessionStateIsPerConnection() {
@@ -762,9 +763,9 @@ private slots:
         auto b = fixture_->logon();
         (void)a->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(5); END;", {});
         (void)b->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(6); END;", {});
-        QCOMPARE(a->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+        QCOMPARE(a->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).value(0, 0).toInt(),
                  5);
-        QCOMPARE(b->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).rows[0][0].toInt(),
+        QCOMPARE(b->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).value(0, 0).toInt(),
                  6);
     }
 
@@ -788,8 +789,8 @@ private slots:
     void translationIsCachedPerText() {
         // A cached translation must not keep the values of the first run.
         const QString sql = "select decode(:x, 0, 'zero', 'other') from dual";
-        QCOMPARE(conn_->execute(sql, {{"x", 0}}).rows[0][0].toString(), QString("zero"));
-        QCOMPARE(conn_->execute(sql, {{"x", 4}}).rows[0][0].toString(), QString("other"));
+        QCOMPARE(conn_->execute(sql, {{"x", 0}}).value(0, 0).toString(), QString("zero"));
+        QCOMPARE(conn_->execute(sql, {{"x", 4}}).value(0, 0).toString(), QString("other"));
     }
 
 private:

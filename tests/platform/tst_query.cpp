@@ -147,10 +147,10 @@ private slots:
         auto c = fixture_->logon();
         const QString liveWeights =
             "select sum(korva_pec.pkg_lote_abate.peso_vivo_lote(1, 'F')) from korva_pec.lote_abate";
-        QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 100.5);
+        QCOMPARE(c->execute(liveWeights, {}).value(0, 0).toDouble(), 3 * 100.5);
         (void)c->execute(
             "update korva_pec.lote_abate set peso_vivo_femea = 200 where id_lote_abate = 1", {});
-        QCOMPARE(c->execute(liveWeights, {}).rows[0][0].toDouble(), 3 * 200.0);
+        QCOMPARE(c->execute(liveWeights, {}).value(0, 0).toDouble(), 3 * 200.0);
         (void)c->execute(
             "update korva_pec.lote_abate set peso_vivo_femea = 100.5 where id_lote_abate = 1", {});
         // Different arguments in one statement get their own results.
@@ -159,10 +159,10 @@ private slots:
             "       korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, 'M')"
             "  from korva_pec.lote_abate l order by 1",
             {});
-        QCOMPARE(int(perLot.rows.size()), 3);
-        for (const auto& row : perLot.rows) {
-            QCOMPARE(row[1].toDouble(), 100.5);
-            QVERIFY(row[2].isNull());
+        QCOMPARE(perLot.rowCount(), 3);
+        for (int r = 0; r < perLot.rowCount(); ++r) {
+            QCOMPARE(perLot.value(r, 1).toDouble(), 100.5);
+            QVERIFY(perLot.value(r, 2).isNull());
         }
     }
 

@@ -51,12 +51,12 @@ void Query::run(bool expectRows) {
     close();
     Database& db = database();
     ResultSet rs = db.connection().execute(text(), params_);
-    if (expectRows && rs.columns.empty())
+    if (expectRows && rs.columnCount() == 0)
         throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     result_ = std::move(rs);
     if (!expectRows) return;
     labels_ = QStringList();
-    for (const ColumnInfo& c : result_.columns) labels_ << c.name;
+    for (const ColumnInfo& c : result_.columns()) labels_ << c.name;
     db.attachDataSet(this);
     attachedTo_ = &db;
     active_ = true;
@@ -84,9 +84,9 @@ void Query::close() {
 }
 
 void Query::first() {
-    row_ = result_.rows.empty() ? -1 : 0;
+    row_ = result_.isEmpty() ? -1 : 0;
     bof_ = true;
-    eof_ = result_.rows.empty();
+    eof_ = result_.isEmpty();
 }
 
 void Query::next() {
@@ -110,7 +110,7 @@ void Query::prior() {
 void Query::last() {
     row_ = recordCount() - 1;
     eof_ = true;
-    bof_ = result_.rows.empty();
+    bof_ = result_.isEmpty();
 }
 
 void Query::moveTo(int row) {
@@ -133,7 +133,8 @@ Field Query::field(int index) const {
 
 std::optional<Field> Query::findField(const QString& name) const {
     for (int c = 0; c < fieldCount(); ++c)
-        if (result_.columns[c].name.compare(name, Qt::CaseInsensitive) == 0) return Field(*this, c);
+        if (result_.columns()[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return Field(*this, c);
     return std::nullopt;
 }
 
@@ -145,7 +146,7 @@ Field Query::fieldByName(const QString& name) const {
 
 QVariant Query::valueAt(int row, int column) const {
     if (row < 0 || row >= recordCount()) return {};
-    return result_.rows[row][column];
+    return result_.value(row, column);
 }
 
 QString Query::displayLabel(int column) const {

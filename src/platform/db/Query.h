@@ -43,10 +43,10 @@ public:
     void execSql();  // any statement
     void close();
     bool active() const { return active_; }
-    qint64 rowsAffected() const { return result_.rowsAffected; }
+    qint64 rowsAffected() const { return result_.rowsAffected(); }
 
-    int recordCount() const { return int(result_.rows.size()); }
-    bool isEmpty() const { return result_.rows.empty(); }
+    int recordCount() const { return result_.rowCount(); }
+    bool isEmpty() const { return result_.isEmpty(); }
     void first();
     void next();
     void prior();
@@ -56,14 +56,14 @@ public:
     int recNo() const { return row_; }  // 0-based; -1 when empty
     void moveTo(int row);
 
-    int fieldCount() const { return int(result_.columns.size()); }
+    int fieldCount() const { return result_.columnCount(); }
     Field field(int index) const;
     Field fieldByName(const QString& name) const;  // throws DatabaseError when missing
     std::optional<Field> findField(const QString& name) const;
 
     // Values as Field reads them.
     QVariant valueAt(int row, int column) const;
-    const ColumnInfo& column(int index) const { return result_.columns.at(index); }
+    const ColumnInfo& column(int index) const { return result_.columns().at(index); }
     QString displayLabel(int column) const;
     void setDisplayLabel(int column, const QString& label);
 

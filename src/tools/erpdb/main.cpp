@@ -191,16 +191,16 @@ int query(const QStringList& commandArgs) {
     }
     const db::ResultSet rs = conn->execute(statement, params);
     QTextStream out(stdout);
-    if (rs.columns.empty()) {
-        out << rs.rowsAffected << " row(s) affected\n";
+    if (rs.columnCount() == 0) {
+        out << rs.rowsAffected() << " row(s) affected\n";
         return 0;
     }
     QStringList header;
-    for (const auto& c : rs.columns) header << c.name;
+    for (const auto& c : rs.columns()) header << c.name;
     out << header.join(u'\t') << '\n';
-    for (const auto& row : rs.rows) {
+    for (int r = 0; r < rs.rowCount(); ++r) {
         QStringList cells;
-        for (const QVariant& v : row) cells << cellText(v);
+        for (int c = 0; c < rs.columnCount(); ++c) cells << cellText(rs.value(r, c));
         out << cells.join(u'\t') << '\n';
     }
     return 0;

@@ -181,10 +181,12 @@ int main(int argc, char** argv) {
             erp->execute(QStringLiteral("select codigo_empresa, razao_social, codigo_pais from "
                                         "korva_fis.empresa order by codigo_empresa"),
                          {});
-        for (const auto& c : list.rows)
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const std::vector<QVariant> c = list.row(r);
             companies->addItem(QStringLiteral("%1 - %2 (país %3)")
                                    .arg(c[0].toString(), c[1].toString(), c[2].toString()),
                                QVariantList{c[0], c[2]});
+        }
         grid->addWidget(companies, 1, 1, 1, 2);
         QObject::connect(
             companies, &QComboBox::currentIndexChanged, &window,

@@ -51,44 +51,72 @@ struct KeepResultsWhileRunning {
     KeepResultsWhileRunning& operator=(const KeepResultsWhileRunning&) = delete;
 };
 
-// Fills in the types that no declared column type gave, from the values themselves.
-void inferColumnTypes(ResultSet& rs) {
-    for (std::size_t c = 0; c < rs.columns.size(); ++c) {
-        if (rs.columns[c].type != FieldType::Unknown) continue;
-        FieldType t = FieldType::Unknown;
-        bool allDates = true;
-        for (const auto& row : rs.rows) {
-            const QVariant& v = row[c];
-            if (v.isNull()) continue;
-            switch (v.typeId()) {
-                case QMetaType::LongLong:
-                    if (t == FieldType::Unknown) t = FieldType::Integer;
-                    allDates = false;
-                    break;
-                case QMetaType::Double:
-                    t = FieldType::Float;
-                    allDates = false;
-                    break;
-                case QMetaType::QByteArray:
-                    t = FieldType::Blob;
-                    allDates = false;
-                    break;
-                default:
-                    t = FieldType::String;
-                    allDates = allDates && looksLikeCanonicalDate(v.toString());
-            }
+// Appends column `col` of the current row as SQLite gives it; the column's type settles later.
+void appendCell(ColumnValues& to, sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_NULL:
+            return to.appendNull();
+        case SQLITE_INTEGER:
+            return to.appendInteger(sqlite3_column_int64(stmt, col));
+        case SQLITE_FLOAT:
+            return to.appendDouble(sqlite3_column_double(stmt, col));
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+            return to.append(QByteArray(data, sqlite3_column_bytes(stmt, col)));
         }
-        if (t == FieldType::String && allDates) t = FieldType::DateTime;
-        rs.columns[c].type = t == FieldType::Unknown ? FieldType::String : t;
-        for (auto& row : rs.rows) {
-            QVariant& v = row[c];
-            if (v.isNull()) continue;
-            if (rs.columns[c].type == FieldType::Float && v.typeId() == QMetaType::LongLong)
-                v = v.toDouble();
-            else if (rs.columns[c].type == FieldType::DateTime)
-                v = dateFromCanonicalText(v.toString());
+        default:
+            return to.appendText(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                                  sqlite3_column_bytes(stmt, col)));
+    }
+}
+
+// The type of a column that declares none, from its values: that of the last one that is no
+// integer (integer when all are), text when all are null, and a date when all are dates as
+// stored.
+FieldType inferredType(const ColumnValues& values) {
+    FieldType t = FieldType::Unknown;
+    bool onlyTexts = true;
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        switch (values.kind(r)) {
+            case ColumnValues::Kind::Null:
+                continue;
+            case ColumnValues::Kind::Integer:
+                if (t == FieldType::Unknown) t = FieldType::Integer;
+                onlyTexts = false;
+                break;
+            case ColumnValues::Kind::Double:
+                t = FieldType::Float;
+                onlyTexts = false;
+                break;
+            case ColumnValues::Kind::Text:
+                t = FieldType::String;
+                break;
+            case ColumnValues::Kind::DateTime:  // appendCell gives neither dates
+            case ColumnValues::Kind::Other:     // nor other values than blobs
+                t = FieldType::Blob;
+                onlyTexts = false;
         }
     }
+    if (t == FieldType::Unknown) return FieldType::String;
+    const auto& texts = values.texts();
+    if (t == FieldType::String && onlyTexts &&
+        std::all_of(texts.begin(), texts.end(),
+                    [](const QString& s) { return looksLikeCanonicalDate(s); }))
+        return FieldType::DateTime;
+    return t;
+}
+
+// Gives a column its type and its values that type: integers of a float column as doubles, the
+// stored dates of a date column as dates.
+void settleColumn(ColumnInfo& column, ColumnValues& values) {
+    if (column.type == FieldType::Unknown) column.type = inferredType(values);
+    if (column.type == FieldType::Float) values.integersToDoubles();
+    if (column.type == FieldType::DateTime)
+        values.textsToDates([](const QString& text) -> std::optional<QDateTime> {
+            if (!looksLikeCanonicalDate(text)) return std::nullopt;
+            return dateFromCanonicalText(text);
+        });
 }
 
 }  // namespace
@@ -219,20 +247,18 @@ ResultSet SqliteConnection::runStatement(const QString& sqliteSql, const ParamVa
         statement.bind(i, found->second);
     }
     const KeepResultsWhileRunning keep(storedBodies_, stmt);
-    ResultSet rs;
-    const int columns = sqlite3_column_count(stmt);
-    for (int c = 0; c < columns; ++c)
-        rs.columns.push_back(ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                                        declaredFieldType(stmt, c)});
-    while (statement.next()) {
-        std::vector<QVariant> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt, c, rs.columns[c].type));
-        rs.rows.push_back(std::move(row));
-    }
-    rs.rowsAffected = columns == 0 ? sqlite3_changes64(db) : 0;
-    inferColumnTypes(rs);
-    return rs;
+    const int columnCount = sqlite3_column_count(stmt);
+    std::vector<ColumnInfo> columns;
+    for (int c = 0; c < columnCount; ++c)
+        columns.push_back(ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                     declaredFieldType(stmt, c)});
+    std::vector<ColumnValues> values(static_cast<std::size_t>(columnCount));
+    while (statement.next())
+        for (int c = 0; c < columnCount; ++c) appendCell(values[std::size_t(c)], stmt, c);
+    if (columnCount == 0) return ResultSet::changed(sqlite3_changes64(db));
+    for (int c = 0; c < columnCount; ++c)
+        settleColumn(columns[std::size_t(c)], values[std::size_t(c)]);
+    return ResultSet(std::move(columns), std::move(values));
 }
 
 void SqliteConnection::runBlock(const dialect::Translation& block, const ParamValues& params) {
@@ -252,9 +278,9 @@ void SqliteConnection::runBlock(const dialect::Translation& block, const ParamVa
                 for (const QString& a : step.arguments) exprs << a;
                 const ResultSet values =
                     runStatement(QStringLiteral("SELECT ") + exprs.join(u", "), params);
-                if (values.rows.size() != 1)
+                if (values.rowCount() != 1)
                     throw DatabaseError(QStringLiteral("ORA-06550: invalid procedure arguments"));
-                args = values.rows.front();
+                args = values.row(0);
             }
             runProcedure(db, *catalog_.storedRoutine(step.routine), args);
         }

@@ -96,7 +96,7 @@ struct StoredFunction {
     static constexpr long kTrialCalls = 1024;
 
     void startStatement() {
-        results = {};
+        std::unordered_map<std::string, Result>().swap(results);  // `= {}` would keep the buckets
         calls = repeats = 0;
     }
     bool keepsResults() const {
@@ -139,7 +139,7 @@ struct StoredFunction {
                 return;
             }
         } else if (!self->results.empty()) {
-            self->results = {};
+            std::unordered_map<std::string, Result>().swap(self->results);
         }
         sqlite3_stmt* stmt = self->prepared.get();
         if (sqlite3_stmt_busy(stmt)) {  // called from inside its own body: use a fresh statement
