@@ -224,6 +224,35 @@ private slots:
         QCOMPARE(rendered.pixelColor(int(40 * px), int(210 * px)), QColor(200, 0, 0));
         QCOMPARE(rendered.pixelColor(int(40 * px), int(190 * px)), QColor(Qt::white));
     }
+
+    // A character neither the report font nor the fallback has is drawn as the missing-glyph box
+    // and reads back as the replacement character, not as another missing character.
+    void charactersNoFontHasReadBackAsReplacements_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ideographs")
+            << QString::fromUtf8("Nota 中文 fim") << QString::fromUtf8("Nota \uFFFD\uFFFD fim");
+        QTest::newRow("letter beyond 16 bits, then ideograph")
+            << QString::fromUtf8("Nota 𝐀 e 中 fim")
+            << QString::fromUtf8("Nota \uFFFD e \uFFFD fim");
+        QTest::newRow("emoji from the fallback")
+            << QString::fromUtf8("Nota 😀 e 中 fim") << QString::fromUtf8("Nota 😀 e \uFFFD fim");
+        QTest::newRow("lone surrogate") << (QStringLiteral("Nota ") + QChar(0xD800) + " fim")
+                                        << QString::fromUtf8("Nota \uFFFD fim");
+    }
+    void charactersNoFontHasReadBackAsReplacements() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        page.items.push_back(textItem(text, QRectF(10, 10, 150, 6)));
+        const QString path = writePdf(dir, {page});
+        QString errors;
+        const QString read = run("pdftotext", {path, "-"}, &errors).trimmed();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        QCOMPARE(read, expected);
+    }
+
 };
 
 QTEST_MAIN(TestPdfDocument)

@@ -169,7 +169,9 @@ private:
                     g = alternative;
                 }
             }
-            from->use(g, c);
+            // The missing-glyph box stands for any character: it reads back as the replacement
+            // character, not as the first character it stood for.
+            from->use(g, g == 0 ? U'\uFFFD' : c);
             glyphs_.push_back({from, g});
         }
     }
