@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 #include "report/Fonts.h"
 #include "report/pdf/PdfDocument.h"
@@ -251,6 +252,54 @@ private slots:
         const QString read = run("pdftotext", {path, "-"}, &errors).trimmed();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
         QCOMPARE(read, expected);
+    }
+
+    // Coordinates a reader cannot take (not a number, beyond any page) come out as plain numbers
+    // within the readers' limits, and the texts after them still stand where they belong.
+    void unusableCoordinatesStayWithinTheFile_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("paintsTheBand");  // the band right of x = 10 mm at y = 12 mm
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("huge fill") << int(PageItem::Kind::Rect) << QRectF(10, 10, 1e17, 5) << true;
+        QTest::newRow("infinite fill")
+            << int(PageItem::Kind::Rect) << QRectF(10, 10, inf, 5) << true;
+        QTest::newRow("text not a number")
+            << int(PageItem::Kind::Text) << QRectF(nan, 10, 50, 5) << false;
+        QTest::newRow("text far right")
+            << int(PageItem::Kind::Text) << QRectF(1e18, 10, 50, 5) << false;
+    }
+    void unusableCoordinatesStayWithinTheFile() {
+        QFETCH(int, kind);
+        QFETCH(QRectF, rect);
+        QFETCH(bool, paintsTheBand);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        PageItem bad = textItem("fora", rect, Align::Right);
+        bad.kind = PageItem::Kind(kind);
+        if (bad.kind == PageItem::Kind::Rect) bad.fill = QColor(200, 0, 0);
+        page.items.push_back(bad);
+        page.items.push_back(textItem("depois", QRectF(30, 40, 60, 6)));
+        const QString path = writePdf(dir, {page});
+
+        const QString boxes = run("pdftotext", {"-bbox", path, "-"});
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">depois</word>)re");
+        const auto m = word.match(boxes);
+        QVERIFY2(m.hasMatch(), qPrintable(boxes));
+        const double mm = 25.4 / 72;
+        QVERIFY2(std::abs(m.captured(1).toDouble() * mm - 30) < 0.15, qPrintable(boxes));
+        QVERIFY2(std::abs(m.captured(2).toDouble() * mm - 40) < 0.2, qPrintable(boxes));
+
+        QString errors;
+        run("pdftoppm", {"-r", "72", "-png", path, dir.filePath("p")}, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        const QImage rendered(dir.filePath("p-1.png"));
+        QVERIFY(!rendered.isNull());
+        const double px = 72 / 25.4;
+        QCOMPARE(rendered.pixelColor(int(150 * px), int(12 * px)),
+                 paintsTheBand ? QColor(200, 0, 0) : QColor(Qt::white));
     }
 
 };

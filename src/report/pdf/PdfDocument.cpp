@@ -214,8 +214,10 @@ private:
     }
     // Moves to the start of the next text relative to the previous one (shorter than absolute
     // positions), in hundredths of a point so that no rounding adds up along a page.
+    // Positions stay within half the readers' limit, so that the step between two does too.
     void moveTo(double x, double y) {
-        const long long toX = std::llround(x * 100), toY = std::llround(y * 100);
+        const long long toX = std::llround(readableNumber(x, kLargestNumber / 2) * 100),
+                        toY = std::llround(readableNumber(y, kLargestNumber / 2) * 100);
         appendNumber(out_, double(toX - lineX_) / 100);
         out_ += ' ';
         appendNumber(out_, double(toY - lineY_) / 100);
