@@ -302,6 +302,33 @@ private slots:
                  paintsTheBand ? QColor(200, 0, 0) : QColor(Qt::white));
     }
 
+    // A ticked box shows its cross; an empty one shows only its frame.
+    void checkBoxesShowTheirCross_data() {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("empty") << false;
+    }
+    void checkBoxesShowTheirCross() {
+        QFETCH(bool, checked);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        PageItem box = textItem("Sim", QRectF(20, 20, 40, 6));
+        box.kind = PageItem::Kind::CheckBox;
+        box.checked = checked;
+        page.items.push_back(box);
+        const QString path = writePdf(dir, {page});
+        run("pdftoppm", {"-r", "300", "-png", path, dir.filePath("p")});
+        const QImage rendered(dir.filePath("p-1.png"));
+        QVERIFY(!rendered.isNull());
+        const double px = 300 / 25.4;
+        // The box is 3 mm wide from (20, 20): its centre and a point a quarter along each diagonal.
+        for (const QPointF mm :
+             {QPointF(21.5, 21.5), QPointF(20.75, 20.75), QPointF(22.25, 20.75)}) {
+            const int gray = qGray(rendered.pixel(int(mm.x() * px), int(mm.y() * px)));
+            QVERIFY2(checked ? gray < 128 : gray == 255,
+                     qPrintable(QString("%1 at %2, %3").arg(gray).arg(mm.x()).arg(mm.y())));
+        }
+    }
 };
 
 QTEST_MAIN(TestPdfDocument)

@@ -87,14 +87,18 @@ public:
         }
     }
 
+    // A horizontal or vertical line along the box's top or left edge, as the page model draws.
     void line(const QRectF& mm, const QColor& color, double widthMm) {
+        segment(mm.topLeft(), mm.height() > mm.width() ? mm.bottomLeft() : mm.topRight(), color,
+                widthMm);
+    }
+
+    void segment(const QPointF& fromMm, const QPointF& toMm, const QColor& color, double widthMm) {
         endText();
         setStroke(color, widthMm);
-        const QRectF r(mm.left() * kPointsPerMm, mm.top() * kPointsPerMm, mm.width() * kPointsPerMm,
-                       mm.height() * kPointsPerMm);
-        point(r.topLeft());
+        point(fromMm * kPointsPerMm);
         out_ += " m ";
-        point(r.height() > r.width() ? QPointF(r.left(), r.bottom()) : QPointF(r.right(), r.top()));
+        point(toMm * kPointsPerMm);
         out_ += " l S\n";
     }
 
@@ -382,8 +386,8 @@ void PdfDocument::addPage(const Page& page) {
                 const QRectF box(r.left(), r.top(), side, side);
                 content.outline(box, item.color, 0.2);
                 if (item.checked) {
-                    content.line(QRectF(box.topLeft(), box.bottomRight()), item.color, 0.2);
-                    content.line(QRectF(box.bottomLeft(), box.topRight()), item.color, 0.2);
+                    content.segment(box.topLeft(), box.bottomRight(), item.color, 0.2);
+                    content.segment(box.bottomLeft(), box.topRight(), item.color, 0.2);
                 }
                 content.text(
                     QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()),
