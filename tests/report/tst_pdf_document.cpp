@@ -254,6 +254,35 @@ private slots:
         QCOMPARE(read, expected);
     }
 
+    // Characters that only steer the layout (a soft hyphen, joiners, direction marks, a byte order
+    // mark) draw nothing and take no room, as on screen.
+    void formatCharactersDrawNothing_data() {
+        QTest::addColumn<QChar>("format");
+        QTest::newRow("soft hyphen") << QChar(0x00AD);
+        QTest::newRow("zero width joiner") << QChar(0x200D);
+        QTest::newRow("left-to-right mark") << QChar(0x200E);
+        QTest::newRow("byte order mark") << QChar(0xFEFF);
+    }
+    void formatCharactersDrawNothing() {
+        QFETCH(QChar, format);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        page.items.push_back(textItem(QString::fromUtf8("coração"), QRectF(10, 10, 150, 6)));
+        page.items.push_back(textItem(QString::fromUtf8("cora") + format + QString::fromUtf8("ção"),
+                                      QRectF(10, 20, 150, 6)));
+        const QString path = writePdf(dir, {page});
+        const QString boxes = run("pdftotext", {"-bbox", path, "-"});
+        static const QRegularExpression word(R"re(xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        QStringList words, ends;
+        for (auto m = word.globalMatch(boxes); m.hasNext();) {
+            const auto next = m.next();
+            words << next.captured(2);
+            ends << next.captured(1);
+        }
+        QCOMPARE(words, QStringList({QString::fromUtf8("coração"), QString::fromUtf8("coração")}));
+        QCOMPARE(ends.at(1), ends.at(0));
+    }
+
     // Coordinates a reader cannot take (not a number, beyond any page) come out as plain numbers
     // within the readers' limits, and the texts after them still stand where they belong.
     void unusableCoordinatesStayWithinTheFile_data() {

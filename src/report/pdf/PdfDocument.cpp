@@ -163,7 +163,9 @@ private:
                 c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
                 ++i;
             }
-            if (c < 32) continue;  // control characters draw nothing
+            // Control characters draw nothing; format characters (a soft hyphen, joiners,
+            // direction marks) only steer a layout, and the screen draws nothing for them either.
+            if (c < 32 || QChar::category(c) == QChar::Other_Format) continue;
             FontFace* from = &face;
             quint16 g = face.glyph(c);
             if (g == 0) {
