@@ -226,6 +226,46 @@ private slots:
         QCOMPARE(rendered.pixelColor(int(40 * px), int(190 * px)), QColor(Qt::white));
     }
 
+    // A layout's colour with an alpha ("#40000000") shades what lies under it, as on screen, and
+    // leaves the image drawn after it opaque.
+    void translucentFillsShadeWhatIsUnder_data() {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("shown");  // over the white page: 255 - alpha * (255 - colour)
+        QTest::newRow("a quarter of black") << QColor(0, 0, 0, 64) << QColor(191, 191, 191);
+        QTest::newRow("half red") << QColor(255, 0, 0, 128) << QColor(255, 127, 127);
+        QTest::newRow("opaque") << QColor(0, 0, 255) << QColor(0, 0, 255);
+    }
+    void translucentFillsShadeWhatIsUnder() {
+        QFETCH(QColor, fill);
+        QFETCH(QColor, shown);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        PageItem band = textItem("Lote 12", QRectF(100, 100, 50, 20));
+        band.fill = fill;
+        page.items.push_back(band);
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(QColor(0, 150, 0));
+        PageItem image;
+        image.kind = PageItem::Kind::Image;
+        image.rectMm = QRectF(20, 200, 40, 20);
+        image.image = logo;
+        page.items.push_back(image);
+        const QString path = writePdf(dir, {page});
+        QString errors;
+        run("pdftoppm", {"-r", "72", "-png", path, dir.filePath("p")}, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        const QImage rendered(dir.filePath("p-1.png"));
+        QVERIFY(!rendered.isNull());
+        const double px = 72 / 25.4;
+        const QColor band1 = rendered.pixelColor(int(140 * px), int(115 * px));
+        QVERIFY2(std::abs(band1.red() - shown.red()) <= 1 &&
+                     std::abs(band1.green() - shown.green()) <= 1 &&
+                     std::abs(band1.blue() - shown.blue()) <= 1,
+                 qPrintable(band1.name()));
+        QCOMPARE(rendered.pixelColor(int(40 * px), int(210 * px)), QColor(0, 150, 0));
+        QVERIFY(run("pdftotext", {path, "-"}).contains("Lote 12"));
+    }
+
     // A character neither the report font nor the fallback has is drawn as the missing-glyph box
     // and reads back as the replacement character, not as another missing character.
     void charactersNoFontHasReadBackAsReplacements_data() {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "PdfFonts.h"
@@ -34,10 +35,31 @@ struct PlacedGlyph {
     quint16 glyph;
 };
 
+// The graphics states of translucent colours, one per alpha used ("/Fa64": fill alpha 64 of 255,
+// "/Sa64" for strokes), for the document's shared resources.
+class Opacities {
+public:
+    QByteArray name(char paint, int alpha) {
+        const QByteArray name = paint + ("a" + QByteArray::number(alpha));
+        if (used_.insert(name).second) {
+            entries_ += '/' + name + (paint == 'F' ? "<</ca " : "<</CA ");
+            appendNumber(entries_, alpha / 255.0, 3);
+            entries_ += ">>";
+        }
+        return name;
+    }
+    const QByteArray& resources() const { return entries_; }
+
+private:
+    std::set<QByteArray> used_;
+    QByteArray entries_;
+};
+
 // The drawing instructions of one page, in PDF points from the bottom left.
 class PageContent {
 public:
-    PageContent(FontSet& fonts, double heightPt) : fonts_(fonts), heightPt_(heightPt) {
+    PageContent(FontSet& fonts, Opacities& opacities, double heightPt)
+        : fonts_(fonts), opacities_(opacities), heightPt_(heightPt) {
         out_.reserve(64 * 1024);
         out_ += "2 J 2 j\n";  // square caps and bevelled corners, as the screen's pens draw
     }
@@ -118,6 +140,7 @@ public:
 
     void image(const QRectF& mm, const QByteArray& name) {
         endText();
+        setAlpha('F', 255, fillAlpha_);  // an image takes the fill's alpha
         const QRectF r = toPoints(mm);
         out_ += "q ";
         appendNumber(out_, r.width());
@@ -242,6 +265,7 @@ private:
         fillColor_ = QColor();
         strokeColor_ = QColor();
         lineWidth_ = -1;
+        fillAlpha_ = strokeAlpha_ = -1;
     }
 
     void appendColor(const QColor& color, const char* gray, const char* rgb) {
@@ -257,13 +281,20 @@ private:
         appendNumber(out_, color.blueF(), 3);
         out_ += rgb;
     }
+    void setAlpha(char paint, int alpha, int& current) {
+        if (alpha == current) return;
+        out_ += " /" + opacities_.name(paint, alpha) + " gs\n";
+        current = alpha;
+    }
     void setFill(const QColor& color) {
+        setAlpha('F', color.alpha(), fillAlpha_);
         if (color == fillColor_) return;
         if (inText_) out_ += ' ';
         appendColor(color, " g\n", " rg\n");
         fillColor_ = color;
     }
     void setStroke(const QColor& color, double widthMm) {
+        setAlpha('S', color.alpha(), strokeAlpha_);
         if (color != strokeColor_) {
             appendColor(color, " G\n", " RG\n");
             strokeColor_ = color;
@@ -277,6 +308,7 @@ private:
     }
 
     FontSet& fonts_;
+    Opacities& opacities_;
     double heightPt_;
     QByteArray out_;
     QByteArray run_;
@@ -286,6 +318,7 @@ private:
     FontFace* currentFace_ = nullptr;
     double currentSize_ = -1;
     QColor fillColor_, strokeColor_;
+    int fillAlpha_ = 255, strokeAlpha_ = 255;  // a page starts opaque
     double lineWidth_ = -1;
 };
 
@@ -295,6 +328,7 @@ struct PdfDocument::Impl {
     explicit Impl(QIODevice& out) : writer(out), fonts(writer) {}
     PdfObjectWriter writer;
     FontSet fonts;
+    Opacities opacities;
     int catalog = 0, pagesTree = 0, resources = 0, info = 0;
     std::vector<int> pages;
     QHash<qint64, QByteArray> imageNames;  // by the image's cache key
@@ -358,7 +392,7 @@ void PdfDocument::addPage(const Page& page) {
     // Whole points, as paper sizes are named in PDF files ("A4" is 595 x 842).
     const double widthPt = std::round(page.widthMm * kPointsPerMm),
                  heightPt = std::round(page.heightMm * kPointsPerMm);
-    PageContent content(impl_->fonts, heightPt);
+    PageContent content(impl_->fonts, impl_->opacities, heightPt);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::Text:
@@ -422,7 +456,8 @@ void PdfDocument::finish(double emptyPageWidthMm, double emptyPageHeightMm) {
     PdfObjectWriter& w = impl_->writer;
     impl_->fonts.write();
     w.writeObject(impl_->resources, "<</Font<<" + impl_->fonts.resources() + ">>/XObject<<" +
-                                        impl_->imageResources +
+                                        impl_->imageResources + ">>/ExtGState<<" +
+                                        impl_->opacities.resources() +
                                         ">>/ProcSet[/PDF/Text/ImageB/ImageC]>>");
     QByteArray kids;
     for (int page : impl_->pages) kids += QByteArray::number(page) + " 0 R ";
