@@ -334,6 +334,10 @@ private slots:
         QTest::newRow("huge fill") << int(PageItem::Kind::Rect) << QRectF(10, 10, 1e17, 5) << true;
         QTest::newRow("infinite fill")
             << int(PageItem::Kind::Rect) << QRectF(10, 10, inf, 5) << true;
+        QTest::newRow("fill without end")
+            << int(PageItem::Kind::Rect) << QRectF(10, 10, inf, inf) << true;
+        QTest::newRow("fill not a number")
+            << int(PageItem::Kind::Rect) << QRectF(160, 10, nan, 5) << false;
         QTest::newRow("text not a number")
             << int(PageItem::Kind::Text) << QRectF(nan, 10, 50, 5) << false;
         QTest::newRow("text far right")

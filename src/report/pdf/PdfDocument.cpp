@@ -141,15 +141,15 @@ public:
     void image(const QRectF& mm, const QByteArray& name) {
         endText();
         setAlpha('F', 255, fillAlpha_);  // an image takes the fill's alpha
-        const QRectF r = toPoints(mm);
+        const QRectF r = onPage(toPoints(mm));
         out_ += "q ";
         appendNumber(out_, r.width());
         out_ += " 0 0 ";
         appendNumber(out_, r.height());
         out_ += ' ';
-        appendNumber(out_, r.left());
+        appendNumber(out_, r.x());
         out_ += ' ';
-        appendNumber(out_, heightPt_ - r.bottom());
+        appendNumber(out_, r.y());
         out_ += " cm /" + name + " Do Q\n";
     }
 
@@ -165,10 +165,22 @@ private:
         appendNumber(out_, heightPt_ - p.y());
     }
 
-    void rectangle(const QRectF& r) {
-        appendNumber(out_, r.left());
+    // A rectangle in points from the bottom left, its corners within half the readers' limit so
+    // that its width and height are within it too; an empty one when it is not a number.
+    QRectF onPage(const QRectF& r) const {
+        const double edges[4] = {r.left(), heightPt_ - r.bottom(), r.right(), heightPt_ - r.top()};
+        if (std::any_of(std::begin(edges), std::end(edges), [](double e) { return std::isnan(e); }))
+            return QRectF();
+        auto within = [](double v) { return readableNumber(v, kLargestNumber / 2); };
+        return QRectF(QPointF(within(edges[0]), within(edges[1])),
+                      QPointF(within(edges[2]), within(edges[3])));
+    }
+
+    void rectangle(const QRectF& pt) {
+        const QRectF r = onPage(pt);
+        appendNumber(out_, r.x());
         out_ += ' ';
-        appendNumber(out_, heightPt_ - r.bottom());
+        appendNumber(out_, r.y());
         out_ += ' ';
         appendNumber(out_, r.width());
         out_ += ' ';
