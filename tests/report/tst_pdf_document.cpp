@@ -323,6 +323,23 @@ private slots:
         QCOMPARE(ends.at(1), ends.at(0));
     }
 
+    // A line break or tab inside a one-line text shows as a space, as the screen draws it, so
+    // that the words around it stay apart.
+    void lineBreaksAndTabsShowAsSpaces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line feed") << QStringLiteral("Fazenda\nBoa Vista");
+        QTest::newRow("carriage return") << QStringLiteral("Fazenda\rBoa Vista");
+        QTest::newRow("tab") << QStringLiteral("Fazenda\tBoa Vista");
+    }
+    void lineBreaksAndTabsShowAsSpaces() {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        Page page{1, 210, 297, {}};
+        page.items.push_back(textItem(text, QRectF(10, 10, 150, 6)));
+        const QString path = writePdf(dir, {page});
+        QCOMPARE(run("pdftotext", {path, "-"}).trimmed(), QStringLiteral("Fazenda Boa Vista"));
+    }
+
     // Coordinates a reader cannot take (not a number, beyond any page) come out as plain numbers
     // within the readers' limits, and the texts after them still stand where they belong.
     void unusableCoordinatesStayWithinTheFile_data() {

@@ -198,8 +198,10 @@ private:
                 c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
                 ++i;
             }
-            // Control characters draw nothing; format characters (a soft hyphen, joiners,
+            // A line break or tab shows as a space, as on screen (the text is one line); other
+            // control characters draw nothing; format characters (a soft hyphen, joiners,
             // direction marks) only steer a layout, and the screen draws nothing for them either.
+            if (c < 32 && QChar::isSpace(c)) c = U' ';
             if (c < 32 || QChar::category(c) == QChar::Other_Format) continue;
             FontFace* from = &face;
             quint16 g = face.glyph(c);
