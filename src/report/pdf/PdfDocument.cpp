@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "PdfFonts.h"
@@ -34,10 +35,31 @@ struct PlacedGlyph {
     quint16 glyph;
 };
 
+// The graphics states of translucent colours, one per alpha used ("/Fa64": fill alpha 64 of 255,
+// "/Sa64" for strokes), for the document's shared resources.
+class Opacities {
+public:
+    QByteArray name(char paint, int alpha) {
+        const QByteArray name = paint + ("a" + QByteArray::number(alpha));
+        if (used_.insert(name).second) {
+            entries_ += '/' + name + (paint == 'F' ? "<</ca " : "<</CA ");
+            appendNumber(entries_, alpha / 255.0, 3);
+            entries_ += ">>";
+        }
+        return name;
+    }
+    const QByteArray& resources() const { return entries_; }
+
+private:
+    std::set<QByteArray> used_;
+    QByteArray entries_;
+};
+
 // The drawing instructions of one page, in PDF points from the bottom left.
 class PageContent {
 public:
-    PageContent(FontSet& fonts, double heightPt) : fonts_(fonts), heightPt_(heightPt) {
+    PageContent(FontSet& fonts, Opacities& opacities, double heightPt)
+        : fonts_(fonts), opacities_(opacities), heightPt_(heightPt) {
         out_.reserve(64 * 1024);
         out_ += "2 J 2 j\n";  // square caps and bevelled corners, as the screen's pens draw
     }
@@ -87,14 +109,18 @@ public:
         }
     }
 
+    // A horizontal or vertical line along the box's top or left edge, as the page model draws.
     void line(const QRectF& mm, const QColor& color, double widthMm) {
+        segment(mm.topLeft(), mm.height() > mm.width() ? mm.bottomLeft() : mm.topRight(), color,
+                widthMm);
+    }
+
+    void segment(const QPointF& fromMm, const QPointF& toMm, const QColor& color, double widthMm) {
         endText();
         setStroke(color, widthMm);
-        const QRectF r(mm.left() * kPointsPerMm, mm.top() * kPointsPerMm, mm.width() * kPointsPerMm,
-                       mm.height() * kPointsPerMm);
-        point(r.topLeft());
+        point(fromMm * kPointsPerMm);
         out_ += " m ";
-        point(r.height() > r.width() ? QPointF(r.left(), r.bottom()) : QPointF(r.right(), r.top()));
+        point(toMm * kPointsPerMm);
         out_ += " l S\n";
     }
 
@@ -114,15 +140,16 @@ public:
 
     void image(const QRectF& mm, const QByteArray& name) {
         endText();
-        const QRectF r = toPoints(mm);
+        setAlpha('F', 255, fillAlpha_);  // an image takes the fill's alpha
+        const QRectF r = onPage(toPoints(mm));
         out_ += "q ";
         appendNumber(out_, r.width());
         out_ += " 0 0 ";
         appendNumber(out_, r.height());
         out_ += ' ';
-        appendNumber(out_, r.left());
+        appendNumber(out_, r.x());
         out_ += ' ';
-        appendNumber(out_, heightPt_ - r.bottom());
+        appendNumber(out_, r.y());
         out_ += " cm /" + name + " Do Q\n";
     }
 
@@ -138,10 +165,22 @@ private:
         appendNumber(out_, heightPt_ - p.y());
     }
 
-    void rectangle(const QRectF& r) {
-        appendNumber(out_, r.left());
+    // A rectangle in points from the bottom left, its corners within half the readers' limit so
+    // that its width and height are within it too; an empty one when it is not a number.
+    QRectF onPage(const QRectF& r) const {
+        const double edges[4] = {r.left(), heightPt_ - r.bottom(), r.right(), heightPt_ - r.top()};
+        if (std::any_of(std::begin(edges), std::end(edges), [](double e) { return std::isnan(e); }))
+            return QRectF();
+        auto within = [](double v) { return readableNumber(v, kLargestNumber / 2); };
+        return QRectF(QPointF(within(edges[0]), within(edges[1])),
+                      QPointF(within(edges[2]), within(edges[3])));
+    }
+
+    void rectangle(const QRectF& pt) {
+        const QRectF r = onPage(pt);
+        appendNumber(out_, r.x());
         out_ += ' ';
-        appendNumber(out_, heightPt_ - r.bottom());
+        appendNumber(out_, r.y());
         out_ += ' ';
         appendNumber(out_, r.width());
         out_ += ' ';
@@ -159,7 +198,11 @@ private:
                 c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
                 ++i;
             }
-            if (c < 32) continue;  // control characters draw nothing
+            // A line break or tab shows as a space, as on screen (the text is one line); other
+            // control characters draw nothing; format characters (a soft hyphen, joiners,
+            // direction marks) only steer a layout, and the screen draws nothing for them either.
+            if (c < 32 && QChar::isSpace(c)) c = U' ';
+            if (c < 32 || QChar::category(c) == QChar::Other_Format) continue;
             FontFace* from = &face;
             quint16 g = face.glyph(c);
             if (g == 0) {
@@ -169,7 +212,9 @@ private:
                     g = alternative;
                 }
             }
-            from->use(g, c);
+            // The missing-glyph box stands for any character: it reads back as the replacement
+            // character, not as the first character it stood for.
+            from->use(g, g == 0 ? U'\uFFFD' : c);
             glyphs_.push_back({from, g});
         }
     }
@@ -212,8 +257,10 @@ private:
     }
     // Moves to the start of the next text relative to the previous one (shorter than absolute
     // positions), in hundredths of a point so that no rounding adds up along a page.
+    // Positions stay within half the readers' limit, so that the step between two does too.
     void moveTo(double x, double y) {
-        const long long toX = std::llround(x * 100), toY = std::llround(y * 100);
+        const long long toX = std::llround(readableNumber(x, kLargestNumber / 2) * 100),
+                        toY = std::llround(readableNumber(y, kLargestNumber / 2) * 100);
         appendNumber(out_, double(toX - lineX_) / 100);
         out_ += ' ';
         appendNumber(out_, double(toY - lineY_) / 100);
@@ -232,6 +279,7 @@ private:
         fillColor_ = QColor();
         strokeColor_ = QColor();
         lineWidth_ = -1;
+        fillAlpha_ = strokeAlpha_ = -1;
     }
 
     void appendColor(const QColor& color, const char* gray, const char* rgb) {
@@ -247,13 +295,20 @@ private:
         appendNumber(out_, color.blueF(), 3);
         out_ += rgb;
     }
+    void setAlpha(char paint, int alpha, int& current) {
+        if (alpha == current) return;
+        out_ += " /" + opacities_.name(paint, alpha) + " gs\n";
+        current = alpha;
+    }
     void setFill(const QColor& color) {
+        setAlpha('F', color.alpha(), fillAlpha_);
         if (color == fillColor_) return;
         if (inText_) out_ += ' ';
         appendColor(color, " g\n", " rg\n");
         fillColor_ = color;
     }
     void setStroke(const QColor& color, double widthMm) {
+        setAlpha('S', color.alpha(), strokeAlpha_);
         if (color != strokeColor_) {
             appendColor(color, " G\n", " RG\n");
             strokeColor_ = color;
@@ -267,6 +322,7 @@ private:
     }
 
     FontSet& fonts_;
+    Opacities& opacities_;
     double heightPt_;
     QByteArray out_;
     QByteArray run_;
@@ -276,6 +332,7 @@ private:
     FontFace* currentFace_ = nullptr;
     double currentSize_ = -1;
     QColor fillColor_, strokeColor_;
+    int fillAlpha_ = 255, strokeAlpha_ = 255;  // a page starts opaque
     double lineWidth_ = -1;
 };
 
@@ -285,6 +342,7 @@ struct PdfDocument::Impl {
     explicit Impl(QIODevice& out) : writer(out), fonts(writer) {}
     PdfObjectWriter writer;
     FontSet fonts;
+    Opacities opacities;
     int catalog = 0, pagesTree = 0, resources = 0, info = 0;
     std::vector<int> pages;
     QHash<qint64, QByteArray> imageNames;  // by the image's cache key
@@ -348,7 +406,7 @@ void PdfDocument::addPage(const Page& page) {
     // Whole points, as paper sizes are named in PDF files ("A4" is 595 x 842).
     const double widthPt = std::round(page.widthMm * kPointsPerMm),
                  heightPt = std::round(page.heightMm * kPointsPerMm);
-    PageContent content(impl_->fonts, heightPt);
+    PageContent content(impl_->fonts, impl_->opacities, heightPt);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::Text:
@@ -378,8 +436,8 @@ void PdfDocument::addPage(const Page& page) {
                 const QRectF box(r.left(), r.top(), side, side);
                 content.outline(box, item.color, 0.2);
                 if (item.checked) {
-                    content.line(QRectF(box.topLeft(), box.bottomRight()), item.color, 0.2);
-                    content.line(QRectF(box.bottomLeft(), box.topRight()), item.color, 0.2);
+                    content.segment(box.topLeft(), box.bottomRight(), item.color, 0.2);
+                    content.segment(box.bottomLeft(), box.topRight(), item.color, 0.2);
                 }
                 content.text(
                     QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()),
@@ -412,7 +470,8 @@ void PdfDocument::finish(double emptyPageWidthMm, double emptyPageHeightMm) {
     PdfObjectWriter& w = impl_->writer;
     impl_->fonts.write();
     w.writeObject(impl_->resources, "<</Font<<" + impl_->fonts.resources() + ">>/XObject<<" +
-                                        impl_->imageResources +
+                                        impl_->imageResources + ">>/ExtGState<<" +
+                                        impl_->opacities.resources() +
                                         ">>/ProcSet[/PDF/Text/ImageB/ImageC]>>");
     QByteArray kids;
     for (int page : impl_->pages) kids += QByteArray::number(page) + " 0 R ";

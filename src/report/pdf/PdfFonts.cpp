@@ -228,7 +228,7 @@ void FontFace::write(PdfObjectWriter& writer) const {
         widths += QByteArray::number(advance(g));
         previous = g;
     }
-    widths += "]]";
+    widths += glyphs.empty() ? "]" : "]]";  // a fallback face may end up drawing nothing
     writer.writeObject(descendant,
                        "<</Type/Font/Subtype/CIDFontType2/BaseFont" + baseFont +
                            "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <QIODevice>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -108,9 +109,13 @@ QByteArray pdfName(const QByteArray& text) {
     return name;
 }
 
+double readableNumber(double value, double limit) {
+    return std::isnan(value) ? 0 : std::clamp(value, -limit, limit);
+}
+
 void appendNumber(QByteArray& out, double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    long long scaled = std::llround(value * scale);
+    long long scaled = std::llround(readableNumber(value) * scale);
     if (scaled == 0) {
         out += '0';
         return;

@@ -37,7 +37,12 @@ QByteArray deflate(const QByteArray& data);
 void appendLiteralString(QByteArray& out, const QByteArray& bytes);
 // A name object's text ("/Name") for any text: characters outside the plain set as #XX.
 QByteArray pdfName(const QByteArray& text);
-// A number with at most `decimals` decimals, without trailing zeros ("12.5", "0", "-3.25").
+// The largest real number PDF 1.4 readers take.
+constexpr double kLargestNumber = 32767;
+// `value` within +-limit (infinities too); 0 when it is not a number.
+double readableNumber(double value, double limit = kLargestNumber);
+// A number with at most `decimals` decimals, without trailing zeros ("12.5", "0", "-3.25"),
+// brought within the readers' limits.
 void appendNumber(QByteArray& out, double value, int decimals = 2);
 
 }  // namespace report::pdf
