@@ -19,6 +19,7 @@ struct PdfFileSink::Impl {
     io::AtomicFile file;
     pdf::PdfDocument document;
     double emptyWidthMm = 0, emptyHeightMm = 0;
+    std::string failure;  // once the file has failed, every later call fails the same way
 
     // A font that cannot be embedded fails the file, naming it.
     template <typename Step>
@@ -37,11 +38,13 @@ PdfFileSink::~PdfFileSink() = default;
 
 template <typename Step>
 void PdfFileSink::Impl::run(Step step) {
+    if (!failure.empty()) throw io::FileWriteError(failure);
     try {
         step();
     } catch (const pdf::FontEmbeddingError& e) {
         file.discard();
-        throw io::FileWriteError(("cannot write " + file.target()).toStdString() + ": " + e.what());
+        failure = ("cannot write " + file.target()).toStdString() + ": " + e.what();
+        throw io::FileWriteError(failure);
     }
 }
 

@@ -202,7 +202,7 @@ private:
             // control characters draw nothing; format characters (a soft hyphen, joiners,
             // direction marks) only steer a layout, and the screen draws nothing for them either.
             if (c < 32 && QChar::isSpace(c)) c = U' ';
-            if (c < 32 || QChar::category(c) == QChar::Other_Format) continue;
+            if (c < 32 || (c >= 0xAD && QChar::category(c) == QChar::Other_Format)) continue;
             FontFace* from = &face;
             quint16 g = face.glyph(c);
             if (g == 0) {
