@@ -22,11 +22,24 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
 void DateEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed.front().isDigit();
+    const bool separator = typed.size() == 1 && typed.front().isPunct();
+    // "15/03/2024" typed in full: the day's second digit already moved on to the month, so the
+    // slash after it must not move on again (the month's digits would land in the year).
+    if (separator) {
+        // "5/2/2023": a separator typed after a short section moves on to the next one.
+        const int next = currentSectionIndex() + 1;
+        if (!movedOnByDigit_ && next < sectionCount()) setSelectedSection(sectionAt(next));
+        movedOnByDigit_ = false;
+        event->accept();
+        return;
+    }
     const QLineEdit* edit = lineEdit();
     if (digit && sectionCount() > 0 && edit->hasSelectedText() &&
         edit->selectedText() == edit->text())
         setSelectedSection(sectionAt(0));  // the whole date: typed again from its first section
+    const Section before = currentSection();
     QDateEdit::keyPressEvent(event);
+    movedOnByDigit_ = digit && currentSection() != before;
 }
 
 }  // namespace controls

@@ -19,6 +19,10 @@ private slots:
         QTest::newRow("month") << 4 << false << "11" << QDate(2024, 11, 15);
         QTest::newRow("year") << 8 << false << "2023" << QDate(2023, 3, 15);
         QTest::newRow("Ctrl+A, the whole date") << 8 << true << "25122023" << QDate(2023, 12, 25);
+        QTest::newRow("Ctrl+A, the whole date with slashes")
+            << 8 << true << "25/12/2023" << QDate(2023, 12, 25);
+        QTest::newRow("day on, with slashes") << 1 << false << "05/02/2023" << QDate(2023, 2, 5);
+        QTest::newRow("one-digit day and month") << 1 << false << "5/2/2023" << QDate(2023, 2, 5);
     }
     void typingAfterAClick() {
         QFETCH(int, clickAt);
