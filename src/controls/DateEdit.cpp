@@ -23,10 +23,9 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed.front().isDigit();
     const bool separator = typed.size() == 1 && typed.front().isPunct();
-    // "15/03/2024" typed in full: the day's second digit already moved on to the month, so the
-    // slash after it must not move on again (the month's digits would land in the year).
+    // A separator moves on to the next section ("5/2/2023"), unless the digit before it already
+    // filled its section and moved on ("15/03/2024"): moving again would put the month in the year.
     if (separator) {
-        // "5/2/2023": a separator typed after a short section moves on to the next one.
         const int next = currentSectionIndex() + 1;
         if (!movedOnByDigit_ && next < sectionCount()) setSelectedSection(sectionAt(next));
         movedOnByDigit_ = false;
