@@ -116,17 +116,7 @@ private slots:
     }
 
     void totalsOfThePrintedReport() {
-        db::Query q;
-        q.setSql(PurchaseStatementV4::reportStatement());
-        PurchaseStatementV4::bind(q, {QDate(2024, 3, 10), QDate(2024, 3, 12), 1, 0, 0});
-        q.open();
-        PurchaseStatementV4 statement;
-        statement.setLogoSource([] { return std::optional<QImage>(); });
-        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024",
-                             "0 - <Todos>", "0 - <Todas>", "TESTE"});
-        report::QueryPipeline rows(q);
-        statement.report().setPipeline(&rows);
-        const std::vector<report::Page> pages = statement.report().pages();
+        const std::vector<report::Page> pages = printedPages();
         QCOMPARE(pages.size(), std::size_t(1));
         const QString text = pages[0].texts().join('|');
         // BOI on 10/03: 50 % at 100 kg and 60 % at 300 kg give 230 / 400 = 57,5; cost 2960 / 230.
@@ -163,17 +153,7 @@ private slots:
     // Every number a million times the plant's, as the grand totals of a plant of 100,000 lots
     // and over: each total stays whole (a smaller font, never cut) and in its box.
     void largeTotalsStayWhole() {
-        db::Query q;
-        q.setSql(PurchaseStatementV4::reportStatement());
-        PurchaseStatementV4::bind(q, {QDate(2024, 3, 10), QDate(2024, 3, 12), 1, 0, 0});
-        q.open();
-        PurchaseStatementV4 statement;
-        statement.setLogoSource([] { return std::optional<QImage>(); });
-        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024",
-                             "0 - <Todos>", "0 - <Todas>", "TESTE"});
-        testing::ScaledPipeline rows(q, 1e6);
-        statement.report().setPipeline(&rows);
-        const std::vector<report::Page> pages = statement.report().pages();
+        const std::vector<report::Page> pages = printedPages(1e6);
         const QString text = pages.back().texts().join('|');
         QVERIFY2(text.contains("Total Geral|7|416.000.000,00|268.000.000,00|64,42|3.457.000.000,00|"
                                "6.440.000,00|24.860.000,00|3.425.700.000,00|105.000.000,00|"
@@ -228,6 +208,22 @@ private slots:
     }
 
 private:
+    // The printed pages of line 1 from 10/03 to 12/03/2024, every decimal number `scale` times the
+    // plant's.
+    static std::vector<report::Page> printedPages(double scale = 1) {
+        db::Query q;
+        q.setSql(PurchaseStatementV4::reportStatement());
+        PurchaseStatementV4::bind(q, {QDate(2024, 3, 10), QDate(2024, 3, 12), 1, 0, 0});
+        q.open();
+        PurchaseStatementV4 statement;
+        statement.setLogoSource([] { return std::optional<QImage>(); });
+        statement.setHeader({"1 - Frigorífico Bom Boi", "ABATE BOVINOS", "10/03/2024 a 12/03/2024",
+                             "0 - <Todos>", "0 - <Todas>", "TESTE"});
+        testing::ScaledPipeline rows(q, scale);
+        statement.report().setPipeline(&rows);
+        return statement.report().pages();
+    }
+
     testing::PurchaseFixture fixture_;
     std::unique_ptr<db::Database> database_;
 };

@@ -83,8 +83,7 @@ public:
         }
         const double size = font.pointSize;
         const double widthPt = width * size / 1000;
-        const QRectF box(boxMm.left() * kPointsPerMm, boxMm.top() * kPointsPerMm,
-                         boxMm.width() * kPointsPerMm, boxMm.height() * kPointsPerMm);
+        const QRectF box = toPoints(boxMm);
         const double x = align == Align::Right    ? box.right() - widthPt
                          : align == Align::Center ? box.left() + (box.width() - widthPt) / 2
                                                   : box.left();
@@ -403,9 +402,9 @@ PdfDocument::PdfDocument(QIODevice& out, const QString& title)
 PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::addPage(const Page& page) {
-    // Whole points, as paper sizes are named in PDF files ("A4" is 595 x 842).
-    const double widthPt = std::round(page.widthMm * kPointsPerMm),
-                 heightPt = std::round(page.heightMm * kPointsPerMm);
+    // The page's paper, in whole points as paper sizes are named in PDF files ("A4" is 595 x 842).
+    const QRect paper = page.pageLayout().fullRectPoints();
+    const double widthPt = paper.width(), heightPt = paper.height();
     PageContent content(impl_->fonts, impl_->opacities, heightPt);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
