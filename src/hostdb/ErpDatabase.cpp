@@ -23,7 +23,7 @@ const char* kErrorMessages[][2] = {
 };
 
 void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
-               const DemoOptions* demo) {
+               const DemoOptions* demo, int passwordHashIterations) {
     io::AtomicFile file(path, io::AtomicFile::Access::OwnerOnly);
     {
         sqlite3* raw = nullptr;
@@ -36,7 +36,7 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
                     .toStdString());
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
         db::sqlite::exec(db.get(), "BEGIN");
-        createSchema(db.get(), secrets);
+        createSchema(db.get(), secrets, passwordHashIterations);
         if (demo) generateDemoData(db.get(), *demo);
         db::sqlite::exec(db.get(), "COMMIT");
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
@@ -50,7 +50,8 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
 
 }  // namespace
 
-void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
+void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets,
+                  int passwordHashIterations) {
     db::sqlite::exec(db, schemaDdl());
     db::sqlite::exec(db, db::sqlite::kRoutineTableDdl);
     db::sqlite::SqlStatement routine(db, "INSERT INTO sys_routine VALUES(?1, ?2, ?3, ?4)");
@@ -58,11 +59,11 @@ void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
         routine.run({QString::fromLatin1(r.name), QString::fromLatin1(r.kind), r.parameterCount,
                      QString::fromLatin1(r.body)});
 
-    const auto user = db::sqlite::PasswordHash::make(secrets.password);
+    const auto user = db::sqlite::PasswordHash::make(secrets.password, passwordHashIterations);
     db::sqlite::SqlStatement(db, "INSERT INTO sys_user VALUES(?1, ?2, ?3)")
         .run({secrets.userName.toUpper(), QString::fromLatin1(user.salt),
               QString::fromLatin1(user.hash)});
-    const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword);
+    const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword, passwordHashIterations);
     db::sqlite::SqlStatement(db, "INSERT INTO sys_role VALUES('KORVA_USER', ?1, ?2)")
         .run({QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
 
@@ -72,12 +73,13 @@ void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets) {
 }
 
 void createDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
-                        const DemoOptions& demo) {
-    writeFile(path, secrets, &demo);
+                        const DemoOptions& demo, int passwordHashIterations) {
+    writeFile(path, secrets, &demo, passwordHashIterations);
 }
 
-void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets) {
-    writeFile(path, secrets, nullptr);
+void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
+                             int passwordHashIterations) {
+    writeFile(path, secrets, nullptr, passwordHashIterations);
 }
 
 }  // namespace hostdb

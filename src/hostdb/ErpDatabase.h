@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <QString>
 
+#include "platform/db/sqlite/PasswordHash.h"
 #include "platform/settings/DeploymentSettings.h"
 
 namespace hostdb {
@@ -13,15 +14,19 @@ struct DemoOptions {
 };
 
 // Writes the schema, the stored routines, the logon user and the KORVA_USER role (both checked
-// against salted hashes of the deployment's secrets) and the error-message table into db.
-void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets);
+// against salted hashes of the deployment's secrets) and the error-message table into db. A lower
+// hash count than the production one is for test fixtures.
+void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets,
+                  int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
 // Creates a database file at path: schema plus demo data. The file appears only when complete;
 // an existing file there is replaced.
 void createDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
-                        const DemoOptions& demo);
+                        const DemoOptions& demo,
+                        int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
 // Creates a database file with the schema only (for fixtures).
-void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets);
+void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
+                             int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
 }  // namespace hostdb

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ModuleLifecycle.h"
+#include "ProcessExit.h"
 #include "ReportOpening.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "reports/RDemonstrativoCompra.h"
@@ -15,10 +16,14 @@
 namespace {
 
 __attribute__((constructor)) void onLoad() {
+    module::watchProcessExit();
     module::loadModule();
 }
+// At process exit the library does nothing: Qt's globals are gone by now, the windows and the
+// application object go with the process, and the host's connection is the host's. Only a host
+// that unloads the library (dlclose) gets the unit finalizations.
 __attribute__((destructor)) void onUnload() {
-    module::unloadModule();
+    if (!module::processIsExiting()) module::unloadModule();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <memory>
+#include <utility>
 
 #include "controls/PesquisaGlobal.h"
 #include "controls/PesquisaGlobal2.h"
@@ -21,7 +22,9 @@ Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtInfoMsg)
 
 namespace {
 
-std::unique_ptr<app::ModuleApplication> g_application;
+// Deleted by unloadModule only: a static destructor would run at process exit, after Qt's own
+// globals are gone.
+app::ModuleApplication* g_application = nullptr;
 bool g_exited = false;
 
 // Copies of this library loaded from different files share one QApplication: the first creates
@@ -65,7 +68,7 @@ void loadModule() {
     }
     qApp->setProperty(kModuleCopies, qApp->property(kModuleCopies).toInt() + 1);
     g_exited = false;
-    g_application = std::make_unique<app::ModuleApplication>();
+    g_application = new app::ModuleApplication;  // deleted by unloadModule
     qCInfo(lcLifecycle) << "load: application object created";
     controls::F_PesquisaGlobal = g_application->createWindow<controls::TF_PesquisaGlobal>();
     qCInfo(lcLifecycle) << "load: F_PesquisaGlobal created";
@@ -75,7 +78,7 @@ void loadModule() {
     qCInfo(lcLifecycle) << "load: F_PesquisaGlobal5 created";
     errors::F_Erro = g_application->createWindow<errors::TF_Erro>();
     qCInfo(lcLifecycle) << "load: F_Erro created";
-    session::DataModule_Library = new session::TDataModule_Library(g_application.get());
+    session::DataModule_Library = new session::TDataModule_Library(g_application);
     qCInfo(lcLifecycle) << "load: DataModule_Library created";
     app::ModuleFormats::instance().setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     qCInfo(lcLifecycle) << "load: short date format dd/mm/yyyy";
@@ -125,7 +128,7 @@ void LibExit() {
 }
 
 void unloadModule() {
-    g_application.reset();  // report windows left open go with it
+    delete std::exchange(g_application, nullptr);  // report windows left open go with it
     qCInfo(lcLifecycle) << "unload: application object destroyed";
     json::freePlugBoletoMaps();
     qCInfo(lcLifecycle) << "unload: bank-slip field maps freed";

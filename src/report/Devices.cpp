@@ -1,6 +1,5 @@
 #include "Devices.h"
 
-#include <QFile>
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
@@ -62,72 +61,76 @@ struct PrinterSink::Impl {
     QPainter painter;
     std::unique_ptr<PagePainter> pages;
     bool started = false;
-    int pageNumber = 0;
-    int copies = 1;  // copies this program makes itself; a printing system that makes them says 1
-    bool collate = true;
-    std::vector<Page> collated;  // the chosen pages, when every copy is the whole set in order
-
-    bool chosen(int page) const {
-        if (printer->printRange() != QPrinter::PageRange) return true;
-        const QPageRanges ranges = printer->pageRanges();
-        if (!ranges.isEmpty()) return ranges.contains(page);
-        return (printer->fromPage() == 0 || page >= printer->fromPage()) &&
-               (printer->toPage() == 0 || page <= printer->toPage());
-    }
-
-    void paint(const Page& page) {
-        if (!started) {
-            // The paper is the layout's, whatever the printer was set to: all pages of a run
-            // share it.
-            printer->setFullPage(true);
-            printer->setPageLayout(page.pageLayout());
-            if (!painter.begin(printer))
-                throw std::runtime_error(
-                    "Não foi possível imprimir: a impressora escolhida não pode ser usada.");
-            pages = std::make_unique<PagePainter>(painter, printer->resolution() / 25.4);
-            started = true;
-        } else if (!printer->newPage()) {
-            throw std::runtime_error(
-                "Não foi possível imprimir: a impressora não aceitou a página seguinte.");
-        }
-        pages->paint(page);
-    }
 };
 
 PrinterSink::PrinterSink(QPrinter& printer) : impl_(std::make_unique<Impl>()) {
     impl_->printer = &printer;
-    if (!printer.supportsMultipleCopies()) {
-        impl_->copies = std::max(1, printer.copyCount());
-        impl_->collate = printer.collateCopies();
-    }
 }
+
 PrinterSink::~PrinterSink() {
-    // A run that ends without finish() (cancelled or failed) prints nothing and leaves no file.
+    // A run that ends without finish() (cancelled or failed) prints nothing.
     if (!impl_->started || !impl_->painter.isActive()) return;
     impl_->printer->abort();
     impl_->painter.end();
-    if (impl_->printer->outputFormat() == QPrinter::PdfFormat &&
-        !impl_->printer->outputFileName().isEmpty())
-        QFile::remove(impl_->printer->outputFileName());
 }
 
 void PrinterSink::addPage(Page&& page) {
-    if (!impl_->chosen(++impl_->pageNumber)) return;
-    if (impl_->copies > 1 && impl_->collate) {
-        impl_->collated.push_back(std::move(page));
-        return;
+    Impl& d = *impl_;
+    if (!d.started) {
+        // The paper is the layout's, whatever the printer was set to: all pages of a run share it.
+        d.printer->setFullPage(true);
+        d.printer->setPageLayout(page.pageLayout());
+        if (!d.painter.begin(d.printer))
+            throw std::runtime_error(
+                "Não foi possível imprimir: a impressora escolhida não pode ser usada.");
+        d.pages = std::make_unique<PagePainter>(d.painter, d.printer->resolution() / 25.4);
+        d.started = true;
+    } else if (!d.printer->newPage()) {
+        throw std::runtime_error(
+            "Não foi possível imprimir: a impressora não aceitou a página seguinte.");
     }
-    for (int copy = 0; copy < impl_->copies; ++copy) impl_->paint(page);
+    d.pages->paint(page);
 }
 
 void PrinterSink::finish() {
-    if (!impl_->collated.empty())
-        for (int copy = 0; copy < impl_->copies; ++copy)
-            for (const Page& page : impl_->collated) impl_->paint(page);
     impl_->pages.reset();
     if (impl_->started && !impl_->painter.end())
         throw std::runtime_error(
             "Não foi possível imprimir: a impressora não concluiu o trabalho.");
+}
+
+PrintChoices::PrintChoices(const QPrinter& printer, PageSink& device, bool deviceMakesCopies)
+    : device_(device),
+      ranges_(printer.pageRanges()),
+      from_(printer.fromPage()),
+      to_(printer.toPage()),
+      everyPage_(printer.printRange() != QPrinter::PageRange) {
+    if (!deviceMakesCopies) {
+        copies_ = std::max(1, printer.copyCount());
+        collate_ = printer.collateCopies();
+    }
+}
+
+bool PrintChoices::chosen(int page) const {
+    if (everyPage_) return true;
+    if (!ranges_.isEmpty()) return ranges_.contains(page);
+    return (from_ == 0 || page >= from_) && (to_ == 0 || page <= to_);
+}
+
+void PrintChoices::addPage(Page&& page) {
+    if (!chosen(++pageNumber_)) return;
+    if (copies_ > 1 && collate_) {
+        collated_.push_back(std::move(page));
+        return;
+    }
+    for (int copy = 1; copy < copies_; ++copy) device_.addPage(Page(page));
+    device_.addPage(std::move(page));
+}
+
+void PrintChoices::finish() {
+    for (int copy = 0; copy < copies_; ++copy)
+        for (const Page& page : collated_) device_.addPage(Page(page));
+    collated_.clear();
 }
 
 }  // namespace report

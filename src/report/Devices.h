@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageRanges>
 #include <QString>
 #include <vector>
 
@@ -32,9 +33,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Prints each page on a printer as soon as it is complete, on the pages' own paper and orientation,
-// honouring the printer's page range and, where the printing system does not make copies itself,
-// its copy count and collation.
+// Paints each page it is given on a printer as soon as it is complete, on the pages' own paper and
+// orientation. Which pages and how many copies is PrintChoices' part.
 class PrinterSink : public PageSink {
 public:
     explicit PrinterSink(QPrinter& printer);
@@ -45,6 +45,29 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The page range, copy count and collation set up on a printer (in the print dialog), in front of
+// the device that prints: only the chosen pages pass, and as many times as the copies asked for,
+// unless the device makes its copies itself.
+class PrintChoices : public PageSink {
+public:
+    PrintChoices(const QPrinter& printer, PageSink& device, bool deviceMakesCopies);
+    void addPage(Page&& page) override;
+    // Passes the collated copies on, once every page is in.
+    void finish();
+
+private:
+    bool chosen(int page) const;
+
+    PageSink& device_;
+    QPageRanges ranges_;
+    int from_ = 0, to_ = 0;
+    bool everyPage_ = true;
+    int copies_ = 1;
+    bool collate_ = true;
+    int pageNumber_ = 0;
+    std::vector<Page> collated_;  // the chosen pages, when every copy is the whole set in order
 };
 
 }  // namespace report

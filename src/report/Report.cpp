@@ -6,6 +6,7 @@
 #include "Devices.h"
 #include "LayoutEngine.h"
 #include "LayoutLoader.h"
+#include "platform/io/AtomicFile.h"
 
 namespace report {
 
@@ -64,9 +65,28 @@ void Report::printToFile() const {
 }
 
 void Report::print(QPrinter& printer) const {
-    PrinterSink sink(printer);  // the paper comes with the pages
-    generate(sink);
-    sink.finish();
+    // Printing to a PDF file goes through the file writer, so the file appears whole or not at
+    // all: a cancelled or failed print leaves an older file as it was.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        printer.setPageLayout(
+            model_.pageLayout());  // as a printer would be set: the report's paper
+        try {
+            PdfFileSink pdf(printer.outputFileName(), model_.pageWidth(), model_.pageHeight(),
+                            model_.name);
+            PrintChoices choices(printer, pdf, false);
+            generate(choices);
+            choices.finish();
+            pdf.finish();
+        } catch (const io::FileWriteError& e) {
+            throw std::runtime_error(std::string("Não foi possível imprimir: ") + e.what());
+        }
+        return;
+    }
+    PrinterSink device(printer);  // the paper comes with the pages
+    PrintChoices choices(printer, device, printer.supportsMultipleCopies());
+    generate(choices);
+    choices.finish();
+    device.finish();
 }
 
 void Report::print() const {

@@ -56,9 +56,10 @@ public:
     std::vector<Page> pages() const;
     // PDF file (fileName); throws std::runtime_error when the file cannot be written.
     void printToFile() const;
-    // The printer as it is set up (page range, copies), on the layout's paper and orientation.
-    // Asking the user first (model().printDialogBeforePrinting) is the caller's part. Throws
-    // std::runtime_error when the printer fails.
+    // The printer as it is set up (page range, copies), on the layout's paper and orientation; a
+    // printer set to a PDF file writes it with the PDF file writer. Asking the user first
+    // (model().printDialogBeforePrinting) is the caller's part. Throws std::runtime_error when the
+    // printer or the file fails.
     void print(QPrinter& printer) const;
     // The device set: Printer prints on the default printer without asking, PdfFile writes the
     // file.

@@ -7,9 +7,9 @@ namespace report {
 
 class Report;
 
-// Prints `report` on `printer`, after the print dialog (printer, page range, copies) when its
-// layout asks for one; false when the dialog was cancelled and nothing was printed. Throws what
-// Report::print throws.
+// Prints `report` on `printer` (every page, one copy, whatever an earlier print chose), after the
+// print dialog (printer, page range, copies) when its layout asks for one; false when the dialog
+// was cancelled and nothing was printed. Throws what Report::print throws.
 bool printAfterDialog(const Report& report, QPrinter& printer, QWidget* dialogParent = nullptr);
 
 }  // namespace report

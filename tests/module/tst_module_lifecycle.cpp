@@ -45,6 +45,27 @@ private slots:
         QTest::newRow("unloaded without LibExit")
             << QStringList{"load:1", "sync:1", "v4:1", "unload:1", "query"}
             << QStringList{"ok", "ok", "ok", "ok", "ok"};
+        // Most hosts never unload the library: the process simply exits with it loaded.
+        QTest::newRow("process exits: loaded only") << QStringList{"load:1"} << QStringList{"ok"};
+        QTest::newRow("process exits: after DBSync")
+            << QStringList{"load:1", "sync:1"} << QStringList{"ok", "ok"};
+        QTest::newRow("process exits: after LibExit")
+            << QStringList{"load:1", "sync:1", "exit:1"} << QStringList{"ok", "ok", "ok"};
+        QTest::newRow("process exits: connection closed, then LibExit")
+            << QStringList{"load:1", "sync:1", "close", "exit:1"}
+            << QStringList{"ok", "ok", "ok", "ok"};
+        QTest::newRow("process exits: a report window still open")
+            << QStringList{"load:1", "sync:1", "v4:1", "v3:1"}
+            << QStringList{"ok", "ok", "ok", "ok"};
+        QTest::newRow("process exits: a report window open, connection closed")
+            << QStringList{"load:1", "sync:1", "v1:1", "close"}
+            << QStringList{"ok", "ok", "ok", "ok"};
+        QTest::newRow("process exits: two copies, one unloaded before")
+            << QStringList{"load:1", "load:2", "sync:1", "sync:2", "v4:2", "unload:2", "v4:1"}
+            << QStringList{"ok", "ok", "ok", "ok", "ok", "ok", "ok"};
+        QTest::newRow("process exits: the only copy unloaded and loaded again")
+            << QStringList{"load:1", "sync:1", "unload:1", "load:1", "sync:1", "v4:1"}
+            << QStringList{"ok", "ok", "ok", "ok", "ok", "ok"};
         QTest::newRow("two copies, the first unloaded first")
             << QStringList{"load:1", "load:2",   "sync:1", "sync:2", "v4:1",     "v4:2",
                            "exit:1", "unload:1", "v4:2",   "exit:2", "unload:2", "query"}

@@ -578,6 +578,29 @@ private slots:
                  QStringList{"relatorio.pdf"});
     }
 
+    static report::Report reportWithPrintDialog(const RowsPipeline& data) {
+        QByteArray json = layout("[]");
+        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
+        report::Report r(loadLayout(json), {{"header", [](BandContext&) {}}});
+        r.setPipeline(&data);
+        return r;
+    }
+
+    // The page numbers of a printed file's sheets, in order.
+    static QList<int> printedPageNumbers(const QString& pdf) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        if (!text.waitForFinished()) return {};
+        QList<int> printed;
+        const QStringList sheets =
+            QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        static const QRegularExpression pageNumber(R"(Pag\.:\s+(\d+))");
+        for (const QString& sheet : sheets)
+            if (const auto m = pageNumber.match(sheet); m.hasMatch())
+                printed << m.captured(1).toInt();
+        return printed;
+    }
+
     void printerHonoursTheDialogsChoices_data() {
         QTest::addColumn<QString>("range");
         QTest::addColumn<int>("copies");
@@ -605,27 +628,76 @@ private slots:
             printer.setCopyCount(copies);
             printer.setCollateCopies(collate);
         };
-        QByteArray json = layout("[]");
-        json.replace(R"("name": "fixture",)", R"("name": "fixture", "printDialog": true,)");
-        report::Report r(loadLayout(json), {{"header", [](BandContext&) {}}});
         const RowsPipeline data = numbered(60);  // three pages
-        r.setPipeline(&data);
+        report::Report r = reportWithPrintDialog(data);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("printed.pdf"));
         QVERIFY(printAfterDialog(r, printer));
-        QProcess text;
-        text.start("pdftotext", {"-layout", dir.filePath("printed.pdf"), "-"});
-        QVERIFY(text.waitForFinished());
-        QList<int> printed;
-        const QStringList sheets =
-            QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
-        static const QRegularExpression pageNumber(R"(Pag\.:\s+(\d+))");
-        for (const QString& sheet : sheets)
-            if (const auto m = pageNumber.match(sheet); m.hasMatch())
-                printed << m.captured(1).toInt();
-        QCOMPARE(printed, pages);
+        QCOMPARE(printedPageNumbers(dir.filePath("printed.pdf")), pages);
+    }
+
+    // A window's printer is kept between prints and shared with its preview: the pages and copies
+    // one print chose never carry over to the next.
+    void everyPrintStartsFromEveryPageAndOneCopy() {
+        testing::RecordingUi ui;
+        const RowsPipeline data = numbered(60);  // three pages
+        report::Report r = reportWithPrintDialog(data);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        ui.choosePrinting = [](QPrinter& chosen) {
+            chosen.setPrintRange(QPrinter::PageRange);
+            chosen.setPageRanges(QPageRanges::fromString("2-3"));
+            chosen.setCopyCount(2);
+        };
+        QVERIFY(printAfterDialog(r, printer));
+        QCOMPARE(printedPageNumbers(dir.filePath("printed.pdf")), (QList<int>{2, 3, 2, 3}));
+        ui.choosePrinting = {};  // the next print: the user just confirms the dialog
+        QVERIFY(printAfterDialog(r, printer));
+        QCOMPARE(printedPageNumbers(dir.filePath("printed.pdf")), (QList<int>{1, 2, 3}));
+    }
+
+    // Printing to a file that exists already: a print that is cancelled half-way, or that fails,
+    // leaves the older file as it was and no temporary file beside it.
+    void unfinishedPrintToAFileLeavesTheOlderFile_data() {
+        QTest::addColumn<int>("cancelAfterPage");  // 0: the file cannot be written
+        QTest::newRow("cancelled after the first page") << 1;
+        QTest::newRow("cancelled after the last page") << 3;
+        QTest::newRow("the disk fills up") << 0;
+    }
+
+    void unfinishedPrintToAFileLeavesTheOlderFile() {
+        QFETCH(int, cancelAfterPage);
+        testing::RecordingUi ui;
+        const RowsPipeline data = numbered(60);  // three pages
+        report::Report r = reportWithPrintDialog(data);
+        if (cancelAfterPage > 0)
+            r.setProgress({[&](int pages) { return pages < cancelAfterPage; }, {}});
+        QTemporaryDir dir;
+        const QString target = dir.filePath("printed.pdf");
+        const QByteArray older = "%PDF-1.4 an older report\n";
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        if (cancelAfterPage > 0) {
+            QVERIFY_THROWS_EXCEPTION(report::GenerationCancelled, printAfterDialog(r, printer));
+        } else {
+            const testing::FileSizeLimit full(4 * 1024);  // the disk fills up on the first page
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, printAfterDialog(r, printer));
+        }
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), older);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"printed.pdf"});
     }
 
     void printerDeviceAsksForTheDialogWhenTheLayoutDoes_data() {

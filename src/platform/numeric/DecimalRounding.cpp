@@ -34,7 +34,7 @@ DecimalDigits toDecimalDigits(double value) {
 
 }  // namespace
 
-double roundHalfAwayFromZero(double value, int digits) {
+double roundHalfAwayFromZeroByText(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return value;
     const DecimalDigits d = toDecimalDigits(value);
     const int keep = d.exponent + digits + 1;  // significant digits that survive
@@ -53,6 +53,27 @@ double roundHalfAwayFromZero(double value, int digits) {
     double result = 0;
     std::from_chars(text.data(), text.data() + text.size(), result);
     return result == 0.0 ? 0.0 : result;  // no negative zero
+}
+
+double roundHalfAwayFromZero(double value, int digits) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    // Far from a half, plain arithmetic gives the decimal path's result: reading the value as 15
+    // digits moves it by less than the margin, so the same whole number is kept, and kept / 10^d
+    // is correctly rounded, as the text "kept e-d" is when parsed.
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits >= -15 && digits <= 15) {
+        const double scale = kPowersOfTen[std::abs(digits)];
+        const double scaled = std::fabs(digits >= 0 ? value * scale : value / scale);
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (scaled < 1e14 && std::fabs(fraction - 0.5) > 1e-12 * scaled) {
+            const double kept = fraction > 0.5 ? whole + 1 : whole;
+            const double magnitude = digits >= 0 ? kept / scale : kept * scale;
+            return magnitude == 0.0 ? 0.0 : std::copysign(magnitude, value);
+        }
+    }
+    return roundHalfAwayFromZeroByText(value, digits);
 }
 
 QString oracleNumberText(double value) {

@@ -44,13 +44,14 @@ std::optional<StoredForm> parse(const QByteArray& stored) {
 
 }  // namespace
 
-PasswordHash PasswordHash::make(const QString& password) {
+PasswordHash PasswordHash::make(const QString& password, int iterations) {
+    if (iterations < 1) throw std::invalid_argument("a password hash needs at least one iteration");
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
     PasswordHash h;
     h.salt = salt.toHex();
-    h.hash = QByteArray(kAlgorithm) + '$' + QByteArray::number(kIterations) + '$' +
-             derive(password, h.salt, kIterations);
+    h.hash = QByteArray(kAlgorithm) + '$' + QByteArray::number(iterations) + '$' +
+             derive(password, h.salt, iterations);
     return h;
 }
 

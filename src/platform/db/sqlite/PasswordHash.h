@@ -15,7 +15,8 @@ struct PasswordHash {
     QByteArray salt;  // hex
     QByteArray hash;
 
-    static PasswordHash make(const QString& password);
+    // `iterations` below kIterations is for test fixtures only: the count travels with the hash.
+    static PasswordHash make(const QString& password, int iterations = kIterations);
     [[nodiscard]] bool matches(const QString& password) const;
     // The count this hash was made with; 0 for a form we do not know.
     [[nodiscard]] int iterations() const;
