@@ -36,8 +36,7 @@ private slots:
         QTest::newRow("4 to tens") << 4.0 << -1 << 0.0;
         QTest::newRow("beyond every digit") << 123.0 << -5 << 0.0;
         // Large values and counts.
-        QTest::newRow("15 digits, tie at the cents")
-            << 1234567890123.45 << 1 << 1234567890123.5;
+        QTest::newRow("15 digits, tie at the cents") << 1234567890123.45 << 1 << 1234567890123.5;
         QTest::newRow("1e20 to cents") << 1e20 << 2 << 1e20;
         QTest::newRow("1e-20 to cents") << 1e-20 << 2 << 0.0;
         QTest::newRow("a huge place count") << 2.5 << 400 << 2.5;

@@ -65,12 +65,14 @@ double roundHalfAwayFromZero(double value, int digits) {
     if (digits >= -15 && digits <= 15) {
         const double scale = kPowersOfTen[std::abs(digits)];
         const double scaled = std::fabs(digits >= 0 ? value * scale : value / scale);
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
-        if (scaled < 1e14 && std::fabs(fraction - 0.5) > 1e-12 * scaled) {
-            const double kept = fraction > 0.5 ? whole + 1 : whole;
-            const double magnitude = digits >= 0 ? kept / scale : kept * scale;
-            return magnitude == 0.0 ? 0.0 : std::copysign(magnitude, value);
+        if (scaled < 1e14) {
+            const double whole = double(static_cast<long long>(scaled));  // exact below 2^53
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-12 * scaled) {
+                const double kept = fraction > 0.5 ? whole + 1 : whole;
+                const double magnitude = digits >= 0 ? kept / scale : kept * scale;
+                return magnitude == 0.0 ? 0.0 : std::copysign(magnitude, value);
+            }
         }
     }
     return roundHalfAwayFromZeroByText(value, digits);
