@@ -63,6 +63,12 @@ void Report::printToFile() const {
     pdf.finish();
 }
 
+void Report::writePdf(io::AtomicFile& file) const {
+    PdfFileSink pdf(file, model_.pageWidth(), model_.pageHeight(), model_.name);
+    generate(pdf);
+    pdf.finish();
+}
+
 void Report::print(QPrinter& printer) const {
     PrinterSink sink(printer);  // the paper comes with the pages
     generate(sink);
