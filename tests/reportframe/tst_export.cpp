@@ -217,6 +217,59 @@ private slots:
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The window's exports follow the rule of every writer: a link is written through and stays,
+    // a device is written to (a full one fails) and never replaced by a file.
+    void exportsFollowTheOutputRule_data() {
+        QTest::addColumn<QString>("exportKind");  // excel2, automation, pdf
+        QTest::addColumn<bool>("toFullDevice");
+        QTest::newRow("xlsx through a link") << "excel2" << false;
+        QTest::newRow("automation through a link") << "automation" << false;
+        QTest::newRow("pdf through a link") << "pdf" << false;
+        QTest::newRow("xlsx to /dev/full") << "excel2" << true;
+        QTest::newRow("pdf to /dev/full") << "pdf" << true;
+    }
+
+    void exportsFollowTheOutputRule() {
+        QFETCH(QString, exportKind);
+        QFETCH(bool, toFullDevice);
+        testing::RecordingUi ui;
+        ui.answerYes = exportKind != "excel2";  // replace, but do not open the spreadsheet
+        const QString extension = exportKind == "pdf" ? ".pdf" : ".xlsx";
+        const QString real = dir_->filePath("real" + extension);
+        const QString link = dir_->filePath("link" + extension);
+        writeFile(real, "older");
+        QVERIFY(QFile::link(real, link));
+        const QString target = toFullDevice ? QString("/dev/full") : link;
+        reportframe::TF_Print_Form5 w;
+        bool failed = false;
+        try {
+            if (exportKind == "excel2") w.exportar_excel2(*query_, target);
+            if (exportKind == "automation") w.exportar_excel(*query_, target, 0);
+            if (exportKind == "pdf") w.exportar_pdf(*report_, target);
+        } catch (const std::exception& e) {
+            failed = true;
+            QVERIFY2(
+                QString::fromUtf8(e.what()).contains("cannot write /dev/full: the disk is full"),
+                e.what());
+        }
+        QVERIFY(!QFileInfo("/dev/full").isFile());
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (toFullDevice) {
+            QCOMPARE(contents(real), QByteArray("older"));
+            QVERIFY(failed || ui.messages == QStringList{kXlsxFailed});
+        } else {
+            QVERIFY(!failed);
+            if (exportKind == "pdf") {
+                QVERIFY(contents(real).startsWith("%PDF"));
+            } else {
+                const testing::XlsxContents book = testing::readXlsx(real);
+                QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+            }
+        }
+        QCOMPARE(QDir(dir_->path()).entryList({".*.partial"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void answeringYesOpensTheSpreadsheet_data() {
         QTest::addColumn<bool>("desktopOpens");
         QTest::addColumn<bool>("officeStarts");
