@@ -332,6 +332,18 @@ bool LayoutEngine::visible(const Component& c) const {
 }
 
 void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+    try {
+        emitItems(c, bandTop, bandHeightMm, row);
+    } catch (const NumericOverflow&) {
+        throw NumericOverflow(
+            QStringLiteral("numeric overflow: the value of %1 on page %2 is too large to print")
+                .arg(c.name)
+                .arg(page_->number)
+                .toStdString());
+    }
+}
+
+void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeightMm, int row) {
     if (!visible(c)) return;
     const auto st = state_.find(c.name);
     const ComponentState* s = st != state_.end() ? &st->second : nullptr;
@@ -353,79 +365,70 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
         item.textDropMm = fitted.dropMm;
         page_->items.push_back(std::move(item));
     };
-    try {
-        switch (c.kind) {
-            case ComponentKind::Label:
-                return text(s && s->text ? *s->text : c.text);
-            case ComponentKind::DataText: {
-                const QString t = dataText(c, row);
-                if (c.suppressRepeated) {
-                    const auto last = lastPrinted_.find(&c);
-                    if (last != lastPrinted_.end() && last->second == t) return;
-                    lastPrinted_[&c] = t;
-                }
-                return text(t);
+    switch (c.kind) {
+        case ComponentKind::Label:
+            return text(s && s->text ? *s->text : c.text);
+        case ComponentKind::DataText: {
+            const QString t = dataText(c, row);
+            if (c.suppressRepeated) {
+                const auto last = lastPrinted_.find(&c);
+                if (last != lastPrinted_.end() && last->second == t) return;
+                lastPrinted_[&c] = t;
             }
-            case ComponentKind::Calc:
-                return text(formatValue(calcValue(c), c.format, formats_, c.blankWhenZero));
-            case ComponentKind::Variable: {
-                const QVariant v = s ? s->value : QVariant();
-                if (c.variableType == VariableType::Currency)
-                    return text(formatValue(
-                        v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
-                        c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format, formats_,
-                        c.blankWhenZero));
-                return text(formatValue(v, QString(), formats_));
-            }
-            case ComponentKind::Memo: {
-                // One item per line, placed here, so that every device shows the same lines; a memo
-                // that does not stretch shows the lines that fit its height.
-                const double limit = c.stretch ? bandHeightMm - c.topMm : c.heightMm;
-                const std::vector<WrappedLine> lines =
-                    wrapLines(memoText(c, row), c.font, c.widthMm);
-                for (std::size_t i = 0; i < lines.size(); ++i) {
-                    if (i > 0 && lines[i].topMm + lines[i].heightMm > limit + kEpsilon) break;
-                    emitLine(c, lines[i], bandTop + c.topMm + lines[i].topMm);
-                }
-                return;
-            }
-            case ComponentKind::PageNumber:
-                return text(formatValue(page_->number, c.format, formats_));
-            case ComponentKind::PrintDateTime:
-                return text(formatValue(
-                    printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format,
-                    formats_));
-            case ComponentKind::Image:
-                if (!s || s->image.isNull()) return;
-                item.kind = PageItem::Kind::Image;
-                item.image = s->image;
-                item.keepAspect = c.keepAspect;
-                page_->items.push_back(std::move(item));
-                return;
-            case ComponentKind::Line:
-                item.kind = PageItem::Kind::Line;
-                item.lineWidthMm = c.lineWidthMm;
-                page_->items.push_back(std::move(item));
-                return;
-            case ComponentKind::Shape:
-                item.kind = PageItem::Kind::Rect;
-                item.outline = c.outline;
-                item.lineWidthMm = c.lineWidthMm;
-                page_->items.push_back(std::move(item));
-                return;
-            case ComponentKind::CheckBox:
-                item.kind = PageItem::Kind::CheckBox;
-                item.checked = s && s->checked;
-                item.text = c.text;
-                page_->items.push_back(std::move(item));
-                return;
+            return text(t);
         }
-    } catch (const NumericOverflow&) {
-        throw NumericOverflow(
-            QStringLiteral("numeric overflow: the value of %1 on page %2 is too large to print")
-                .arg(c.name)
-                .arg(page_->number)
-                .toStdString());
+        case ComponentKind::Calc:
+            return text(formatValue(calcValue(c), c.format, formats_, c.blankWhenZero));
+        case ComponentKind::Variable: {
+            const QVariant v = s ? s->value : QVariant();
+            if (c.variableType == VariableType::Currency)
+                return text(
+                    formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
+                                c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format,
+                                formats_, c.blankWhenZero));
+            return text(formatValue(v, QString(), formats_));
+        }
+        case ComponentKind::Memo: {
+            // One item per line, placed here, so that every device shows the same lines; a memo
+            // that does not stretch shows the lines that fit its height.
+            const double limit = c.stretch ? bandHeightMm - c.topMm : c.heightMm;
+            const std::vector<WrappedLine> lines = wrapLines(memoText(c, row), c.font, c.widthMm);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0 && lines[i].topMm + lines[i].heightMm > limit + kEpsilon) break;
+                emitLine(c, lines[i], bandTop + c.topMm + lines[i].topMm);
+            }
+            return;
+        }
+        case ComponentKind::PageNumber:
+            return text(formatValue(page_->number, c.format, formats_));
+        case ComponentKind::PrintDateTime:
+            return text(formatValue(
+                printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format,
+                formats_));
+        case ComponentKind::Image:
+            if (!s || s->image.isNull()) return;
+            item.kind = PageItem::Kind::Image;
+            item.image = s->image;
+            item.keepAspect = c.keepAspect;
+            page_->items.push_back(std::move(item));
+            return;
+        case ComponentKind::Line:
+            item.kind = PageItem::Kind::Line;
+            item.lineWidthMm = c.lineWidthMm;
+            page_->items.push_back(std::move(item));
+            return;
+        case ComponentKind::Shape:
+            item.kind = PageItem::Kind::Rect;
+            item.outline = c.outline;
+            item.lineWidthMm = c.lineWidthMm;
+            page_->items.push_back(std::move(item));
+            return;
+        case ComponentKind::CheckBox:
+            item.kind = PageItem::Kind::CheckBox;
+            item.checked = s && s->checked;
+            item.text = c.text;
+            page_->items.push_back(std::move(item));
+            return;
     }
 }
 
