@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <limits>
 #include <map>
 
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/xlsx/XlsxWorkbook.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
 #include "reportframe/Print_Form5.h"
@@ -429,6 +431,25 @@ private slots:
             QString("Açougue São João"),    1234.5,        qlonglong(42), at(2024, 3, 10),
             QString("10/03/2024 14:30:00"), qlonglong(123)};
         QCOMPARE(book.sheets[0].rows[1], expected);
+    }
+
+    // The writer refuses what an xlsx file cannot hold as a number; the older file stays.
+    void spreadsheetWriterRefusesNumbersThatAreNotFinite() {
+        const QString path = dir_->filePath("infinito.xlsx");
+        writeFile(path, "older");
+        try {
+            xlsx::Workbook book(path);
+            xlsx::Sheet sheet = book.addSheet();
+            sheet.writeNumber(0, 0, 1.5);
+            sheet.writeNumber(1, 2, std::numeric_limits<double>::infinity());
+            book.save();
+            QFAIL("an infinite number was written");
+        } catch (const io::FileWriteError& e) {
+            QVERIFY2(QString(e.what()).contains("row 2, column 3 is not finite"), e.what());
+        }
+        QCOMPARE(contents(path), QByteArray("older"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"infinito.xlsx"});
     }
 
     // ---- PDF ----
