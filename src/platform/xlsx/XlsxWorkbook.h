@@ -62,7 +62,7 @@ private:
 
     std::unique_ptr<io::AtomicFile> owned_;  // null when the caller puts the file in place
     io::AtomicFile& file_;
-    QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the target
+    QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the temporary file
     lxw_workbook* book_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
     lxw_format* dateTimeFormat_ = nullptr;
