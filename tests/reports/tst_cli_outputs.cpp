@@ -286,18 +286,34 @@ private slots:
         QCOMPARE(entries(dir.path()), (QStringList{"v4.csv", "v4.pdf", "v4.xlsx"}));
     }
 
-    // With no font at all (a server without font packages), the PDF fails with one line naming the
-    // missing font and its package, instead of crashing; the older file and no temporary file
-    // remain.
-    void noFontFailsWithAMessage() {
+    // Without the report font (a server with no font packages, or with others only) the PDF fails
+    // with one line naming what is missing and its package, instead of crashing or drawing another
+    // font; the older file and no temporary file remain.
+    void missingFontFailsWithAMessage_data() {
+        QTest::addColumn<QString>("fontFolder");  // the only folder fontconfig is given
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no font at all") << ""
+                                        << "no font is installed";
+        QTest::newRow("DejaVu only") << "/usr/share/fonts/truetype/dejavu"
+                                     << "the system would draw \"DejaVu";
+    }
+
+    void missingFontFailsWithAMessage() {
+        QFETCH(QString, fontFolder);
+        QFETCH(QString, message);
         QTemporaryDir fonts;
-        QVERIFY(QDir(fonts.path()).mkdir("empty"));
+        if (fontFolder.isEmpty()) {
+            QVERIFY(QDir(fonts.path()).mkdir("empty"));
+            fontFolder = fonts.filePath("empty");
+        } else if (!QFileInfo(fontFolder + "/DejaVuSans.ttf").exists()) {
+            QSKIP("fonts-dejavu-core is not installed");
+        }
         const QString config = fonts.filePath("fonts.conf");
         write(config,
               "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
               "<fontconfig><dir>" +
-                  fonts.filePath("empty").toUtf8() + "</dir><cachedir>" +
-                  fonts.filePath("cache").toUtf8() + "</cachedir></fontconfig>\n");
+                  fontFolder.toUtf8() + "</dir><cachedir>" + fonts.filePath("cache").toUtf8() +
+                  "</cachedir></fontconfig>\n");
         QTemporaryDir dir;
         const QString pdf = dir.filePath("v4.pdf");
         write(pdf, "older pdf");
@@ -306,7 +322,8 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.startsWith("demonstrativo: cannot write " + pdf) &&
-                     r.err.contains("\"Liberation Sans\"") && r.err.contains("fonts-liberation2"),
+                     r.err.contains("\"Liberation Sans\"") && r.err.contains(message) &&
+                     r.err.contains("apt-get install fonts-liberation2"),
                  qPrintable(r.err));
         QCOMPARE(contents(pdf), QByteArray("older pdf"));
         QCOMPARE(entries(dir.path()), QStringList{"v4.pdf"});

@@ -1,6 +1,5 @@
 #include "PdfFonts.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QtEndian>
 #include <cmath>
@@ -138,21 +137,25 @@ QString packageOf(const QString& family) {
 // font at all, none.
 void requireInstalled(const QFont& font) {
     const QString family = font.family();
-    const QString package = packageOf(family);
-    const QString install = package.isEmpty()
-                                ? QStringLiteral("install a font package that provides it")
-                                : QStringLiteral("on Debian: apt-get install %1").arg(package);
-    if (QFontDatabase::families().isEmpty())
+    const QString found = QFontInfo(font).family();
+    if (found.isEmpty())
         throw FontEmbeddingError(
             QStringLiteral("no font is installed (fontconfig finds none), so the report font "
                            "\"%1\" is missing; on Debian: apt-get install fonts-liberation2 "
                            "fonts-dejavu-core")
                 .arg(family)
                 .toStdString());
-    if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
-        throw FontEmbeddingError(QStringLiteral("the report font \"%1\" is not installed; %2")
-                                     .arg(family, install)
-                                     .toStdString());
+    if (found.compare(family, Qt::CaseInsensitive) != 0) {
+        const QString package = packageOf(family);
+        throw FontEmbeddingError(
+            QStringLiteral("the report font \"%1\" is not installed (the system would draw \"%2\" "
+                           "instead); %3")
+                .arg(family, found,
+                     package.isEmpty()
+                         ? QStringLiteral("install a font package that provides it")
+                         : QStringLiteral("on Debian: apt-get install %1").arg(package))
+                .toStdString());
+    }
 }
 
 }  // namespace
