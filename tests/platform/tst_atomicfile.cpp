@@ -10,12 +10,14 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/io/AtomicFile.h"
+#include "support/FifoReader.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -224,8 +226,16 @@ private slots:
         QString target = dir.filePath("target.csv");
         std::function<QByteArray()> arrived;                // what reached the destination
         std::function<bool()> stays = [] { return true; };  // the target is what it was
+        std::optional<testing::FifoReader> fifo;
         std::future<QByteArray> reader;
         int pipeEnds[2] = {-1, -1};
+        struct ClosePipe {  // a failed row must not leave the pipe's reader waiting
+            int* ends;
+            ~ClosePipe() {
+                for (int i : {1, 0})
+                    if (ends[i] >= 0) ::close(ends[i]);
+            }
+        } closePipe{pipeEnds};
         if (kind == "link" || kind == "chain" || kind == "dangling") {
             if (kind != "dangling") io::writeFileAtomically(real, "older\n");
             QVERIFY(QFile::link(real, dir.filePath("first.csv")));
@@ -234,18 +244,17 @@ private slots:
             stays = [&] { return QFileInfo(target).isSymLink() && typeOf(real) == S_IFREG; };
         } else if (kind == "fifo") {
             QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
-            reader = std::async(std::launch::async, [target] { return readAll(target); });
-            arrived = [&] { return reader.get(); };
+            fifo.emplace(target);
+            arrived = [&] { return fifo->get(); };
             stays = [&] { return typeOf(target) == S_IFIFO; };
         } else if (kind == "descriptor") {
             QVERIFY(::pipe(pipeEnds) == 0);
             target = QStringLiteral("/dev/fd/%1").arg(pipeEnds[1]);
             reader = std::async(std::launch::async, [&pipeEnds] { return drain(pipeEnds[0]); });
             arrived = [&] {
-                ::close(pipeEnds[1]);  // not the writer's to close: the end of the stream is ours
-                QByteArray got = reader.get();
-                ::close(pipeEnds[0]);
-                return got;
+                // Not the writer's to close: the end of the stream is ours.
+                ::close(std::exchange(pipeEnds[1], -1));
+                return reader.get();
             };
         } else if (kind == "device") {
             // A node for the null device (1, 3) of our own, so it may be replaced by mistake.

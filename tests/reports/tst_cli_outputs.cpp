@@ -6,7 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <functional>
-#include <future>
+#include <optional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +15,7 @@
 
 #include "PurchaseFixture.h"
 #include "platform/db/sqlite/SqliteStatement.h"
+#include "support/FifoReader.h"
 #include "support/XlsxReader.h"
 
 namespace {
@@ -215,7 +216,7 @@ private slots:
         QString target = dir.filePath("target");
         std::function<QByteArray(const Result&)> arrived;  // what the destination got
         std::function<bool()> stays;                       // it is what it was
-        std::future<QByteArray> reader;
+        std::optional<testing::FifoReader> reader;
         if (kind == "link" || kind == "dangling") {
             if (kind == "link") write(real, "older");
             QVERIFY(QFile::link(real, target));
@@ -223,8 +224,8 @@ private slots:
             stays = [&] { return QFileInfo(target).isSymLink() && typeOf(real) == S_IFREG; };
         } else if (kind == "fifo") {
             QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
-            reader = std::async(std::launch::async, [target] { return contents(target); });
-            arrived = [&](const Result&) { return reader.get(); };
+            reader.emplace(target);
+            arrived = [&](const Result&) { return reader->get(); };
             stays = [&] { return typeOf(target) == S_IFIFO; };
         } else if (kind == "device") {
             // A node for the null device of our own, so the real one is never at stake.
