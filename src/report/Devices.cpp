@@ -14,8 +14,10 @@
 namespace report {
 
 struct PdfFileSink::Impl {
-    Impl(const QString& path, const QString& title) : file(path), document(file.device(), title) {}
-    io::AtomicFile file;
+    Impl(std::unique_ptr<io::AtomicFile> own, io::AtomicFile& into, const QString& title)
+        : owned(std::move(own)), file(into), document(file.device(), title) {}
+    std::unique_ptr<io::AtomicFile> owned;  // null when the caller puts the file in place
+    io::AtomicFile& file;
     pdf::PdfDocument document;
     double emptyWidthMm = 0, emptyHeightMm = 0;
     std::string failure;  // once the file has failed, every later call fails the same way
@@ -26,8 +28,17 @@ struct PdfFileSink::Impl {
 };
 
 PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm,
+                         const QString& title) {
+    auto file = std::make_unique<io::AtomicFile>(path);
+    io::AtomicFile& into = *file;
+    impl_ = std::make_unique<Impl>(std::move(file), into, title);
+    impl_->emptyWidthMm = pageWidthMm;
+    impl_->emptyHeightMm = pageHeightMm;
+}
+
+PdfFileSink::PdfFileSink(io::AtomicFile& file, double pageWidthMm, double pageHeightMm,
                          const QString& title)
-    : impl_(std::make_unique<Impl>(path, title)) {
+    : impl_(std::make_unique<Impl>(nullptr, file, title)) {
     impl_->emptyWidthMm = pageWidthMm;
     impl_->emptyHeightMm = pageHeightMm;
 }
@@ -53,7 +64,10 @@ void PdfFileSink::addPage(Page&& page) {
 
 void PdfFileSink::finish() {
     impl_->run([&] { impl_->document.finish(impl_->emptyWidthMm, impl_->emptyHeightMm); });
-    impl_->file.commit();  // checks every write
+    if (impl_->owned)
+        impl_->file.commit();  // checks every write
+    else
+        impl_->file.complete();
 }
 
 struct PrinterSink::Impl {

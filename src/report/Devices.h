@@ -2,11 +2,16 @@
 
 #include <QPageRanges>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "Page.h"
 
 class QPrinter;
+
+namespace io {
+class AtomicFile;
+}
 
 namespace report {
 
@@ -22,6 +27,9 @@ public:
 class PdfFileSink : public PageSink {
 public:
     PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm, const QString& title);
+    // Into a file the caller puts in place (io::commitTogether): finish() completes it only.
+    PdfFileSink(io::AtomicFile& file, double pageWidthMm, double pageHeightMm,
+                const QString& title);
     ~PdfFileSink() override;
     void addPage(Page&& page) override;
     // Completes the file; throws io::FileWriteError when it cannot be written (the older file

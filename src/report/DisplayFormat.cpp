@@ -1,6 +1,7 @@
 #include "DisplayFormat.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <deque>
 #include <optional>
 
@@ -128,6 +129,7 @@ QString formatValue(const QVariant& value, const QString& format, const text::Te
     }
     if (!isNumber(value)) return value.toString();
     const double v = value.toDouble();
+    if (!std::isfinite(v)) throw NumericOverflow("numeric overflow: a value too large to print");
     if (blankWhenZero && v == 0) return {};
     if (format.isEmpty()) return f.numberToText(v);
     const NumberFormat& parsed = numberFormat(format);

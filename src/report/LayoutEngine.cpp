@@ -332,6 +332,18 @@ bool LayoutEngine::visible(const Component& c) const {
 }
 
 void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+    try {
+        emitItems(c, bandTop, bandHeightMm, row);
+    } catch (const NumericOverflow&) {
+        throw NumericOverflow(
+            QStringLiteral("numeric overflow: the value of %1 on page %2 is too large to print")
+                .arg(c.name)
+                .arg(page_->number)
+                .toStdString());
+    }
+}
+
+void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeightMm, int row) {
     if (!visible(c)) return;
     const auto st = state_.find(c.name);
     const ComponentState* s = st != state_.end() ? &st->second : nullptr;

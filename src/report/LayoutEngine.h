@@ -57,7 +57,9 @@ private:
     void printSplitBand(const Band& band, int row);
     void runBeforePrint(const Band& band, int row);
     void printGroupHeader(std::size_t group, int row);
+    // A number no page can show fails the run, naming the component and the page.
     void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
+    void emitItems(const Component& c, double bandTop, double bandHeightMm, int row);
     double calcValue(const Component& calc) const;
     void accumulate(int row);
     void resetGroup(std::size_t group);

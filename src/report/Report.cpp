@@ -64,6 +64,12 @@ void Report::printToFile() const {
     pdf.finish();
 }
 
+void Report::writePdf(io::AtomicFile& file) const {
+    PdfFileSink pdf(file, model_.pageWidth(), model_.pageHeight(), model_.name);
+    generate(pdf);
+    pdf.finish();
+}
+
 void Report::print(QPrinter& printer) const {
     // Printing to a PDF file goes through the file writer, so the file appears whole or not at
     // all: a cancelled or failed print leaves an older file as it was.

@@ -14,6 +14,10 @@
 
 class QPrinter;
 
+namespace io {
+class AtomicFile;
+}
+
 namespace report {
 
 enum class Device { Screen, Printer, PdfFile };
@@ -56,6 +60,9 @@ public:
     std::vector<Page> pages() const;
     // PDF file (fileName); throws std::runtime_error when the file cannot be written.
     void printToFile() const;
+    // The PDF into `file`, completed but not put in place (the caller commits it, maybe with
+    // others).
+    void writePdf(io::AtomicFile& file) const;
     // The printer as it is set up (page range, copies), on the layout's paper and orientation; a
     // printer set to a PDF file writes it with the PDF file writer. Asking the user first
     // (model().printDialogBeforePrinting) is the caller's part. Throws std::runtime_error when the

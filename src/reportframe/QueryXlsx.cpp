@@ -1,6 +1,5 @@
 #include "QueryXlsx.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "platform/db/Query.h"
@@ -15,14 +14,9 @@ constexpr qint64 kExactIntegerLimit = qint64(1) << 53;
 
 void writeValue(xlsx::Sheet& sheet, int row, int column, const db::Field& field) {
     switch (field.dataType()) {
-        case db::FieldType::Float: {
-            const double value = field.asFloat();
-            if (std::isfinite(value))
-                sheet.writeNumber(row, column, value);
-            else
-                sheet.writeText(row, column, field.displayText());
+        case db::FieldType::Float:
+            sheet.writeNumber(row, column, field.asFloat());  // refuses a non-finite number
             return;
-        }
         case db::FieldType::Integer: {
             const qint64 value = field.asInteger();
             if (value > -kExactIntegerLimit && value < kExactIntegerLimit)
@@ -42,11 +36,8 @@ void writeValue(xlsx::Sheet& sheet, int row, int column, const db::Field& field)
     }
 }
 
-}  // namespace
-
-void writeQueryXlsx(db::Query& query, const QString& path) {
-    if (!query.active()) throw std::runtime_error("the query to export is not open");
-    xlsx::Workbook book(path);
+// Fills the workbook and saves it.
+void write(db::Query& query, xlsx::Workbook& book) {
     xlsx::Sheet data = book.addSheet(QString::fromUtf16(kDataSheetName));
     book.addSheet();
     query.first();
@@ -55,6 +46,20 @@ void writeQueryXlsx(db::Query& query, const QString& path) {
     for (int row = 1; !query.eof(); ++row, query.next())
         for (int c = 0; c < fields; ++c) writeValue(data, row, c, query.field(c));
     book.save();
+}
+
+}  // namespace
+
+void writeQueryXlsx(db::Query& query, const QString& path) {
+    if (!query.active()) throw std::runtime_error("the query to export is not open");
+    xlsx::Workbook book(path);
+    write(query, book);
+}
+
+void writeQueryXlsx(db::Query& query, io::AtomicFile& file) {
+    if (!query.active()) throw std::runtime_error("the query to export is not open");
+    xlsx::Workbook book(file);
+    write(query, book);
 }
 
 }  // namespace reportframe

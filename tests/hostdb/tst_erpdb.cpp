@@ -84,6 +84,52 @@ private slots:
         QVERIFY(!QFileInfo::exists(fixture_.folder() + "/x.db"));
     }
 
+    // A new database goes where its path leads: through a link (which stays), down standard
+    // output with "-", or fails on a full device; never a file put in a device's place.
+    void createOutputTargets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("-") << "-";
+        QTest::newRow("/dev/full") << "full";
+    }
+
+    void createOutputTargets() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.db"), link = dir.filePath("link.db");
+        QString target = kind == "link" ? link : kind == "full" ? QString("/dev/full") : kind;
+        if (kind == "link") QVERIFY(QFile::link(real, link));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", dir.path());  // a stream's data waits here
+        p.setProcessEnvironment(env);
+        p.start(ERPDB, {"create", "--lots", "1", "--settings", settingsPath_, target});
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (kind == "full") {
+            QCOMPARE(p.exitCode(), 1);
+            QVERIFY2(err.contains("cannot write /dev/full: the disk is full"), qPrintable(err));
+            QVERIFY(!QFileInfo("/dev/full").isFile());
+        } else {
+            QVERIFY2(p.exitCode() == 0, qPrintable(err));
+            QByteArray database = out;
+            if (kind == "link") {
+                QVERIFY(QFileInfo(link).isSymLink());
+                QFile f(real);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                database = f.readAll();
+            } else {
+                QVERIFY2(err.contains("created /dev/stdout"), qPrintable(err));
+            }
+            QVERIFY(database.startsWith(QByteArray("SQLite format 3", 16)));
+            QCOMPARE(database.size() % 4096, 0);  // whole pages: the complete file
+        }
+        const QStringList left =
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".partial");
+        QCOMPARE(left, QStringList());
+    }
+
 private:
     testing::ErpFixture fixture_;
     QString settingsPath_;

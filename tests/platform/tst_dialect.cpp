@@ -379,6 +379,17 @@ private slots:
                                             << "ORA-01821";
         QTest::newRow("text left over") << "select to_date('01/01/2024 10', 'DD/MM/YYYY') from dual"
                                         << "ORA-01830";
+        QTest::newRow("product beyond a number") << "select 1e300 * 1e300 from dual"
+                                                 << "ORA-01426";
+        QTest::newRow("sum beyond a number")
+            << "select sum(v) from (select 1e308 v from dual union all select 1e308 from dual)"
+            << "ORA-01426";
+        QTest::newRow("overflow compared") << "select 1 from dual where 1e300 * 1e300 > 0"
+                                           << "ORA-01426";
+        QTest::newRow("overflow as a divisor") << "select 1 / (1e300 * 1e300) from dual"
+                                               << "ORA-01426";
+        QTest::newRow("overflow rounded") << "select round(-1e300 * 1e300, 2) from dual"
+                                          << "ORA-01426";
     }
 
     void oracleError() {
@@ -390,6 +401,39 @@ private slots:
         } catch (const db::DatabaseError& e) {
             QVERIFY2(e.message().startsWith(code), qPrintable(e.message()));
         }
+    }
+
+    // A date column holding what is no date (written past the dialect, as another program might)
+    // fails the statement naming the column and the row, instead of a blank or another day.
+    void storedValuesThatAreNoDateAreDataErrors_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("30 February") << "'2024-02-30 00:00:00'";
+        QTest::newRow("hour 24") << "'2024-03-10 24:00:00'";
+        QTest::newRow("without its time") << "'2024-03-10'";
+        QTest::newRow("a number") << "45000";
+    }
+    void storedValuesThatAreNoDateAreDataErrors() {
+        QFETCH(QString, stored);
+        sqlite3* raw = conn_->nativeHandle();
+        const QByteArray insert =
+            "INSERT INTO korva_fis__datas_teste (codigo_empresa, data, chave) "
+            "VALUES (90, '2024-03-09 10:00:00', 1), (90, " +
+            stored.toUtf8() + ", 2)";
+        QCOMPARE(sqlite3_exec(raw, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QString error;
+        try {
+            (void)conn_->execute(
+                "select data from korva_fis.datas_teste where codigo_empresa = 90 order by chave",
+                {});
+        } catch (const db::DatabaseError& e) {
+            error = e.message();
+        }
+        QCOMPARE(sqlite3_exec(raw, "DELETE FROM korva_fis__datas_teste WHERE codigo_empresa = 90",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY2(error.startsWith("invalid date stored in column DATA, row 2 of the result: \"" +
+                                  QString(stored).remove(u'\'') + "\""),
+                 qPrintable(error));
     }
 
     void insertedValuesTakeTheColumnType() {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 #include <QPrinter>
 #include "report/Devices.h"
@@ -400,6 +401,22 @@ private slots:
         QFETCH(bool, blankWhenZero);
         QFETCH(QString, text);
         QCOMPARE(formatValue(value, format, kBrazil, blankWhenZero), text);
+    }
+
+    // What an overflow leaves (infinity, not a number) is refused, never written as "inf.inf".
+    void numbersThatAreNotFiniteAreRefused_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("infinity, grouped") << std::numeric_limits<double>::infinity() << "#,0.00";
+        QTest::newRow("minus infinity, two sections")
+            << -std::numeric_limits<double>::infinity() << "#,0.00;-#,0.00";
+        QTest::newRow("not a number, no format") << std::numeric_limits<double>::quiet_NaN() << "";
+    }
+    void numbersThatAreNotFiniteAreRefused() {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QVERIFY_THROWS_EXCEPTION(report::NumericOverflow,
+                                 formatValue(value, format, kBrazil, false));
     }
 
     // The same report with two sets of formats: its numbers and dates follow the value it is

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <limits>
 #include <map>
 
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/xlsx/XlsxWorkbook.h"
 #include "report/LayoutLoader.h"
 #include "report/Report.h"
 #include "reportframe/Print_Form5.h"
@@ -217,6 +219,59 @@ private slots:
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The window's exports follow the rule of every writer: a link is written through and stays,
+    // a device is written to (a full one fails) and never replaced by a file.
+    void exportsFollowTheOutputRule_data() {
+        QTest::addColumn<QString>("exportKind");  // excel2, automation, pdf
+        QTest::addColumn<bool>("toFullDevice");
+        QTest::newRow("xlsx through a link") << "excel2" << false;
+        QTest::newRow("automation through a link") << "automation" << false;
+        QTest::newRow("pdf through a link") << "pdf" << false;
+        QTest::newRow("xlsx to /dev/full") << "excel2" << true;
+        QTest::newRow("pdf to /dev/full") << "pdf" << true;
+    }
+
+    void exportsFollowTheOutputRule() {
+        QFETCH(QString, exportKind);
+        QFETCH(bool, toFullDevice);
+        testing::RecordingUi ui;
+        ui.answerYes = exportKind != "excel2";  // replace, but do not open the spreadsheet
+        const QString extension = exportKind == "pdf" ? ".pdf" : ".xlsx";
+        const QString real = dir_->filePath("real" + extension);
+        const QString link = dir_->filePath("link" + extension);
+        writeFile(real, "older");
+        QVERIFY(QFile::link(real, link));
+        const QString target = toFullDevice ? QString("/dev/full") : link;
+        reportframe::TF_Print_Form5 w;
+        bool failed = false;
+        try {
+            if (exportKind == "excel2") w.exportar_excel2(*query_, target);
+            if (exportKind == "automation") w.exportar_excel(*query_, target, 0);
+            if (exportKind == "pdf") w.exportar_pdf(*report_, target);
+        } catch (const std::exception& e) {
+            failed = true;
+            QVERIFY2(
+                QString::fromUtf8(e.what()).contains("cannot write /dev/full: the disk is full"),
+                e.what());
+        }
+        QVERIFY(!QFileInfo("/dev/full").isFile());
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (toFullDevice) {
+            QCOMPARE(contents(real), QByteArray("older"));
+            QVERIFY(failed || ui.messages == QStringList{kXlsxFailed});
+        } else {
+            QVERIFY(!failed);
+            if (exportKind == "pdf") {
+                QVERIFY(contents(real).startsWith("%PDF"));
+            } else {
+                const testing::XlsxContents book = testing::readXlsx(real);
+                QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+            }
+        }
+        QCOMPARE(QDir(dir_->path()).entryList({".*.partial"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void answeringYesOpensTheSpreadsheet_data() {
         QTest::addColumn<bool>("desktopOpens");
         QTest::addColumn<bool>("officeStarts");
@@ -376,6 +431,25 @@ private slots:
             QString("Açougue São João"),    1234.5,        qlonglong(42), at(2024, 3, 10),
             QString("10/03/2024 14:30:00"), qlonglong(123)};
         QCOMPARE(book.sheets[0].rows[1], expected);
+    }
+
+    // The writer refuses what an xlsx file cannot hold as a number; the older file stays.
+    void spreadsheetWriterRefusesNumbersThatAreNotFinite() {
+        const QString path = dir_->filePath("infinito.xlsx");
+        writeFile(path, "older");
+        try {
+            xlsx::Workbook book(path);
+            xlsx::Sheet sheet = book.addSheet();
+            sheet.writeNumber(0, 0, 1.5);
+            sheet.writeNumber(1, 2, std::numeric_limits<double>::infinity());
+            book.save();
+            QFAIL("an infinite number was written");
+        } catch (const io::FileWriteError& e) {
+            QVERIFY2(QString(e.what()).contains("row 2, column 3 is not finite"), e.what());
+        }
+        QCOMPARE(contents(path), QByteArray("older"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"infinito.xlsx"});
     }
 
     // ---- PDF ----

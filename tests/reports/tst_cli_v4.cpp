@@ -326,6 +326,12 @@ private slots:
         QTest::newRow("--pdf and --csv are one file")
             << QStringList{"--pdf", dir_.filePath("x.out"), "--csv", dir_.filePath("x.out")};
         QTest::newRow("--xlsx is the database") << QStringList{"--xlsx", fixture_.path()};
+        // A link is written through, so one that leads to the database names the database.
+        const QString link = dir_.filePath("erp-link.db");
+        if (!QFileInfo(link).isSymLink()) QVERIFY(QFile::link(fixture_.path(), link));
+        QTest::newRow("--csv is a link to the database") << QStringList{"--csv", link};
+        QTest::newRow("--pdf is standard output, as is --csv")
+            << QStringList{"--pdf", "-", "--csv", "/dev/stdout"};
         QTest::newRow("--csv and --xlsx are one file")
             << QStringList{"--csv", dir_.filePath("x.out"), "--xlsx", dir_.filePath("x.out")};
     }

@@ -68,6 +68,45 @@ private slots:
         QCOMPARE(operations, 42);
     }
 
+    // The WSDL goes where its path leads: through a link (which stays), down standard output
+    // with "-" (the note then on standard error), or fails on a full device.
+    void wsdlOutputTargets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("-") << "-";
+        QTest::newRow("/dev/full") << "full";
+    }
+
+    void wsdlOutputTargets() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString reference = dir.filePath("reference.wsdl");
+        QCOMPARE(run({"--wsdl", "ICTe", reference}).exitCode, 0);
+        QFile f(reference);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString expected = QString::fromUtf8(f.readAll());
+        QVERIFY(expected.contains("<wsdl:definitions") || expected.contains("definitions"));
+        if (kind == "link") {
+            const QString real = dir.filePath("real.wsdl"), link = dir.filePath("link.wsdl");
+            QVERIFY(QFile::link(real, link));
+            QCOMPARE(run({"--wsdl", "ICTe", link}).exitCode, 0);
+            QVERIFY(QFileInfo(link).isSymLink());
+            QFile written(real);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(written.readAll()), expected);
+        } else if (kind == "-") {
+            const Result r = run({"--wsdl", "ICTe", "-"});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(r.out, expected);
+            QVERIFY(r.err.contains("WSDL of ICTe written to -"));
+        } else {
+            const Result r = run({"--wsdl", "ICTe", "/dev/full"});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("cannot write /dev/full: the disk is full"), qPrintable(r.err));
+            QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+        }
+    }
+
     void wsdlOfAnUnknownInterfaceWritesNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath("IFrete.wsdl");

@@ -33,6 +33,10 @@ QString reason(int error) {
             return QStringLiteral("the disk is read-only");
         case EISDIR:
             return QStringLiteral("it is a folder");
+        case EPIPE:
+            return QStringLiteral("the reader of the stream went away");
+        case ENXIO:
+            return QStringLiteral("no process reads it");
         default:
             return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -130,16 +134,96 @@ mode_t creationMode(const QByteArray& target, AtomicFile::Access access) {
     return 0666 & ~mask;
 }
 
+// The descriptor a name stands for: /dev/stdout, /dev/stderr, /dev/stdin, /dev/fd/N,
+// /proc/self/fd/N; -1 for any other name.
+int descriptorNamed(const QString& path) {
+    if (path == u"/dev/stdin") return STDIN_FILENO;
+    if (path == u"/dev/stdout") return STDOUT_FILENO;
+    if (path == u"/dev/stderr") return STDERR_FILENO;
+    for (const QLatin1StringView prefix :
+         {QLatin1StringView("/dev/fd/"), QLatin1StringView("/proc/self/fd/")}) {
+        if (!path.startsWith(prefix)) continue;
+        bool ok = false;
+        const int fd = path.mid(prefix.size()).toInt(&ok);
+        return ok && fd >= 0 ? fd : -1;
+    }
+    return -1;
+}
+
+// Writes all of `size` bytes to a descriptor; 0 or the error.
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
 }  // namespace
+
+Destination destinationOf(const QString& name) {
+    if (name.isEmpty()) fail(name, QStringLiteral("no file name"));
+    const QString target = QFileInfo(name).absoluteFilePath();  // as messages name it
+    QString path = target;
+    // Links are followed one by one, so a link to /dev/stdout is standard output too.
+    for (int hops = 0;; ++hops) {
+        if (const int fd = descriptorNamed(path); fd >= 0) {
+            if (::fcntl(fd, F_GETFL) < 0)
+                fail(target, QStringLiteral("descriptor %1 is not open").arg(fd));
+            return {Destination::Kind::Stream, path, fd};
+        }
+        struct stat link {};
+        if (::lstat(QFile::encodeName(path).constData(), &link) != 0) {
+            if (errno != ENOENT) fail(target, reason(errno));
+            break;  // a new file
+        }
+        if (!S_ISLNK(link.st_mode)) break;
+        if (hops == 40) fail(target, reason(ELOOP));
+        const QString next = QFile::symLinkTarget(path);
+        if (next.isEmpty()) fail(target, QStringLiteral("the link cannot be read"));
+        path = QDir::cleanPath(next);
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            fail(target, QStringLiteral("the folder %1 does not exist").arg(folder));
+        return {Destination::Kind::File, path};
+    }
+    if (S_ISDIR(st.st_mode)) fail(target, reason(EISDIR));
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return {Destination::Kind::Stream, path};
+    if (S_ISSOCK(st.st_mode))
+        fail(target, QStringLiteral("it is a socket; only files, FIFOs and devices are written"));
+    fail(target, QStringLiteral("it is a block device (a disk), which is never written over"));
+}
+
+QString commandLineOutput(const QString& argument) {
+    return argument == u"-" ? QStringLiteral("/dev/stdout") : argument;
+}
+
+bool isStandardOutput(const QString& target) {
+    try {
+        const Destination d = destinationOf(target);
+        return d.descriptor == STDOUT_FILENO;
+    } catch (const FileWriteError&) {
+        return false;
+    }
+}
 
 struct AtomicFile::Impl {
     QString target;
+    Destination destination;
     QString temporary;
-    QByteArray nativeTarget;
     QByteArray nativeTemporary;
     int fd = -1;
     int pendingSlot = -1;
     std::unique_ptr<DescriptorDevice> device;
+    bool completed = false;
 
     void removeTemporary() {
         device.reset();
@@ -148,31 +232,36 @@ struct AtomicFile::Impl {
         nativeTemporary.clear();
         withdrawPending(std::exchange(pendingSlot, -1));
     }
+
+    [[noreturn]] void failAndRemove(int error) {
+        removeTemporary();
+        fail(target, reason(error));
+    }
+
+    void renameOverTarget();
+    void copyIntoStream();
 };
 
 AtomicFile::AtomicFile(const QString& target, Access access) : impl_(std::make_unique<Impl>()) {
-    const QFileInfo info(target);
-    impl_->target = info.absoluteFilePath();
-    const QString folder = info.absolutePath();
-    if (target.isEmpty()) fail(target, QStringLiteral("no file name"));
-    if (!QFileInfo(folder).isDir())
-        fail(impl_->target, QStringLiteral("the folder %1 does not exist").arg(folder));
-    if (info.isDir()) fail(impl_->target, reason(EISDIR));
-    impl_->nativeTarget = QFile::encodeName(impl_->target);
-
+    impl_->target = target.isEmpty() ? target : QFileInfo(target).absoluteFilePath();
+    impl_->destination = destinationOf(target);
+    const bool stream = impl_->destination.kind == Destination::Kind::Stream;
+    // A stream's data waits in the temporary folder: the device's own folder (/dev) is no place
+    // for it.
+    const QString folder =
+        stream ? QDir::tempPath() : QFileInfo(impl_->destination.path).absolutePath();
     QByteArray pattern =
-        QFile::encodeName(folder + QStringLiteral("/.") + info.fileName()) + ".XXXXXX.partial";
+        QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(impl_->target).fileName()) +
+        ".XXXXXX.partial";
     const int fd = ::mkostemps(pattern.data(), int(sizeof(".partial") - 1), O_CLOEXEC);
     if (fd < 0) fail(impl_->target, reason(errno));
     impl_->fd = fd;
     impl_->nativeTemporary = pattern;
     impl_->temporary = QFile::decodeName(pattern);
     impl_->pendingSlot = publishPending(pattern);
-    if (::fchmod(fd, creationMode(impl_->nativeTarget, access)) != 0) {
-        const int error = errno;
-        impl_->removeTemporary();
-        fail(impl_->target, reason(error));
-    }
+    const mode_t mode = stream ? mode_t(S_IRUSR | S_IWUSR)
+                               : creationMode(QFile::encodeName(impl_->destination.path), access);
+    if (::fchmod(fd, mode) != 0) impl_->failAndRemove(errno);
     impl_->device = std::make_unique<DescriptorDevice>(fd);
 }
 
@@ -187,6 +276,10 @@ const QString& AtomicFile::temporaryPath() const {
     return impl_->temporary;
 }
 
+bool AtomicFile::isStream() const {
+    return impl_->destination.kind == Destination::Kind::Stream;
+}
+
 QIODevice& AtomicFile::device() {
     if (!impl_->device) throw std::logic_error("the file is already complete or dropped");
     return *impl_->device;
@@ -196,30 +289,80 @@ void AtomicFile::discard() {
     impl_->removeTemporary();
 }
 
-void AtomicFile::commit() {
+void AtomicFile::complete() {
     Impl& d = *impl_;
+    if (d.completed) return;
     if (!d.device) throw std::logic_error("the file is already complete or dropped");
     int error = d.device->flushBuffer() ? 0 : d.device->error();
-    if (error == 0 && ::fsync(d.fd) != 0) error = errno;
+    // A stream's copy is read back at once and never kept: only a file must reach the disk.
+    if (error == 0 && !isStream() && ::fsync(d.fd) != 0) error = errno;
     if (error == 0) {
         d.device.reset();
         if (::close(std::exchange(d.fd, -1)) != 0) error = errno;
     }
-    if (error == 0 && ::rename(d.nativeTemporary.constData(), d.nativeTarget.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        d.removeTemporary();
-        fail(d.target, reason(error));
-    }
-    d.nativeTemporary.clear();  // it is the target now
-    withdrawPending(std::exchange(d.pendingSlot, -1));
+    if (error != 0) d.failAndRemove(error);
+    d.completed = true;
+}
+
+void AtomicFile::Impl::renameOverTarget() {
+    const QByteArray native = QFile::encodeName(destination.path);
+    if (::rename(nativeTemporary.constData(), native.constData()) != 0) failAndRemove(errno);
+    nativeTemporary.clear();  // it is the target now
+    withdrawPending(std::exchange(pendingSlot, -1));
     // The rename itself reaches the disk with the folder's entry.
-    const int folder = ::open(QFile::encodeName(QFileInfo(d.target).absolutePath()).constData(),
-                              O_RDONLY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(destination.path).absolutePath()).constData(),
+               O_RDONLY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+void AtomicFile::Impl::copyIntoStream() {
+    const int source = ::open(nativeTemporary.constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) failAndRemove(errno);
+    fd = source;  // closed with the temporary file on failure
+    // A FIFO opens once a reader is there, as with the shell's ">".
+    int sink = destination.descriptor;
+    if (sink < 0) {
+        sink = ::open(QFile::encodeName(destination.path).constData(),
+                      O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (sink < 0) failAndRemove(errno);
+    }
+    const bool ownSink = sink != destination.descriptor;
+    std::array<char, 64 * 1024> buffer;
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(source, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0 || (error = writeAll(sink, buffer.data(), n)) != 0) break;
+    }
+    if (ownSink && ::close(sink) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) failAndRemove(error);
+    removeTemporary();
+}
+
+void AtomicFile::putInPlace() {
+    if (isStream())
+        impl_->copyIntoStream();
+    else
+        impl_->renameOverTarget();
+}
+
+void AtomicFile::commit() {
+    complete();
+    putInPlace();
+}
+
+void commitTogether(const std::vector<AtomicFile*>& files) {
+    for (AtomicFile* file : files) file->complete();
+    // Streams first: they can still fail (a full device, a reader gone); a rename hardly can.
+    for (AtomicFile* file : files)
+        if (file->isStream()) file->putInPlace();
+    for (AtomicFile* file : files)
+        if (!file->isStream()) file->putInPlace();
 }
 
 void writeFileAtomically(const QString& target, const QByteArray& data, AtomicFile::Access access) {
@@ -248,6 +391,7 @@ void removeTemporaryFilesOnSignals() {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace io

@@ -3,10 +3,55 @@
 #include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 namespace xlsx {
 
 namespace {
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// "_xHHHH_" in a text, which a spreadsheet reads as the character HHHH.
+bool startsEscape(const QString& text, qsizetype i) {
+    if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k)
+        if (!isHexDigit(text[k])) return false;
+    return true;
+}
+
+// Text as an xlsx cell carries it. A character XML 1.0 forbids (a control character other than
+// tab, line feed and carriage return, U+FFFE, U+FFFF, half a surrogate pair) becomes U+FFFD, so
+// the cell shows that something was there and keeps what follows (a NUL would end the library's C
+// string). The library writes a carriage return as the format's escape "_x000D_"; a text that
+// itself reads like such an escape gets its underscore escaped ("_x005F_"), so it stays as typed.
+QByteArray xmlText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (startsEscape(text, i)) {
+            out += QStringLiteral("_x005F_");  // the underscore, escaped
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+            continue;
+        }
+        const bool allowed = c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c < 0xD800) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        out += allowed ? QChar(c) : QChar(QChar::ReplacementCharacter);
+    }
+    return out.toUtf8();
+}
+
+// Days an xlsx date can hold (its 1900 date system): 1 January 1900 to 31 December 9999.
+bool fitsTheSheet(const QDate& date) {
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
+}
 
 lxw_datetime toLibrary(const QDateTime& value) {
     const QDate d = value.date();
@@ -17,8 +62,19 @@ lxw_datetime toLibrary(const QDateTime& value) {
 
 }  // namespace
 
-Workbook::Workbook(const QString& target) : file_(target) {
-    temporaryFolder_ = QFile::encodeName(QFileInfo(file_.target()).absolutePath());
+Workbook::Workbook(const QString& target)
+    : owned_(std::make_unique<io::AtomicFile>(target)), file_(*owned_) {
+    open();
+}
+
+Workbook::Workbook(io::AtomicFile& file) : file_(file) {
+    open();
+}
+
+void Workbook::open() {
+    // The library's scratch files go beside the temporary file: a stream's folder (/dev) is no
+    // place for them.
+    temporaryFolder_ = QFile::encodeName(QFileInfo(file_.temporaryPath()).absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = temporaryFolder_.data();
     book_ = workbook_new_opt(QFile::encodeName(file_.temporaryPath()).constData(), &options);
@@ -68,22 +124,40 @@ void Workbook::save() {
     // workbook_close writes the file and frees the workbook, whatever it returns.
     const lxw_error closed = workbook_close(std::exchange(book_, nullptr));
     check(closed);
-    file_.commit();
+    if (owned_)
+        file_.commit();
+    else
+        file_.complete();
 }
 
 void Sheet::writeNumber(int row, int column, double value) {
+    if (!std::isfinite(value))
+        book_->fail(QStringLiteral("the number in row %1, column %2 is not finite (an overflow)")
+                        .arg(row + 1)
+                        .arg(column + 1));
     book_->check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, nullptr));
 }
 
 void Sheet::writeText(int row, int column, const QString& text) {
     book_->check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
-                                        text.toUtf8().constData(), nullptr));
+                                        xmlText(text).constData(), nullptr));
 }
 
 void Sheet::writeDateTime(int row, int column, const QDateTime& value) {
+    const bool midnight = value.time() == QTime(0, 0);
+    if (!fitsTheSheet(value.date())) {
+        // Before 1900 a sheet has no date: the text the date format would show.
+        if (!value.isValid())
+            book_->fail(QStringLiteral("the date in row %1, column %2 is not a valid date")
+                            .arg(row + 1)
+                            .arg(column + 1));
+        writeText(row, column,
+                  value.toString(midnight ? QStringLiteral("dd/MM/yyyy")
+                                          : QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        return;
+    }
     lxw_datetime dt = toLibrary(value);
-    lxw_format* format =
-        value.time() == QTime(0, 0) ? book_->dateFormat() : book_->dateTimeFormat();
+    lxw_format* format = midnight ? book_->dateFormat() : book_->dateTimeFormat();
     book_->check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, format));
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 #include "platform/io/AtomicFile.h"
 
@@ -39,24 +40,29 @@ private:
 class Workbook {
 public:
     explicit Workbook(const QString& target);
+    // Into a file the caller puts in place (io::commitTogether): save() completes it only.
+    explicit Workbook(io::AtomicFile& file);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     // A new worksheet at the end; an empty name takes the library's default ("Sheet2", ...).
     Sheet addSheet(const QString& name = QString());
-    // Writes the workbook and puts it in place; throws io::FileWriteError on any failure.
+    // Writes the workbook and puts it in place (or only completes the caller's file); throws
+    // io::FileWriteError on any failure.
     void save();
 
 private:
     friend class Sheet;
+    void open();
     lxw_format* dateFormat();
     lxw_format* dateTimeFormat();
     [[noreturn]] void fail(const QString& why) const;
     void check(int libraryError) const;
 
-    io::AtomicFile file_;
-    QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the target
+    std::unique_ptr<io::AtomicFile> owned_;  // null when the caller puts the file in place
+    io::AtomicFile& file_;
+    QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the temporary file
     lxw_workbook* book_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
     lxw_format* dateTimeFormat_ = nullptr;

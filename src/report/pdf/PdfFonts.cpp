@@ -1,5 +1,6 @@
 #include "PdfFonts.h"
 
+#include <QFontInfo>
 #include <QtEndian>
 #include <cmath>
 #include <set>
@@ -122,6 +123,39 @@ QByteArray toUnicodeMap(const std::map<quint16, char32_t>& used) {
     }
     map += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
     return map;
+}
+
+// The Debian package that installs a font the reports use.
+QString packageOf(const QString& family) {
+    if (family == u"Liberation Sans") return QStringLiteral("fonts-liberation2");
+    if (family == u"DejaVu Sans") return QStringLiteral("fonts-dejavu-core");
+    return {};
+}
+
+// A font the system does not have fails the file with what is missing and how to get it: the
+// system would otherwise draw another font than the one the texts were measured with, or, with no
+// font at all, none.
+void requireInstalled(const QFont& font) {
+    const QString family = font.family();
+    const QString found = QFontInfo(font).family();
+    if (found.isEmpty())
+        throw FontEmbeddingError(
+            QStringLiteral("no font is installed (fontconfig finds none), so the report font "
+                           "\"%1\" is missing; on Debian: apt-get install fonts-liberation2 "
+                           "fonts-dejavu-core")
+                .arg(family)
+                .toStdString());
+    if (found.compare(family, Qt::CaseInsensitive) != 0) {
+        const QString package = packageOf(family);
+        throw FontEmbeddingError(
+            QStringLiteral("the report font \"%1\" is not installed (the system would draw \"%2\" "
+                           "instead); %3")
+                .arg(family, found,
+                     package.isEmpty()
+                         ? QStringLiteral("install a font package that provides it")
+                         : QStringLiteral("on Debian: apt-get install %1").arg(package))
+                .toStdString());
+    }
 }
 
 }  // namespace
@@ -267,7 +301,9 @@ FontFace& FontSet::faceFor(const QString& family, bool bold, bool italic) {
     spec.bold = bold;
     spec.italic = italic;
     spec.pointSize = 12;
-    QRawFont raw = QRawFont::fromFont(toQFont(spec));
+    const QFont font = toQFont(spec);
+    requireInstalled(font);
+    QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         throw FontEmbeddingError("the font \"" + family.toStdString() + "\" cannot be loaded");
     const QByteArray resource = "F" + QByteArray::number(qulonglong(faces_.size()));

@@ -51,6 +51,7 @@ const char* kUsage =
     "       demonstrativo report v1 (the options of v3) [--currency CODE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
+    "A FILE of - is standard output. All outputs of a run are replaced together or not at all.\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when "
     "there is one.\n";
 
@@ -73,37 +74,40 @@ double code(const QString& text, const char* what) {
     return double(v);
 }
 
-QString csvCell(const QVariant& v) {
-    if (v.isNull()) return {};
-    QString s;
-    switch (v.typeId()) {
-        case QMetaType::Double:
-            s = QString::number(v.toDouble(), 'g', 15);
-            break;
-        case QMetaType::QDateTime:
-            s = v.toDateTime().date().toString(Qt::ISODate);
-            break;
-        default:
-            s = v.toString();
-    }
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n'))
+// A field as CSV writes it: quoted when it holds the separator, a quote or a line break (a bare
+// carriage return too, which readers take for the end of the record).
+QString csvField(QString s) {
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r'))
         s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return s;
 }
 
-void writeCsv(const db::Query& q, const QString& path) {
-    io::AtomicFile file(path);
+QString csvCell(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        case QMetaType::QDateTime:
+            return v.toDateTime().date().toString(Qt::ISODate);
+        default:
+            return csvField(v.toString());
+    }
+}
+
+// The rows of the query into `file`, completed; the caller puts it in place.
+void writeCsv(const db::Query& q, io::AtomicFile& file) {
     QTextStream out(&file.device());
     QStringList header;
-    for (int c = 0; c < q.fieldCount(); ++c) header << q.column(c).name;
+    for (int c = 0; c < q.fieldCount(); ++c) header << csvField(q.column(c).name);
     out << header.join(u',') << '\n';
     for (int r = 0; r < q.recordCount(); ++r) {
         QStringList cells;
+        // Numbers are finite: the database raises ORA-01426 before an overflow reaches a row.
         for (int c = 0; c < q.fieldCount(); ++c) cells << csvCell(q.valueAt(r, c));
         out << cells.join(u',') << '\n';
     }
     out.flush();
-    file.commit();  // fails on any write that did not reach the file
+    file.complete();  // fails on any write that did not reach the file
 }
 
 // An output may never replace what the run reads, nor another output.
@@ -133,9 +137,9 @@ QList<QCommandLineOption> commonOptions() {
             {"to", "last slaughter date", "DD/MM/YYYY"},
             {"supplier", "supplier code (0: all)", "CODE"},
             {"species", "species code (0: all)", "CODE"},
-            {"pdf", "the report as PDF", "FILE"},
-            {"csv", "the report's rows as CSV", "FILE"},
-            {"xlsx", "the report's rows as a spreadsheet", "FILE"}};
+            {"pdf", "the report as PDF (-: standard output)", "FILE"},
+            {"csv", "the report's rows as CSV (-: standard output)", "FILE"},
+            {"xlsx", "the report's rows as a spreadsheet (-: standard output)", "FILE"}};
 }
 
 // Those of the per-line statements (version 3, first version), and of the first version alone.
@@ -171,9 +175,9 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     run.filter.to = date(required(p, "to"), "--to");
     run.filter.supplier = code(p.value("supplier"), "--supplier");
     run.filter.species = code(p.value("species"), "--species");
-    run.pdf = p.value("pdf");
-    run.csv = p.value("csv");
-    run.xlsx = p.value("xlsx");
+    run.pdf = io::commandLineOutput(p.value("pdf"));
+    run.csv = io::commandLineOutput(p.value("csv"));
+    run.xlsx = io::commandLineOutput(p.value("xlsx"));
     if (run.pdf.isEmpty() && run.csv.isEmpty() && run.xlsx.isEmpty())
         throw UsageError("give --pdf FILE, --csv FILE, --xlsx FILE or several");
     run.filter.line = code(lineText, "--line");
@@ -226,25 +230,34 @@ report::GenerationProgress terminalProgress() {
             [] { std::fputs("\n", stderr); }};
 }
 
-// Writes the run's outputs: the PDF of the report first, as it takes the time (an interrupted run
-// then leaves no output: the PDF's temporary goes with the signal), then the CSV and the
-// spreadsheet of the report query.
+// Writes the run's outputs, the PDF of the report first, as it takes the time, then the CSV and
+// the spreadsheet of the report query, each into its temporary file; only when all are complete do
+// they replace the older files together. A failure (or an interruption: the temporary files go
+// with the signal) leaves every older file as it was.
 void writeOutputs(const StatementRun& run, reports::StatementReport& statement) {
     db::Query& q = statement.query();
+    std::vector<std::unique_ptr<io::AtomicFile>> files;
+    auto fileFor = [&files](const QString& path) -> io::AtomicFile& {
+        return *files.emplace_back(std::make_unique<io::AtomicFile>(path));
+    };
     if (!run.pdf.isEmpty()) {
-        statement.report().setDevice(report::Device::PdfFile);
-        statement.report().setFileName(run.pdf);
         statement.report().setProgress(terminalProgress());
-        statement.report().printToFile();
+        statement.report().writePdf(fileFor(run.pdf));
         statement.report().setProgress({});
     }
-    if (!run.csv.isEmpty()) writeCsv(q, run.csv);
+    if (!run.csv.isEmpty()) writeCsv(q, fileFor(run.csv));
     if (!run.xlsx.isEmpty())
-        reportframe::writeQueryXlsx(q, run.xlsx);  // as the spreadsheet export writes it
-    QTextStream(stdout) << q.recordCount() << " row(s)"
-                        << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
-                        << (run.csv.isEmpty() ? "" : ", CSV " + run.csv)
-                        << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx) << "\n";
+        reportframe::writeQueryXlsx(q, fileFor(run.xlsx));  // as the spreadsheet export writes it
+    std::vector<io::AtomicFile*> all;
+    for (const auto& file : files) all.push_back(file.get());
+    io::commitTogether(all);
+    const bool toStdout = std::any_of(all.begin(), all.end(), [](const io::AtomicFile* f) {
+        return io::isStandardOutput(f->target());
+    });
+    QTextStream(toStdout ? stderr : stdout)
+        << q.recordCount() << " row(s)" << (run.pdf.isEmpty() ? "" : ", PDF " + run.pdf)
+        << (run.csv.isEmpty() ? "" : ", CSV " + run.csv)
+        << (run.xlsx.isEmpty() ? "" : ", XLSX " + run.xlsx) << "\n";
 }
 
 int reportV4(const QCommandLineParser& p) {
@@ -353,10 +366,12 @@ int writeWsdl(const soap::InvokableRegistry& invokables, const soap::RemotableTy
               const QString& interfaceName, const QString& path) {
     if (!invokables.find(interfaceName))
         throw std::runtime_error(("unknown interface " + interfaceName).toStdString());
+    const QString target = io::commandLineOutput(path);
     io::writeFileAtomically(
-        path, soap::WsdlWriter(invokables, types)
-                  .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
-    QTextStream(stdout) << "WSDL of " << interfaceName << " written to " << path << "\n";
+        target, soap::WsdlWriter(invokables, types)
+                    .write(interfaceName, QStringLiteral("http://localhost/") + interfaceName));
+    QTextStream(io::isStandardOutput(target) ? stderr : stdout)
+        << "WSDL of " << interfaceName << " written to " << path << "\n";
     return 0;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  erpdb create --lots N --seed S [--settings FILE] DBFILE\n"
+    "  erpdb create --lots N --seed S [--settings FILE] DBFILE   (DBFILE - : standard output)\n"
     "  erpdb query [--settings FILE] DBFILE \"STATEMENT\" [NAME=VALUE ...]\n"
     "A NAME may carry a type: NAME:s (text), NAME:i (integer), NAME:f (number), NAME:d (date);\n"
     "otherwise numbers, dates (dd/mm/yyyy [hh24:mi:ss] or yyyy-mm-dd) and text are told apart by\n"
@@ -142,7 +142,7 @@ int create(const QStringList& commandArgs) {
     if (!ok || demo.lots < 1) usage(QStringLiteral("--lots takes a whole number of at least 1"));
     if (!seedText.isEmpty()) demo.seed = seedText.toULongLong(&ok);
     if (!ok) usage(QStringLiteral("--seed takes a whole number"));
-    const QString file = QFileInfo(args[0]).absoluteFilePath();
+    const QString file = QFileInfo(io::commandLineOutput(args[0])).absoluteFilePath();
     if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
     if (io::sameFile(file, settingsPath))
         usage(QStringLiteral("the database file and the settings file are the same file"));
@@ -159,8 +159,8 @@ int create(const QStringList& commandArgs) {
         QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
     }
     hostdb::createDatabaseFile(file, secrets, demo);
-    QTextStream(stdout) << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed
-                        << ")\n";
+    QTextStream(io::isStandardOutput(file) ? stderr : stdout)
+        << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed << ")\n";
     return 0;
 }
 

@@ -56,10 +56,17 @@ void resultText(sqlite3_context* ctx, const QString& text) {
     resultUtf8(ctx, text.toStdString());
 }
 
+// An infinite binary value is a computation beyond what a number holds; Oracle's NUMBER raises.
+constexpr char kNumericOverflow[] = "ORA-01426: numeric overflow";
+
 bool numericArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     const int t = sqlite3_value_numeric_type(v);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
         out = sqlite3_value_double(v);
+        if (!std::isfinite(out)) {
+            sqlite3_result_error(ctx, kNumericOverflow, -1);
+            return false;
+        }
         return true;
     }
     sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
@@ -128,6 +135,8 @@ void resultAsNumber(sqlite3_context* ctx, sqlite3_value* v) {
         case SQLITE_INTEGER:
             return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
         case SQLITE_FLOAT:
+            if (!std::isfinite(sqlite3_value_double(v)))
+                return sqlite3_result_error(ctx, kNumericOverflow, -1);
             return sqlite3_result_double(
                 ctx, numeric::roundHalfAwayFromZero(sqlite3_value_double(v), 400));
         case SQLITE_TEXT: {
@@ -157,6 +166,10 @@ bool numberForMatch(sqlite3_context* ctx, sqlite3_value* v, double& out) {
         out = n.integral ? double(n.i) : n.d;
     } else {
         out = sqlite3_value_double(v);
+        if (!std::isfinite(out)) {
+            sqlite3_result_error(ctx, kNumericOverflow, -1);
+            return false;
+        }
     }
     out = numeric::roundHalfAwayFromZero(out, 400);
     return true;

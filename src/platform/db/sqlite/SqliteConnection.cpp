@@ -1,6 +1,7 @@
 #include "SqliteConnection.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 #include "../../dialect/DialectError.h"
 #include "../DatabaseError.h"
@@ -58,8 +59,14 @@ void appendCell(ColumnValues& to, sqlite3_stmt* stmt, int col) {
             return to.appendNull();
         case SQLITE_INTEGER:
             return to.appendInteger(sqlite3_column_int64(stmt, col));
-        case SQLITE_FLOAT:
-            return to.appendDouble(sqlite3_column_double(stmt, col));
+        case SQLITE_FLOAT: {
+            // Oracle's NUMBER holds no infinity: a value that overflowed the binary double
+            // raises there, so it does here before reaching a page or a file.
+            const double v = sqlite3_column_double(stmt, col);
+            if (!std::isfinite(v))
+                throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+            return to.appendDouble(v);
+        }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
             return to.append(QByteArray(data, sqlite3_column_bytes(stmt, col)));
@@ -107,16 +114,42 @@ FieldType inferredType(const ColumnValues& values) {
     return t;
 }
 
+// A value quoted in a one-line message: control characters shown as '?', long texts cut.
+QString quotedValue(const QVariant& value) {
+    QString text = value.toString().left(40);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c.isNonCharacter() || c.isSurrogate()) c = u'?';
+    return u'"' + text + u'"';
+}
+
+// Every value of a date column must be a date: one that is none (a day the calendar lacks such as
+// 30 February, a date without its time, a number) is a fault of the data, reported with its row
+// instead of being shown blank or as another day.
+void requireDates(const ColumnInfo& column, const ColumnValues& values) {
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        const ColumnValues::Kind kind = values.kind(r);
+        if (kind == ColumnValues::Kind::Null || kind == ColumnValues::Kind::DateTime) continue;
+        throw DatabaseError(
+            QStringLiteral("invalid date stored in column %1, row %2 of the result: %3")
+                .arg(column.name)
+                .arg(r + 1)
+                .arg(quotedValue(values.value(r))));
+    }
+}
+
 // Gives a column its type and its values that type: integers of a float column as doubles, the
 // stored dates of a date column as dates.
 void settleColumn(ColumnInfo& column, ColumnValues& values) {
     if (column.type == FieldType::Unknown) column.type = inferredType(values);
     if (column.type == FieldType::Float) values.integersToDoubles();
-    if (column.type == FieldType::DateTime)
+    if (column.type == FieldType::DateTime) {
         values.textsToDates([](const QString& text) -> std::optional<QDateTime> {
-            if (!looksLikeCanonicalDate(text)) return std::nullopt;
-            return dateFromCanonicalText(text);
+            QDateTime date = dateFromCanonicalText(text);  // invalid unless stored as a real date
+            if (!date.isValid()) return std::nullopt;
+            return date;
         });
+        requireDates(column, values);
+    }
 }
 
 }  // namespace
