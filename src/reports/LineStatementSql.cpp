@@ -26,12 +26,12 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     // and whose weight type is `type`.
     auto ofTheLotAndSpecies = [](const char* figure, char type) {
         return QStringLiteral(
-                   "(select %1 from korva_pec.lote_abate_preco m join "
-                   "korva_pec.classificacao_pesagem mc "
-                   "on mc.id_classificacao_pesagem = m.id_classificacao_pesagem where "
-                   "m.id_lote_abate = "
-                   "la.id_lote_abate and mc.id_especie_gado = cp.id_especie_gado and m.tipo_peso = "
-                   "'%2')")
+                   "(select %1 from korva_pec.lote_abate_preco m"
+                   " join korva_pec.classificacao_pesagem mc"
+                   " on mc.id_classificacao_pesagem = m.id_classificacao_pesagem"
+                   " where m.id_lote_abate = la.id_lote_abate"
+                   " and mc.id_especie_gado = cp.id_especie_gado"
+                   " and m.tipo_peso = '%2')")
             .arg(QLatin1String(figure), QChar(type));
     };
 
@@ -217,13 +217,13 @@ QStringList lineStatementSql(const LineStatementShape& s) {
              ofTheLotAndSpecies("count(*)", 'V') + " linhas_vivas,"
       << "                                                       par.unidade_compra, " + uA + " u,";
     if (s.currency)
-        q << "                                                       id.codigo_indice "
-             "codigo_moeda, "
-             "id.descricao descricao_moeda,";
+        q << "                                                       id.codigo_indice codigo_moeda,"
+          << "                                                       id.descricao descricao_moeda,";
     // A line without heads has no weight a head: 0, not a failure.
     q << "                                                       case when lap.quantidade = 0 then "
-         "0 "
-         "else lap.peso_liquido / lap.quantidade / " +
+         "0"
+      << "                                                            else lap.peso_liquido / "
+         "lap.quantidade / " +
              uA + " end arroba_cabeca,"
       << "                                                       lap.valor_unitario, oc.peso_morto,"
       << "                                                       round(case when lap.peso_liquido "
