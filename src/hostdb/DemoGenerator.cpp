@@ -101,8 +101,6 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
     Random rnd(options.seed);
     const int lots = std::max(1, options.lots);
 
-    db::sqlite::exec(db, "INSERT INTO korva__config_korva VALUES(1, 55)");
-
     // Companies, their purchase parameters and who may see them.
     const std::vector<Company> companies = {
         {1, "Frigorífico Bom Boi S.A.", 55, "A", 1.5, 0.92},
@@ -197,6 +195,8 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
         "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
         "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
+    // A Brazilian installation: its own currency is the real.
+    db::sqlite::exec(db, "INSERT INTO korva__config_korva VALUES(1, 55, 1)");
     std::vector<std::pair<QString, int>> ceps;  // postal code, city
     {
         const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305,

@@ -9,8 +9,9 @@ CREATE TABLE sys_role(name TEXT PRIMARY KEY, salt TEXT NOT NULL, hash TEXT NOT N
 
 CREATE TABLE korva__korva_session(
   NAME TEXT NOT NULL, C_VALUE TEXT, N_VALUE REAL);
+-- The installation: its country and its own currency (the index of orders without one).
 CREATE TABLE korva__config_korva(
-  ID INTEGER PRIMARY KEY, CODIGO_PAIS_EMPRESA INTEGER);
+  ID INTEGER PRIMARY KEY, CODIGO_PAIS_EMPRESA INTEGER, CODIGO_INDICE_MOEDA INTEGER);
 CREATE TABLE korva__mensagem_erro(
   CODIGO TEXT PRIMARY KEY, TEXTO TEXT NOT NULL);
 

@@ -19,7 +19,8 @@ public:
 
     int row() const { return row_; }
     QVariant field(const QString& name) const;
-    // The current value of a calc component (sum, average or count so far in its group).
+    // The current value of a calc component (sum, average or count so far in its group; in a band
+    // printed once per value of a field, over that value's rows).
     double calc(const QString& componentName) const;
     void setText(const QString& componentName, const QString& text);
     void setValue(const QString& componentName, const QVariant& value);

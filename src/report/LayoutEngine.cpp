@@ -1,6 +1,7 @@
 #include "LayoutEngine.h"
 
 #include <algorithm>
+#include <set>
 
 #include "DisplayFormat.h"
 
@@ -50,10 +51,12 @@ LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
                            const ReportEvents& events, const text::TextFormats& formats)
     : model_(model), data_(data), events_(events), formats_(formats) {
     auto collect = [this](const Band& band, std::size_t group) {
+        if (!band.splitBy.isEmpty()) splits_[&band] = {group, {}, {}};
         for (const Component& c : band.components)
             if (c.kind == ComponentKind::Calc) {
                 accumulators_[&c] = {};
                 calcGroup_[&c] = group;
+                if (!band.splitBy.isEmpty()) splitAccumulators_[&c] = {};
             }
     };
     for (std::size_t g = 0; g < model_.groups.size(); ++g) {
@@ -91,14 +94,26 @@ double LayoutEngine::bandHeight(const Band& band, int row) const {
 double LayoutEngine::groupHeight(std::size_t group, int firstRow) const {
     const int end = groupEnd(group, firstRow);
     double h = bandHeight(model_.groups[group].header, firstRow);
+    std::vector<int> innerFirst(model_.groups.size(), firstRow);
     for (int r = firstRow; r < end; ++r) {
         for (std::size_t g = group + 1; g < model_.groups.size(); ++g)
-            if (r == firstRow || breaks(g, r)) h += bandHeight(model_.groups[g].header, r);
+            if (r == firstRow || breaks(g, r)) {
+                h += bandHeight(model_.groups[g].header, r);
+                innerFirst[g] = r;
+            }
         h += bandHeight(model_.detail, r);
         for (std::size_t g = model_.groups.size(); g-- > group + 1;)
-            if (r + 1 == end || breaks(g, r + 1)) h += bandHeight(model_.groups[g].footer, r);
+            if (r + 1 == end || breaks(g, r + 1))
+                h += totalsHeight(model_.groups[g].footer, innerFirst[g], r);
     }
-    return h + bandHeight(model_.groups[group].footer, end - 1);
+    return h + totalsHeight(model_.groups[group].footer, firstRow, end - 1);
+}
+
+double LayoutEngine::totalsHeight(const Band& band, int firstRow, int lastRow) const {
+    if (band.splitBy.isEmpty()) return bandHeight(band, lastRow);
+    std::set<QString> keys;
+    for (int r = firstRow; r <= lastRow; ++r) keys.insert(splitKey(band, r));
+    return bandHeight(band, lastRow) * double(std::max<std::size_t>(keys.size(), 1));
 }
 
 void LayoutEngine::run(PageSink& sink, const QDateTime& printTime) {
@@ -123,7 +138,7 @@ void LayoutEngine::run(PageSink& sink, const QDateTime& printTime) {
             }
         if (r > 0)
             for (std::size_t g = groups; g-- > first;) {
-                printBandChecked(model_.groups[g].footer, r - 1);
+                printTotals(model_.groups[g].footer, r - 1);
                 groupOpen_[g] = false;
             }
         for (std::size_t g = first; g < groups; ++g) printGroupHeader(g, r);
@@ -131,10 +146,10 @@ void LayoutEngine::run(PageSink& sink, const QDateTime& printTime) {
         printBandChecked(model_.detail, r);
     }
     for (std::size_t g = groups; g-- > 0;) {
-        if (rows > 0) printBandChecked(model_.groups[g].footer, rows - 1);
+        if (rows > 0) printTotals(model_.groups[g].footer, rows - 1);
         groupOpen_[g] = false;
     }
-    printBandChecked(model_.summary, rows - 1);
+    printTotals(model_.summary, rows - 1);
     finishPage();
     sink_ = nullptr;
 }
@@ -150,6 +165,19 @@ void LayoutEngine::printGroupHeader(std::size_t group, int row) {
     resetGroup(group);
     groupOpen_[group] = true;
     printBandChecked(g.header, row);
+}
+
+void LayoutEngine::printTotals(const Band& band, int row) {
+    const auto split = splits_.find(&band);
+    if (split == splits_.end() || split->second.keys.empty()) return printBandChecked(band, row);
+    struct Reset {
+        const QString*& key;
+        ~Reset() { key = nullptr; }
+    } reset{printingKey_};
+    for (const QString& key : split->second.keys) {
+        printingKey_ = &key;
+        printBandChecked(band, split->second.lastRow.at(key));
+    }
 }
 
 namespace {
@@ -266,9 +294,17 @@ void LayoutEngine::runBeforePrint(const Band& band, int row) {
 }
 
 double LayoutEngine::calcValue(const Component& calc) const {
+    if (printingKey_) {
+        if (const auto split = splitAccumulators_.find(&calc); split != splitAccumulators_.end()) {
+            const auto acc = split->second.find(*printingKey_);
+            return acc != split->second.end() ? calcValue(calc, acc->second) : 0.0;
+        }
+    }
     const auto it = accumulators_.find(&calc);
-    if (it == accumulators_.end()) return 0.0;
-    const Accumulator& acc = it->second;
+    return it != accumulators_.end() ? calcValue(calc, it->second) : 0.0;
+}
+
+double LayoutEngine::calcValue(const Component& calc, const Accumulator& acc) {
     switch (calc.calc) {
         case CalcKind::Sum:
             return acc.sum;
@@ -280,22 +316,42 @@ double LayoutEngine::calcValue(const Component& calc) const {
     return 0.0;
 }
 
-void LayoutEngine::accumulate(int row) {
-    for (auto& [component, acc] : accumulators_) {
-        if (component->calc == CalcKind::Count) {
-            ++acc.count;
-            continue;
-        }
-        const QVariant v = data_.value(row, component->field);
-        if (v.isNull()) continue;
-        acc.sum += v.toDouble();
+void LayoutEngine::add(Accumulator& acc, const Component& calc, int row) const {
+    if (calc.calc == CalcKind::Count) {
         ++acc.count;
+        return;
+    }
+    const QVariant value = data_.value(row, calc.field);
+    if (value.isNull()) return;
+    acc.sum += value.toDouble();
+    ++acc.count;
+}
+
+QString LayoutEngine::splitKey(const Band& band, int row) const {
+    return data_.value(row, band.splitBy).toString();
+}
+
+void LayoutEngine::accumulate(int row) {
+    for (auto& [component, acc] : accumulators_) add(acc, *component, row);
+    for (auto& [band, split] : splits_) {
+        const QString key = splitKey(*band, row);
+        if (!split.lastRow.contains(key)) split.keys.push_back(key);
+        split.lastRow[key] = row;
+        for (const Component& c : band->components)
+            if (c.kind == ComponentKind::Calc) add(splitAccumulators_[&c][key], c, row);
     }
 }
 
 void LayoutEngine::resetGroup(std::size_t group) {
     for (auto& [component, acc] : accumulators_)
         if (calcGroup_[component] == group) acc = {};
+    for (auto& [band, split] : splits_) {
+        if (split.group != group) continue;
+        split.keys.clear();
+        split.lastRow.clear();
+        for (const Component& c : band->components)
+            if (c.kind == ComponentKind::Calc) splitAccumulators_[&c].clear();
+    }
     const QString& name = model_.groups[group].name;
     std::erase_if(lastPrinted_,
                   [&](const auto& entry) { return entry.first->suppressUntilGroup == name; });

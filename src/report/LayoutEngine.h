@@ -42,6 +42,13 @@ private:
         double sum = 0;
         int count = 0;
     };
+    // A total band printed once per value of its split field: the values in the order they came
+    // since its group began, the last row of each, and the sums of its calcs per value.
+    struct SplitTotals {
+        std::size_t group;  // the group it restarts with; npos: never
+        std::vector<QString> keys;
+        std::map<QString, int> lastRow;
+    };
 
     double bandHeight(const Band& band, int row) const;
     double groupHeight(std::size_t group, int firstRow) const;
@@ -57,10 +64,16 @@ private:
     void printSplitBand(const Band& band, int row);
     void runBeforePrint(const Band& band, int row);
     void printGroupHeader(std::size_t group, int row);
+    // A group footer or the summary: once, or once per value of its split field.
+    void printTotals(const Band& band, int row);
+    double totalsHeight(const Band& band, int firstRow, int lastRow) const;
     // A number no page can show fails the run, naming the component and the page.
     void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
     void emitItems(const Component& c, double bandTop, double bandHeightMm, int row);
     double calcValue(const Component& calc) const;
+    static double calcValue(const Component& calc, const Accumulator& acc);
+    void add(Accumulator& acc, const Component& calc, int row) const;
+    QString splitKey(const Band& band, int row) const;
     void accumulate(int row);
     void resetGroup(std::size_t group);
     QString dataText(const Component& c, int row);
@@ -84,6 +97,9 @@ private:
     std::map<const Component*, Accumulator> accumulators_;
     std::map<const Component*, std::size_t>
         calcGroup_;  // group index a calc restarts at; npos: never
+    std::map<const Band*, SplitTotals> splits_;
+    std::map<const Component*, std::map<QString, Accumulator>> splitAccumulators_;
+    const QString* printingKey_ = nullptr;  // the value a split band is being printed for
     std::map<const Component*, QString> lastPrinted_;  // suppressed repeated values
     std::vector<bool> groupOpen_;
 };

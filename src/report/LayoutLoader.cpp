@@ -183,6 +183,9 @@ Band readBand(Node o, BandKind kind) {
     Band b{kind};
     b.heightMm = o.number("height");
     b.beforePrint = o.string("beforePrint");
+    b.splitBy = o.string("splitBy");
+    if (!b.splitBy.isEmpty() && kind != BandKind::GroupFooter && kind != BandKind::Summary)
+        o.fail("splitBy", "only a group footer or the summary is printed once per value");
     const FontSpec bandFont = readFont(o.object("font"), FontSpec{});
     for (Node& c : o.objects("components"))
         b.components.push_back(readComponent(std::move(c), bandFont));

@@ -73,6 +73,9 @@ struct Band {
     double heightMm = 0;
     std::vector<Component> components;
     QString beforePrint;  // name of the report object's event, or empty
+    // Group footer and summary: printed once per value of this field among the band's rows, in the
+    // order the values first come, each with the sums of its own rows (empty: once, as usual).
+    QString splitBy;
 };
 
 struct Group {

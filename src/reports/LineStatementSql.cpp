@@ -3,23 +3,37 @@
 namespace reports {
 
 QStringList lineStatementSql(const LineStatementShape& s) {
-    // Levels from the inside out: base rows per priced weighing line (A), the carcass value of
-    // the lot (B), ICMS (C), commission shares per settlement (D), the commission by method (E),
-    // the report row with the averages of each group (F) and, with the classification group, the
-    // yield (G). ANSI joins and explicit conversions, so the text runs on Oracle and through the
-    // embedded dialect alike.
+    // Levels from the inside out: base rows per priced weighing line of every settlement with a
+    // lot in the period (A), the line's carcass weight and the carcass value of the lot (B), ICMS
+    // (C), commission shares per settlement (D), the commission by method and the lines of the
+    // period and species (E), the report row with the averages of each group (F) and, with the
+    // classification group, the yield (G). ANSI joins and explicit conversions, so the text runs
+    // on Oracle and through the embedded dialect alike.
     //
-    // The purchase unit's divisor: a constant, or the company's, carried up the levels as U.
-    const QString unitOfCompany = QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
-    auto u = [&s](const char* alias) {
-        return s.companyPurchaseUnit ? QString::fromLatin1(alias) + QStringLiteral(".u")
-                                     : QStringLiteral("15");
-    };
-    const QString uA = s.companyPurchaseUnit ? unitOfCompany : QStringLiteral("15");
+    // The company's purchase unit: 15 kg for the arroba, else the kilogram, carried up as U.
+    const QString uA = QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
+    auto u = [](const char* alias) { return QString::fromLatin1(alias) + QStringLiteral(".u"); };
+    // Currency totals are per currency: the sums of a group are split by it.
+    const QString byCurrency = s.currency ? QStringLiteral(", t.codigo_moeda") : QString();
+    const QString overAll = s.currency ? QStringLiteral("over (partition by t.codigo_moeda)")
+                                       : QStringLiteral("over ()");
     const QString price = s.roundedUnitPrice ? QStringLiteral("round(lap.valor_unitario, 2)")
                                              : QStringLiteral("lap.valor_unitario");
     const QString perHeadMethods =
         s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
+
+    // A figure of the price lines of the row's lot whose classification is of the row's species
+    // and whose weight type is `type`.
+    auto ofTheLotAndSpecies = [](const char* figure, char type) {
+        return QStringLiteral(
+                   "(select %1 from korva_pec.lote_abate_preco m"
+                   " join korva_pec.classificacao_pesagem mc"
+                   " on mc.id_classificacao_pesagem = m.id_classificacao_pesagem"
+                   " where m.id_lote_abate = la.id_lote_abate"
+                   " and mc.id_especie_gado = cp.id_especie_gado"
+                   " and m.tipo_peso = '%2')")
+            .arg(QLatin1String(figure), QChar(type));
+    };
 
     QStringList q;
     // clang-format off: one line of the statement per line of code
@@ -38,11 +52,15 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "f.valor_dif_por_sexo,"
       << "       f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, f.valor_compra_morto, "
          "f.id_lote_abate_preco,";
-    if (s.currency) q << "       f.descricao_moeda,";
-    if (s.companyPurchaseUnit) q << "       f.unidade_compra,";
+    if (s.currency)
+        q << "       f.codigo_moeda, f.descricao_moeda,"
+          << "       case when f.moeda_min = f.moeda_max then 0 else 1 end varias_moedas,";
+    q << "       f.unidade_compra,";
+    // A live line's carcass weight is its share of the lot's; only live lines have a yield.
     if (s.classificationGroup)
         q << "       decode(f.tipo_peso, 'V', f.peso, 0) vivo,"
-          << "       decode(f.tipo_peso, 'V', f.total_peso_morto, f.peso) morto,";
+          << "       f.peso_carcaca morto,"
+          << "       decode(f.tipo_peso, 'V', f.peso_carcaca, 0) morto_vivo,";
     q << "       case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0"
       << "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end preco_vivo,"
       << "       f.comissao, f.total,"
@@ -76,27 +94,31 @@ QStringList lineStatementSql(const LineStatementShape& s) {
                  .arg(u("f")) +
              (s.classificationGroup ? "," : "");
     if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / 15), "
-             "2) end valor_arroba_class";
+        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / " +
+                 u("f") + "), 2) end valor_arroba_class";
     // The sums of each group (a sum over a window is never a divisor itself: the dialect
     // translation cannot take one there).
-    q << "  from (select t.*,"
-      << "               sum(t.total) over () total_geral, sum(t.w) over () w_geral,"
-      << QStringLiteral(
-             "               sum(t.total) over (partition by t.sexo) total_sexo, sum(t.w) over "
-             "(partition by t.sexo) w_sexo") +
-             (s.classificationGroup ? "," : "");
+    QStringList sums = {
+        "sum(t.total) " + overAll + " total_geral, sum(t.w) " + overAll + " w_geral",
+        "sum(t.total) over (partition by t.sexo" + byCurrency +
+            ") total_sexo, sum(t.w) over (partition by t.sexo" + byCurrency + ") w_sexo"};
     if (s.classificationGroup)
-        q << "               sum(t.total) over (partition by t.sexo, t.classificacao) total_class,"
-          << "               sum(t.w) over (partition by t.sexo, t.classificacao) w_class";
+        sums << "sum(t.total) over (partition by t.sexo, t.classificacao) total_class"
+             << "sum(t.w) over (partition by t.sexo, t.classificacao) w_class";
+    if (s.currency)
+        sums << "min(nvl(t.codigo_moeda, 0)) over () moeda_min"
+             << "max(nvl(t.codigo_moeda, 0)) over () moeda_max";
+    q << "  from (select t.*,";
+    for (qsizetype i = 0; i < sums.size(); ++i)
+        q << "               " + sums[i] + (i + 1 < sums.size() ? "," : "");
     q << "          from (select e.*,"
       << "                       nvl(e.comissao_metodo, 0) comissao,"
       << "                       e.valor_compra + e.valor_frete + nvl(e.comissao_metodo, 0) total,"
       << "                       case when :imprime_media_peso_morto = 1 and e.peso_morto = 0 then "
-         "e.total_peso_morto else e.peso end w,"
-      << "                       case when e.peso_morto = 0 then e.total_peso_morto else e.peso "
+         "e.peso_carcaca else e.peso end w,"
+      << "                       case when e.peso_morto = 0 then e.peso_carcaca else e.peso "
          "end g"
-      // E: the commission by the calculation method
+      // E: the commission by the calculation method, on the lines of the period and species
       << "                  from (select d.*,"
       << "                               case when d.metodo_calculo in ('P', 'F') then "
          "d.comissao_valor_pago"
@@ -111,13 +133,15 @@ QStringList lineStatementSql(const LineStatementShape& s) {
       << "                                    else null end comissao_metodo"
       << "                          from (select d1.*, sum(d1.comissao_valor_pago) over (partition "
          "by d1.id_acerto) comissao_valor_pago_acerto"
-      // D: the settlement's commission shared by value and by heads
+      // D: the settlement's commission shared by value and by heads over all its lines, so a
+      // line's share does not depend on the filters
       << "                                  from (select c.*,"
       << "                                               case when c.valor_compra = 0 then 0"
       << "                                                    else round(c.total_comissao * "
          "c.valor_compra / c.valor_compra_acerto, 2) end comissao_valor_pago,"
-      << "                                               round(c.total_comissao / "
-         "c.quantidade_acerto * c.quantidade, 2) comissao_cabeca"
+      << "                                               case when c.quantidade_acerto = 0 then 0"
+      << "                                                    else round(c.total_comissao / "
+         "c.quantidade_acerto * c.quantidade, 2) end comissao_cabeca"
       << "                                          from (select c1.*,"
       << "                                                       sum(c1.valor_compra) over "
          "(partition by c1.id_acerto) valor_compra_acerto,"
@@ -148,10 +172,20 @@ QStringList lineStatementSql(const LineStatementShape& s) {
              u("a") + " * a.valor_unitario)"
       << (s.funrural ? "                                                                           "
                        "      * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0)) "
-                       "end valor_compra_bruto_morto"
+                       "end valor_compra_bruto_morto,"
                      : "                                                                           "
-                       " end valor_compra_bruto_morto")
-      // A: one row per priced weighing line of the lots of non-cancelled settlements
+                       " end valor_compra_bruto_morto,")
+      // The line's carcass weight: its own for a carcass line; for a live line its share of the
+      // lot's carcass weight of the species by live weight (shared evenly when none is weighed),
+      // so two live lines of a lot do not both carry the whole.
+      << "                                                                       case when "
+         "a.tipo_peso <> 'V' then a.peso"
+      << "                                                                            when "
+         "a.total_peso_vivo = 0 then a.total_peso_morto / a.linhas_vivas"
+      << "                                                                            else "
+         "a.total_peso_morto * (a.peso / a.total_peso_vivo) end peso_carcaca"
+      // A: one row per priced weighing line of the lots of non-cancelled settlements that have a
+      // lot in the period; the lines of the period and species are marked
       << "                                          from (select decode(eg.sexo, 'F', 'FÊMEA', "
          "'M', 'MACHO') sexo,"
       << "                                                       oc.id_ordem_compra_gado, "
@@ -175,26 +209,22 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "trim(c.descricao) || ')' end classificacao,"
       << "                                                       lap.id_lote_abate_preco, "
          "lap.quantidade, lap.peso_liquido peso,"
-      << "                                                       nvl((select sum(m.peso_liquido)"
-      << "                                                              from "
-         "korva_pec.lote_abate_preco m"
-      << "                                                              join "
-         "korva_pec.classificacao_pesagem mc on mc.id_classificacao_pesagem = "
-         "m.id_classificacao_pesagem"
-      << "                                                             where m.id_lote_abate = "
-         "la.id_lote_abate"
-      << "                                                               and mc.id_especie_gado = "
-         "cp.id_especie_gado"
-      << "                                                               and m.tipo_peso = 'M'), "
-         "0) total_peso_morto,";
-    if (s.companyPurchaseUnit)
-        q << "                                                       par.unidade_compra, " +
-                 unitOfCompany + " u,";
+      << "                                                       nvl(" +
+             ofTheLotAndSpecies("sum(m.peso_liquido)", 'M') + ", 0) total_peso_morto,"
+      << "                                                       nvl(" +
+             ofTheLotAndSpecies("sum(m.peso_liquido)", 'V') + ", 0) total_peso_vivo,"
+      << "                                                       " +
+             ofTheLotAndSpecies("count(*)", 'V') + " linhas_vivas,"
+      << "                                                       par.unidade_compra, " + uA + " u,";
     if (s.currency)
-        q << "                                                       id.descricao descricao_moeda,";
-    q << "                                                       (lap.peso_liquido / "
+        q << "                                                       id.codigo_indice codigo_moeda,"
+          << "                                                       id.descricao descricao_moeda,";
+    // A line without heads has no weight a head: 0, not a failure.
+    q << "                                                       case when lap.quantidade = 0 then "
+         "0"
+      << "                                                            else lap.peso_liquido / "
          "lap.quantidade / " +
-             uA + ") arroba_cabeca,"
+             uA + " end arroba_cabeca,"
       << "                                                       lap.valor_unitario, oc.peso_morto,"
       << "                                                       round(case when lap.peso_liquido "
          "= 0 then 0";
@@ -221,7 +251,8 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "r1.id_ordem_compra_gado = oc.id_ordem_compra_gado"
       << "                                                                   and "
          "r1.id_propriedade_rural = a.id_propriedade_rural)) km_negociado,"
-      // Freight of the order, per head of the order, times the line's heads.
+      // Freight of the order, per head of the order, times the line's heads. The lines of an
+      // order without heads have none either: divided by at least 1, their freight is 0.
       << "                                                       round(nvl((select "
          "sum(decode(ec.operacao, 'C', cc.valor, 'D', -cc.valor, 0))"
       << "                                                                    from "
@@ -239,7 +270,7 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "   from korva_pec.recebimento_gado r2"
       << "                                                                                         "
          "  where r2.id_ordem_compra_gado = oc.id_ordem_compra_gado))"
-      << "                                                                 / (select "
+      << "                                                                 / greatest((select "
          "sum(p2.quantidade)"
       << "                                                                      from "
          "korva_pec.lote_abate l2"
@@ -248,7 +279,7 @@ QStringList lineStatementSql(const LineStatementShape& s) {
       << "                                                                     where "
          "l2.id_ordem_compra_gado = oc.id_ordem_compra_gado"
       << "                                                                       and p2.tipo_peso "
-         "= decode(oc.peso_morto, 1, 'M', 'V')), 0)"
+         "= decode(oc.peso_morto, 1, 'M', 'V')), 1), 0)"
       << "                                                             * lap.quantidade, 2) "
          "valor_frete,"
       << "                                                       substr(assessor.nome, 1, 20) "
@@ -275,7 +306,11 @@ QStringList lineStatementSql(const LineStatementShape& s) {
       << "                                                            else 0 end "
          "valor_dif_por_sexo,"
       << "                                                       a.aliquota_funrural, "
-         "oc.funrural_livre, lap.tipo_peso"
+         "oc.funrural_livre, lap.tipo_peso,"
+      << "                                                       case when la.data between "
+         ":data_inicial and :data_final"
+      << "                                                             and eg.id_especie_gado = "
+         "decode(:especie, 0, eg.id_especie_gado, :especie) then 1 else 0 end selecionada"
       << "                                                  from korva_pec.ordem_compra_gado oc"
       << "                                                  join korva_pec.acerto a on "
          "a.id_ordem_compra_gado = oc.id_ordem_compra_gado and a.cancelado = 0"
@@ -322,31 +357,37 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "on tc.id_tipo_comissao = ap.id_tipo_comissao"
       << "                                                  join korva_fis.empresa em on "
          "em.codigo_empresa = oc.codigo_empresa";
-    if (s.companyPurchaseUnit)
-        q << "                                                  join "
-             "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa";
-    // Orders without a currency index are left out.
+    q << "                                                  join "
+         "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa";
+    // An order without a currency index is in the installation's own currency.
     if (s.currency)
-        q << "                                                  join korva_fin.indice id on "
-             "id.codigo_indice = oc.codigo_indice";
-    q << "                                                 where la.data between :data_inicial and "
-         ":data_final"
+        q << "                                                  left join korva_fin.indice id on "
+             "id.codigo_indice = nvl(oc.codigo_indice,"
+          << "                                                       (select "
+             "max(ck.codigo_indice_moeda) from korva.config_korva ck))";
+    // Every settlement with a lot in the period, with all its lines: its commission is shared
+    // over all of them.
+    q << "                                                 where a.id_acerto in (select "
+         "al2.id_acerto from korva_pec.acerto_lote al2"
+      << "                                                                        join "
+         "korva_pec.lote_abate la2 on la2.id_lote_abate = al2.id_lote_abate"
+      << "                                                                       where la2.data "
+         "between :data_inicial and :data_final)"
       << "                                                   and oc.id_linha_producao = "
          ":id_linha_producao"
       << "                                                   and f.codigo_fornecedor = "
          "decode(:pecuarista, 0, f.codigo_fornecedor, :pecuarista)"
       << "                                                   and cid.codigo = decode(:cidade, 0, "
-         "cid.codigo, :cidade)"
-      << "                                                   and eg.id_especie_gado = "
-         "decode(:especie, 0, eg.id_especie_gado, :especie)";
+         "cid.codigo, :cidade)";
     if (s.currency)
-        q << "                                                   and id.codigo_indice = "
-             "decode(:moeda, 0, id.codigo_indice, :moeda)";
+        q << "                                                   and nvl(id.codigo_indice, 0) = "
+             "decode(:moeda, 0, nvl(id.codigo_indice, 0), :moeda)";
     // "E" lets every state through, whatever the case a state is stored in.
     q << "                                                   and upper(est.uf) = "
          "decode(upper(:p_uf), 'E', upper(est.uf), upper(:p_uf))"
       << "                                                   and decode(oc.peso_morto, 1, 'M', "
-         "'V') = lap.tipo_peso) a) b) c1) c) d1) d) e) t) f) g"
+         "'V') = lap.tipo_peso) a) b) c1) c) d1) d"
+      << "                         where d.selecionada = 1) e) t) f) g"
       << (s.classificationGroup ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
                                   "g.classificacao, g.data_abate, g.pecuarista,"
                                 : " order by case when g.sexo is null then 1 else 0 end, g.sexo, "

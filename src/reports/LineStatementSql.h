@@ -5,19 +5,17 @@
 namespace reports {
 
 // What sets the per-line statements apart (version 3 and the first version share the rest of
-// their report statement: the levels, joins, freight, commission and ICMS).
+// their report statement: the levels, joins, the company's purchase unit, weights, freight,
+// commission and ICMS).
 struct LineStatementShape {
-    // Per-unit figures per arroba of 15 kg (version 3), or per the company's purchase unit:
-    // arroba for "A", kilogram for any other (the first version).
-    bool companyPurchaseUnit = false;
     // The unit price rounded to cents before it is multiplied into the gross value.
     bool roundedUnitPrice = false;
     // Funrural deducted from the gross value of dead-weight orders and from the carcass value.
     bool funrural = true;
     // Commission method "K" counted as "V" (per head).
     bool commissionKAsV = false;
-    // The order's currency index: joined (orders without one are left out), filtered by :MOEDA and
-    // shown by its description.
+    // The order's currency index (the installation's for an order without one): filtered by
+    // :MOEDA, shown by its description, and the sums of each group taken per currency.
     bool currency = false;
     // Live and carcass weight, yield, and the averages of each classification.
     bool classificationGroup = true;

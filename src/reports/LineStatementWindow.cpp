@@ -194,8 +194,8 @@ LineStatementFilter LineStatementWindow::filter() const {
 void LineStatementWindow::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
     statement_->query().close();
+    for (controls::TNumEdit* field : findChildren<controls::TNumEdit*>()) parts::emptyAsZero(field);
     {
-        // An empty code field fails in filter(), before the query opens.
         const LineStatementFilter chosen = filter();
         ui::BusyCursor
             busy;  // the query of a large plant takes seconds before the pages are counted

@@ -84,8 +84,7 @@ protected:
     };
     void search(const CodeControls& code);
     void refreshLabel(const CodeControls& code);
-    // The filter as the window's fields hold it; an empty code field fails here, before the query,
-    // into the error window.
+    // The filter as the window's fields hold it (an emptied field reads "0" by then).
     virtual LineStatementFilter filter() const;
     // Opens the line and state lists on their first rows and sets both dates to today.
     void openLists();

@@ -7,11 +7,17 @@ namespace reports {
 PurchaseStatementV1::PurchaseStatementV1()
     : LineStatement(kShape, QStringLiteral("demonstrativo_compra.json")) {
     events()["ppReportBeforePrint"] = [this](report::BandContext& c) {
-        c.setVisible("ppLabel46", currencyShown_);
-        c.setVisible("ppDBText31", currencyShown_);
+        // Rows in several currencies show theirs, and each total line names its currency (the
+        // footers and the summary print one line per currency).
+        const bool severalCurrencies = c.field(QStringLiteral("VARIAS_MOEDAS")).toInt() == 1;
+        const bool shown = currencyShown_ || severalCurrencies;
+        c.setVisible("ppLabel46", shown);
+        c.setVisible("ppDBText31", shown);
         // The classification gives the currency its room.
-        c.setVisible("ppDBTextClassificacao", !currencyShown_);
-        c.setVisible("ppDBTextClassificacaoMoeda", currencyShown_);
+        c.setVisible("ppDBTextClassificacao", !shown);
+        c.setVisible("ppDBTextClassificacaoMoeda", shown);
+        c.setVisible("ppDBTextMoedaSexo", severalCurrencies);
+        c.setVisible("ppDBTextMoedaGeral", severalCurrencies);
     };
     events()["ppGroupFooterBand1BeforePrint"] = [](report::BandContext& c) {
         c.setValue("ppVariableCabecaSexo", costPerHead(c, "Sexo"));

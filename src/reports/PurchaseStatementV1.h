@@ -6,13 +6,13 @@ namespace reports {
 
 // The purchase statement, first version, without its window: per the company's purchase unit,
 // the unit price rounded before it is multiplied, no Funrural, "K" commissions per head, one
-// weight column and the classification, an optional currency column; totals per sex and overall.
+// weight column and the classification, an optional currency column; totals per sex and overall,
+// one line per currency when the rows have several.
 class PurchaseStatementV1 : public LineStatement {
 public:
     PurchaseStatementV1();
 
-    static constexpr LineStatementShape kShape{.companyPurchaseUnit = true,
-                                               .roundedUnitPrice = true,
+    static constexpr LineStatementShape kShape{.roundedUnitPrice = true,
                                                .funrural = false,
                                                .commissionKAsV = true,
                                                .currency = true,
@@ -22,7 +22,8 @@ public:
         LineStatement::bind(query, filter, kShape);
     }
 
-    // The "Moeda" heading and column, shown with the currency filter (outside country 55).
+    // The "Moeda" heading and column, shown with the currency filter (outside country 55) and
+    // whenever the rows are in several currencies.
     void setCurrencyShown(bool shown) { currencyShown_ = shown; }
     bool currencyShown() const { return currencyShown_; }
 

@@ -15,7 +15,9 @@ PurchaseStatementV3::PurchaseStatementV3()
 
 void PurchaseStatementV3::totals(report::BandContext& c, const QString& suffix) {
     const double live = c.calc("ppDBCalcVivo" + suffix);
-    const double carcass = c.calc("ppDBCalcMorto" + suffix);
+    // The yield is the carcass weight of the live lines over their live weight: dead-weight lines
+    // count in the carcass total, but they have no live weight to yield from.
+    const double carcass = c.calc("ppDBCalcMortoVivo" + suffix);
     c.setValue("ppVariableCabeca" + suffix, costPerHead(c, suffix));
     // A zero divisor gives 0: a group of dead-weight lines has no yield.
     c.setValue("ppVariableRendimento" + suffix, live != 0 ? currency(carcass / live * 100) : 0.0);

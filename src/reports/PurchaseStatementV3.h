@@ -4,8 +4,9 @@
 
 namespace reports {
 
-// The purchase statement, version 3, without its window: per arroba of 15 kg, Funrural deducted,
-// live and carcass weight with the yield, totals per classification, sex and overall.
+// The purchase statement, version 3, without its window: per the company's purchase unit,
+// Funrural deducted, live and carcass weight with the yield, totals per classification, sex and
+// overall.
 class PurchaseStatementV3 : public LineStatement {
 public:
     PurchaseStatementV3();

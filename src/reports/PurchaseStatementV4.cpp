@@ -13,6 +13,22 @@ QStringList PurchaseStatementV4::reportStatement() {
     static const QString gross =
         "sum(lp.valor_unitario * case when po.unidade_compra = 'KG' then lp.peso_liquido else "
         "lp.peso_liquido / 15 end)";
+    // The weight of every row of the lot and sex: the lines the statement takes, of any species.
+    static const QString weightOfLotAndSex =
+        "(select sum(p2.peso_liquido) from korva_pec.lote_abate_preco p2"
+        " join korva_pec.lote_abate l2 on l2.id_lote_abate = p2.id_lote_abate"
+        " join korva_pec.ordem_compra_gado o2 on o2.id_ordem_compra_gado = l2.id_ordem_compra_gado"
+        " join korva_pec.classificacao_pesagem c2 on c2.id_classificacao_pesagem = "
+        "p2.id_classificacao_pesagem"
+        " join korva_pec.tipificacao_gado t2 on t2.id_tipificacao_gado = p2.id_tipificacao_gado"
+        " join korva_pec.especie_gado e2 on e2.id_especie_gado = c2.id_especie_gado"
+        " where p2.id_lote_abate = l.id_lote_abate and nvl(e2.sexo, '-') = nvl(e.sexo, '-')"
+        " and p2.peso > 0 and p2.tipo_peso = decode(o2.peso_morto, 1, 'M', 'V'))";
+    // The lot's live weight of the sex, shared among the lot's rows of that sex by their weight
+    // (one row: the whole), so a lot split into rows by species counts its live weight once.
+    static const QString liveWeight =
+        "korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, e.sexo) * case when " +
+        weightOfLotAndSex + " > 0 then sum(lp.peso_liquido) / " + weightOfLotAndSex + " else 1 end";
     return {
         "select t.*,",
         "       case when t.peso_vivo > 0 and t.peso_carcaca > 0",
@@ -31,8 +47,7 @@ QStringList PurchaseStatementV4::reportStatement() {
         "               ea.codigo_entidade codigo_assessor,",
         "               ea.nome nome_assessor,",
         "               sum(lp.quantidade) quantidade_cabeca,",
-        "               korva_pec.pkg_lote_abate.peso_vivo_lote(l.id_lote_abate, e.sexo) "
-        "peso_vivo,",
+        "               " + liveWeight + " peso_vivo,",
         "               sum(lp.peso_liquido) peso_carcaca,",
         "               " + gross + " valor_bruto,",
         "               round(" + gross +

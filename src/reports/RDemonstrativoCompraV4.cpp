@@ -131,8 +131,7 @@ void TF_RDemonstrativo_CompraV4::NumEditEspecieExit(QObject*) {
 
 void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
     TF_Print_Form5::B_VisualizaClick(sender);
-    for (controls::TNumEdit* field : {supplier_, species_})
-        if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("0"));
+    for (controls::TNumEdit* field : {supplier_, species_}) parts::emptyAsZero(field);
     {
         ui::BusyCursor
             busy;  // the query of a large plant takes seconds before the pages are counted

@@ -80,6 +80,10 @@ void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, con
     box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
 }
 
+void emptyAsZero(controls::TNumEdit* field) {
+    if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("0"));
+}
+
 void wireCodeField(QWidget* window, controls::TNumEdit* field, QToolButton* button,
                    std::function<void()> search, std::function<void()> lookUp) {
     auto runSearch = [button, search] { app::runHandler(button, search); };

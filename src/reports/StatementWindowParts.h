@@ -33,6 +33,9 @@ QToolButton* searchButton(QWidget* parent, const QString& name, int top, int lef
 QLabel* nameLabel(QWidget* parent, const QString& name, int top, int left = 208);
 extern const char* const kNamePlaceholder;
 
+// An emptied code field means all: its text becomes "0" before the statement reads it.
+void emptyAsZero(controls::TNumEdit* field);
+
 // A code field's behaviour: its search button and F3 (whatever the modifiers) run `search` with the
 // button as sender, leaving the field runs `lookUp` with the field as sender; both through the
 // module's handler wrapper.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <limits>
+#include <tuple>
 
 #include <QPrinter>
 #include "report/Devices.h"
@@ -152,6 +153,42 @@ private slots:
                  qPrintable(t.join('|')));
         QVERIFY2(t.join('|').contains("Total|30,00|15,0|2|15"), qPrintable(t.join('|')));
         QVERIFY(t.contains("36,50"));
+    }
+
+    // A footer and a summary split by currency: one line per currency of their rows, in the order
+    // the currencies come, each with its own sums (USD 1 + 3, BRL 2; then BRL 10 + 20).
+    void totalsSplitByAField() {
+        RowsPipeline data;
+        for (auto [g, c, v] : std::vector<std::tuple<int, QString, double>>{
+                 {1, "USD", 1}, {1, "BRL", 2}, {1, "USD", 3}, {2, "BRL", 10}, {2, "BRL", 20}})
+            data.rows.push_back({{"n", "x"}, {"g", g}, {"c", c}, {"v", v}});
+        QStringList seen;
+        const ReportEvents events{{"footer", [&](BandContext& c) {
+                                       seen << c.field("c").toString() + " " +
+                                                   QString::number(c.calc("SumV"));
+                                       c.setValue("Share", c.calc("SumV") / c.calc("CountV"));
+                                   }}};
+        QString footer = kGroupFooterTotals;
+        footer.replace(R"("beforePrint": "footer",)",
+                       R"("beforePrint": "footer", "splitBy": "c",)");
+        footer.replace(
+            "]}",
+            R"(, {"kind": "data", "name": "C", "field": "c", "left": 160, "top": 0, "width": 20, "height": 5}]})");
+        const QString groups =
+            QString(
+                R"([{"name": "G", "breakField": "g", "keepTogether": true, "header": {"height": 10},
+            "footer": %1}])")
+                .arg(footer);
+        const QString summary = R"({"height": 10, "splitBy": "c", "components": [
+            {"kind": "calc", "name": "All", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5},
+            {"kind": "data", "name": "C", "field": "c", "left": 160, "top": 0, "width": 20, "height": 5}]})";
+        const auto pages = generate(layout(groups, R"({"height": 10})", summary), data, events);
+        QCOMPARE(pages.size(), std::size_t(1));
+        QCOMPARE(seen, (QStringList{"USD 4", "BRL 2", "BRL 30"}));
+        const QString t = pages[0].texts().join('|');
+        QVERIFY2(t.contains("Total|4,00|2,0|2|2|USD|Total|2,00|2,0|1|2|BRL|Total|30,00|15,0|2|15|"
+                            "BRL|4,00|USD|32,00|BRL|25/09/2024"),
+                 qPrintable(t));
     }
 
     void groupHeaderPrintedAgainOnContinuationPages() {
@@ -778,6 +815,10 @@ private slots:
         QTest::newRow("misspelt font key") << R"("field": "n",)"
                                            << R"("field": "n", "font": {"sise": 9},)"
                                            << "detail.components[0].font.sise: unknown key";
+        QTest::newRow("split detail")
+            << R"("detail": {"height": 10,)"
+            << R"("detail": {"height": 10, "splitBy": "n",)"
+            << "detail.splitBy: only a group footer or the summary is printed once per value";
         QTest::newRow("misspelt group key")
             << R"("groups": [])"
             << R"("groups": [{"name": "G", "breakField": "n", "keepTogheter": true}])"

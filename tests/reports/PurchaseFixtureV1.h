@@ -74,12 +74,13 @@ public:
             "'2024-03-15 00:00:00', 31, 'AC5', null, 'A')");
     }
 
-    // The installation's country (a null QVariant: an empty code).
-    void setCountry(const QVariant& country) {
+    // The installation's country (a null QVariant: an empty code) and its own currency index.
+    void setCountry(const QVariant& country, const QVariant& currency = QVariant()) {
         auto c = logon();
         (void)c->execute(QStringLiteral("delete from korva.config_korva"), {});
-        (void)c->execute(QStringLiteral("insert into korva.config_korva values (1, :pais)"),
-                         {{"pais", country}});
+        (void)c->execute(QStringLiteral("insert into korva.config_korva (id, codigo_pais_empresa, "
+                                        "codigo_indice_moeda) values (1, :pais, :moeda)"),
+                         {{"pais", country}, {"moeda", currency}});
     }
 };
 

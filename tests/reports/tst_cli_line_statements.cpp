@@ -77,7 +77,7 @@ private slots:
               "Imprimir Média KG por Peso Vivo", "Sexo FÊMEA", "Sexo MACHO",
               "Classificação: BOI (CASTRADO)", "Peso Frete Comissão Custo", "Vlr Frete",
               "Custo Total", "QUIVANTA Software", "Usuário:", "Página:",
-              "Total 13 2.880,0 4.260,0 147,92 18 62.157,47 4.058,50 570,00 220,00 58.888,97 "
+              "Total 13 2.880,0 3.000,0 43,75 18 62.157,47 4.058,50 570,00 220,00 58.888,97 "
               "4.529,92 191,20 12,75"})
             QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
     }
@@ -93,7 +93,7 @@ private slots:
         QTest::newRow("--keep-icms --live-weight-averages")
             << QStringList{"--keep-icms", "--live-weight-averages"}
             << QStringList{"2", "9", "5", "8", "4", "1", "10"} << "4529.19"
-            << "101.67";
+            << "271.11";  // 8540 / (472,5 / 15): the line's share of its lot's carcass
         QTest::newRow("--state in lower case")
             << QStringList{"--state", "ms"} << QStringList{"2", "9", "8", "1"} << "3999.65"
             << "";
@@ -145,8 +145,8 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
-    // The first version on line 3 (kilograms, dollars): the currency column where the installation
-    // is outside Brazil, the same totals as the window's statement.
+    // The first version on line 3 in dollars (kilograms): the currency column where the
+    // installation is outside Brazil, the same totals as the window's statement.
     void firstVersionPdf_data() {
         QTest::addColumn<QVariant>("country");
         QTest::addColumn<bool>("currencyColumn");
@@ -160,7 +160,8 @@ private slots:
         fixture_.setCountry(country);
         const QString pdf = dir_.filePath("v1.pdf");
         const Result r =
-            run({"--from", "10/03/2024", "--to", "11/03/2024", "--pdf", pdf}, "v1", "3");
+            run({"--from", "10/03/2024", "--to", "11/03/2024", "--currency", "2", "--pdf", pdf},
+                "v1", "3");
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains("3 row(s)"), qPrintable(r.out));
         const QString content = pdfText(pdf);
@@ -175,12 +176,14 @@ private slots:
     void currencyOption_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("every currency") << QStringList{} << QStringList{"12", "11", "13"};
+        // Order 7 (line 15) has no currency index and the installation keeps none: it counts under
+        // every currency only.
+        QTest::newRow("every currency") << QStringList{} << QStringList{"12", "11", "15", "13"};
         QTest::newRow("--currency 2")
             << QStringList{"--currency", "2"} << QStringList{"12", "11", "13"};
         QTest::newRow("--currency 3") << QStringList{"--currency", "3"} << QStringList{};
         QTest::newRow("--keep-icms --state ms")
-            << QStringList{"--keep-icms", "--state", "ms"} << QStringList{"12", "11"};
+            << QStringList{"--keep-icms", "--state", "ms"} << QStringList{"12", "11", "15"};
     }
 
     void currencyOption() {

@@ -30,6 +30,13 @@ std::unique_ptr<db::Query> run(const LineStatementFilter& f) {
     return q;
 }
 
+// Line 3 in dollars: orders 5 and 6 (lines 11 to 13).
+LineStatementFilter dollarsOfLineThree() {
+    LineStatementFilter f = lineOf(3);
+    f.currency = 2;
+    return f;
+}
+
 // The value of `column` in the row of price line `line`.
 QVariant at(db::Query& q, int line, const char* column) {
     for (q.first(); !q.eof(); q.next())
@@ -64,8 +71,9 @@ private slots:
         QList<int> lines;
         for (q->first(); !q->eof(); q->next())
             lines << q->fieldByName("ID_LOTE_ABATE_PRECO").asInteger();
-        QCOMPARE(lines,
-                 (QList<int>{12, 11, 13}));  // FÊMEA, then MACHO by date; order 7 has no currency
+        // FÊMEA, then MACHO by date; order 7 (line 15) has no currency index and counts all the
+        // same
+        QCOMPARE(lines, (QList<int>{12, 11, 15, 13}));
         struct Expected {
             const char* column;
             QVariant line11, line12, line13;
@@ -92,7 +100,8 @@ private slots:
             {"VALOR_ARROBA", 18.54, 18.12, 10.01},  // per kilogram under the "@" heading
             {"VALOR_KG", 18.54, 18.12, 10.01},
             {"KM_NEGOCIADO", 10, 10, QVariant()},
-            // MACHO 14083.68 / 980.5 kg; all 18612.76 / 1230.5 kg
+            // MACHO 14083.68 / 980.5 kg; all 18612.76 / 1230.5 kg (the dollar lines: line 15 is in
+            // no currency here, the installation keeping none)
             {"VALOR_ARROBA_SEXO", 14.36, 18.12, 14.36},
             {"MEDIA_KG_GERAL", 15.13, 15.13, 15.13},
             {"P_MOEDA", "Todas", "Todas", "Todas"},
@@ -157,8 +166,7 @@ private slots:
         QTest::addColumn<double>("currency");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all: the order without an index is still left out")
-            << 3 << 0.0 << 3 << "Todas";
+        QTest::newRow("all: the order without an index counts too") << 3 << 0.0 << 4 << "Todas";
         QTest::newRow("dollar") << 3 << 2.0 << 3 << "2";
         QTest::newRow("peso: none") << 3 << 3.0 << 0 << "";
         QTest::newRow("real on line 1") << 1 << 1.0 << 7 << "1";
@@ -190,8 +198,9 @@ private slots:
         QTEST(PurchaseStatementV1::averageTerm(sum, lines), "term");
     }
 
+    // The dollar lines alone: one currency, so one total line each and no currency column.
     void printedGroupsAndTotals() {
-        auto q = run(lineOf(3));
+        auto q = run(dollarsOfLineThree());
         PurchaseStatementV1 statement;
         report::QueryPipeline rows(*q);
         const std::vector<report::Page> pages = pagesOf(statement, rows);
@@ -235,7 +244,7 @@ private slots:
             report::QueryPipeline rows;
             double k;
         };
-        auto q = run(lineOf(3));
+        auto q = run(dollarsOfLineThree());
         PurchaseStatementV1 statement;
         statement.setCurrencyShown(currencyShown);
         Scaled rows(*q, scale);

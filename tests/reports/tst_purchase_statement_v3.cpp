@@ -81,10 +81,11 @@ private slots:
             {9,    "FÊMEA", "VACA GORDA", "11/03/24", um,      cg,   "MS",    "S", QVariant(),
              2,    0,       460,          0,          8586.67, 0,    8586.67, 0,   0,
              sexo, 36.96,   8623.63,      4311.82,    281.21,  18.75},
-            // live weight without typification: the lot's carcass 810 + 450 as MORTO; commission 50
-            // by heads (2 of 5)
-            {5,   "MACHO", "BOI ()", "10/03/24", dois, ar,  "sp", "N", 0,    2,    900,    1260,
-             140, 8400,    588,      7812,       50,   120, cab,  20,  7952, 3976, 132.53, 8.84},
+            // live weight without typification: its share of the lot's BOI carcass 810 + 450 = 1260
+            // by live weight, 1260 x 900 / 2400 = 472,5, the lot's yield 52,5 %; commission 50 by
+            // heads (2 of 5)
+            {5,    "MACHO", "BOI ()", "10/03/24", dois, ar,  "sp", "N", 0,    2,    900,    472.5,
+             52.5, 8400,    588,      7812,       50,   120, cab,  20,  7952, 3976, 132.53, 8.84},
             {8,          "MACHO", "BOI (CASTRADO)",
              "11/03/24", um,      cg,
              "MS",       "S",     QVariant(),
@@ -93,8 +94,10 @@ private slots:
              10000,      0,       0,
              sexo,       43.04,   10043.04,
              5021.52,    301.29,  20.09},
-            {4,  "MACHO", "BOI GORDO", "10/03/24", dois, ar,  "sp", "N", 0,     3,    1500,   1260,
-             84, 15000,   1050,        13950,      50,   180, cab,  30,  14160, 4720, 141.60, 9.44},
+            // the other live line of lot 2: 1260 x 1500 / 2400 = 787,5
+            {4,  "MACHO", "BOI GORDO", "10/03/24", dois,  ar,    "sp",   "N",
+             0,  3,       1500,        787.5,      52.5,  15000, 1050,   13950,
+             50, 180,     cab,         30,         14160, 4720,  141.60, 9.44},
             {1,   "MACHO", "BOI GORDO", "10/03/24", um,      cg,      "MS",    "S",
              30,  2,       0,           540,        0,       10638,   1276.56, 9361.44,
              120, 180,     pct,         63.61,      9605.05, 4802.53, 266.81,  17.79},
@@ -158,19 +161,21 @@ private slots:
             << true << false << deducted
             << QList<double>{249.98, 281.21, 132.53, 301.29, 141.60, 266.81, 0}
             << QList<double>{16.67, 18.75, 8.84, 20.09, 9.44, 17.79, 0};
-        // 7952 / (1260 / 15) = 94,67; 14160 / 1260 = 11,24
+        // over the lines' shares of their lot's carcass, 472,5 and 787,5: 7952 / (472,5 / 15) =
+        // 252,44 and 7952 / 472,5 = 16,83; 14160 / 52,5 = 269,71 and 14160 / 787,5 = 17,98
         QTest::newRow("ICMS deducted, carcass weight")
             << true << true << deducted
-            << QList<double>{249.98, 281.21, 94.67, 301.29, 168.57, 266.81, 0}
-            << QList<double>{16.67, 18.75, 6.31, 20.09, 11.24, 17.79, 0};
+            << QList<double>{249.98, 281.21, 252.44, 301.29, 269.71, 266.81, 0}
+            << QList<double>{16.67, 18.75, 16.83, 20.09, 17.98, 17.79, 0};
         QTest::newRow("ICMS kept, own weight")
             << false << false << kept
             << QList<double>{283.07, 281.21, 142.33, 301.29, 152.10, 302.27, 0}
             << QList<double>{18.87, 18.75, 9.49, 20.09, 10.14, 20.15, 0};
+        // 8540 / 31,5 = 271,11 and 8540 / 472,5 = 18,07; 15210 / 52,5 = 289,71 and / 787,5 = 19,31
         QTest::newRow("ICMS kept, carcass weight")
             << false << true << kept
-            << QList<double>{283.07, 281.21, 101.67, 301.29, 181.07, 302.27, 0}
-            << QList<double>{18.87, 18.75, 6.78, 20.09, 12.07, 20.15, 0};
+            << QList<double>{283.07, 281.21, 271.11, 301.29, 289.71, 302.27, 0}
+            << QList<double>{18.87, 18.75, 18.07, 20.09, 19.31, 20.15, 0};
     }
 
     void switches() {
@@ -299,17 +304,19 @@ private slots:
             "ASSESSORIA PE…|26,39|3.999,65|3.999,65|249,98|16,67");
         // Class and sex totals of VACA GORDA: term averaged over the one line that has one.
         has("3|700,0|30|12.999,47|529,54|90,00|63,35|12.623,28|4.207,76|270,50|18,03");
-        // Live-weight line: its own weight, the lot's carcass weight, the yield 1260 / 900.
-        has("2|900,0|1.260,0|140,00|140,00|140,00|0|30,00|8.400,00|588,00|50|120,00|Assessor "
+        // Live-weight line: its own weight, its share of the lot's carcass weight, the lot's yield
+        // 1260 / 2400.
+        has("2|900,0|472,5|52,50|140,00|140,00|0|30,00|8.400,00|588,00|50|120,00|Assessor "
             "Cabeça|20,00|7.952,00|3.976,00|132,53|8,84");
-        // BOI GORDO: 28270,65 / 6 a head; yield 1800 / 1980.
-        has("6|1.980,0|1.800,0|90,91|20|30.758,00|2.940,96|360,00|93,61|28.270,65|4.711,78|168,28|"
+        // BOI GORDO: 28270,65 / 6 a head; carcass 787,5 + 540 + 0, yield of the live lines
+        // 787,5 / 1980 (line 10's lot has no carcass weight yet).
+        has("6|1.980,0|1.327,5|39,77|20|30.758,00|2.940,96|360,00|93,61|28.270,65|4.711,78|168,28|"
             "11,22");
-        // MACHO: 3560 / 2880; 46265,69 / 10 heads; the term averaged over the four lines that have
-        // one.
-        has("10|2.880,0|3.560,0|123,61|15|49.158,00|3.528,96|480,00|156,65|46.265,69|4.626,57|177,"
+        // MACHO: carcass 472,5 + 500 + 787,5 + 540 = 2300, yield (472,5 + 787,5) / 2880; 46265,69 /
+        // 10 heads; the term averaged over the four lines that have one.
+        has("10|2.880,0|2.300,0|43,75|15|49.158,00|3.528,96|480,00|156,65|46.265,69|4.626,57|177,"
             "04|11,80");
-        has("Total|13|2.880,0|4.260,0|147,92|18|62.157,47|4.058,50|570,00|220,00|58.888,97|4.529,"
+        has("Total|13|2.880,0|3.000,0|43,75|18|62.157,47|4.058,50|570,00|220,00|58.888,97|4.529,"
             "92|191,20|12,75");
         // Repeated values of the first columns print once per order: line 1 follows line 4 (another
         // order) on the same day, so its date prints again.
@@ -357,9 +364,8 @@ private slots:
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
         const QString text = pages.back().texts().join('|');
-        QVERIFY2(
-            text.contains("Total|13|864.000.000,0|1.278.000.000,0|147,92|18|18.647.241.000,00"),
-            qPrintable(text.mid(text.indexOf("Total|13"), 200)));
+        QVERIFY2(text.contains("Total|13|864.000.000,0|900.000.000,0|43,75|18|18.647.241.000,00"),
+                 qPrintable(text.mid(text.indexOf("Total|13"), 200)));
         for (const report::Page& page : pages) {
             const QStringList clashes = testing::overlappingTexts(page);
             QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));

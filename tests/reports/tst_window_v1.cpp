@@ -52,7 +52,7 @@ private slots:
     void currencyRowByCountry() {
         QFETCH(QVariant, country);
         QFETCH(bool, shown);
-        fixture_.setCountry(country);
+        fixture_.setCountry(country, 2);  // the installation's own currency: the dollar
         openWindow();
         for (QWidget* w : std::initializer_list<QWidget*>{window_->Label10(), window_->NumEdit4(),
                                                           window_->b_moeda(), window_->Label9()})
@@ -65,10 +65,15 @@ private slots:
         QCOMPARE(window_->b_moeda()->x(), shown ? 201 : 460);
         QCOMPARE(window_->Label9()->x(), shown ? 227 : 486);
         QCOMPARE(window_->Label10()->geometry().right() + 1, shown ? 123 : 382);
-        // Hidden, the field still binds its 0: every currency, orders without one left out.
+        // Hidden, the field still binds 0 (emptied, it reads 0 like the others): every currency,
+        // the order without one counted in the installation's dollars.
+        window_->NumEdit4()->setText("");
+        window_->NumEdit1()->setText(" ");
         const QStringList texts = previewedTexts();
+        QCOMPARE(window_->NumEdit4()->text(), QString("0"));
+        QCOMPARE(window_->NumEdit1()->text(), QString("0"));
         QCOMPARE(window_->Q_Relatorio().param("MOEDA").toDouble(), 0.0);
-        QCOMPARE(window_->Q_Relatorio().recordCount(), 3);
+        QCOMPARE(window_->Q_Relatorio().recordCount(), 4);
         QCOMPARE(texts.contains("Moeda"), shown);
         QCOMPARE(texts.contains("DÓLAR …") || texts.contains("DÓLAR AMERICANO"), shown);
     }

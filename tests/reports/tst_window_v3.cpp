@@ -1,5 +1,5 @@
 // The version-3 window on the hand-made plant: defaults, the three code fields and their searches,
-// the state list, the two switches, the header, the date check, an empty code field, and the two
+// the state list, the two switches, the header, the date check, an emptied code field, and the two
 // toolbar buttons.
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,7 +209,8 @@ private slots:
         QTest::addColumn<double>("net");        // first line's VALOR_COMPRA
         QTest::addColumn<double>("perArroba");  // line 5 (live weight)
         QTest::newRow("defaults") << true << false << 3883.26 << 132.53;
-        QTest::newRow("both switched") << false << true << 4412.80 << 101.67;
+        // 8540 over the line's share of its lot's carcass weight: 8540 / (472,5 / 15)
+        QTest::newRow("both switched") << false << true << 4412.80 << 271.11;
     }
 
     void switchesReachTheQueryAndTheHeader() {
@@ -252,18 +253,17 @@ private slots:
         QCOMPARE(window_->Q_Relatorio().recordCount(), 1);  // the one VACA line of 11/03
     }
 
-    void emptyCodeFieldFailsBeforeTheQuery() {
+    // An emptied code field means all, as in version 4: it reads 0 and shows it.
+    void emptyCodeFieldReadsAsZero() {
         setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 11));
-        QStringList errors;
-        app::ModuleApplication::instance()->setExceptionHandler(
-            [&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
         window_->NumEdit2()->setText("");
-        QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
-        window_->B_Visualiza()->click();
-        app::ModuleApplication::instance()->setExceptionHandler({});
-        QCOMPARE(opened.count(), 0);
-        QCOMPARE(errors, QStringList{"'' is not a valid floating point value"});
-        QVERIFY(!window_->BotaoClicado());
+        window_->NumEdit3()->setText("  ");
+        previewedTexts();
+        QCOMPARE(window_->NumEdit2()->text(), QString("0"));
+        QCOMPARE(window_->NumEdit3()->text(), QString("0"));
+        QCOMPARE(window_->Q_Relatorio().param("CIDADE").toDouble(), 0.0);
+        QCOMPARE(window_->Q_Relatorio().recordCount(), 7);
+        QVERIFY(ui_->messages.isEmpty());
     }
 
     void startAfterEndWarnsAfterTheQueryAndShowsNothing() {
