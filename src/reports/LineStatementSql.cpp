@@ -11,7 +11,9 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     // on Oracle and through the embedded dialect alike.
     //
     // The company's purchase unit: 15 kg for the arroba, else the kilogram, carried up as U.
-    const QString uA = QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
+    const QString uA = s.arrobaWithoutPurchaseParameters
+                           ? QStringLiteral("decode(nvl(par.unidade_compra, 'A'), 'A', 15, 1)")
+                           : QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
     auto u = [](const char* alias) { return QString::fromLatin1(alias) + QStringLiteral(".u"); };
     // Currency totals are per currency: the sums of a group are split by it.
     const QString byCurrency = s.currency ? QStringLiteral(", t.codigo_moeda") : QString();
@@ -357,8 +359,11 @@ QStringList lineStatementSql(const LineStatementShape& s) {
          "on tc.id_tipo_comissao = ap.id_tipo_comissao"
       << "                                                  join korva_fis.empresa em on "
          "em.codigo_empresa = oc.codigo_empresa";
-    q << "                                                  join "
-         "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa";
+    q << QStringLiteral(
+             "                                                  %1 "
+             "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = "
+             "oc.codigo_empresa")
+             .arg(s.arrobaWithoutPurchaseParameters ? "left join" : "join");
     // An order without a currency index is in the installation's own currency.
     if (s.currency)
         q << "                                                  left join korva_fin.indice id on "

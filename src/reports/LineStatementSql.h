@@ -19,6 +19,10 @@ struct LineStatementShape {
     bool currency = false;
     // Live and carcass weight, yield, and the averages of each classification.
     bool classificationGroup = true;
+    // A company without purchase parameters still has its lines, bought by the arroba (the unit
+    // every line was valued in before the company's unit was read); otherwise such a company has
+    // no lines, as the order parameters are required.
+    bool arrobaWithoutPurchaseParameters = true;
 };
 
 // Q_Relatorio of a per-line statement: one row per priced weighing line of the lots of

@@ -16,7 +16,8 @@ public:
                                                .funrural = false,
                                                .commissionKAsV = true,
                                                .currency = true,
-                                               .classificationGroup = false};
+                                               .classificationGroup = false,
+                                               .arrobaWithoutPurchaseParameters = false};
     static QStringList reportStatement() { return lineStatementSql(kShape); }  // Q_Relatorio
     static void bind(db::Query& query, const LineStatementFilter& filter) {
         LineStatement::bind(query, filter, kShape);

@@ -206,6 +206,33 @@ private slots:
         }
     }
 
+    // The kilogram company of line 3 without its purchase parameters: version 3 still lists its
+    // lines, valued by the arroba as before it read the company's unit (line 11: 500,5 / 15 x
+    // 20,456 x 0,985 = 672,31; live line 13: 480 / 15 x 10,006 = 320,19; line 15: 300 / 15 x 10 x
+    // 0,985 = 197); the first version requires
+    // the parameters and lists none.
+    void companyWithoutPurchaseParameters() {
+        auto c = fixture_.logon();
+        (void)c->execute(
+            "delete from korva_pec.parametro_ordem_compra_gado where codigo_empresa = 2", {});
+        struct Restore {
+            db::sqlite::SqliteConnection& c;
+            ~Restore() {
+                (void)c.execute(
+                    "insert into korva_pec.parametro_ordem_compra_gado values (2, 'KG')", {});
+            }
+        } restore{*c};
+        const auto filter = period(QDate(2024, 3, 10), QDate(2024, 3, 11), 3);
+        auto v3 = run(PurchaseStatementV3::kShape, filter);
+        const QMap<int, double> gross = byLine(*v3, "VALOR_COMPRA_BRUTO");
+        QCOMPARE(gross.keys(), (QList<int>{11, 12, 13, 15}));
+        QCOMPARE(gross[11], 672.31);
+        QCOMPARE(gross[13], 320.19);
+        QCOMPARE(gross[15], 197.0);
+        auto v1 = run(PurchaseStatementV1::kShape, filter);
+        QVERIFY(v1->isEmpty());
+    }
+
     // Line 3 in the first version: order 7 has no currency index and counts in the installation's
     // peso (line 15: 1 head, 300 kg at 10/kg = 3000, term 30); the dollar lines keep their figures
     // (tst_purchase_statement_v1). Each sex footer and the summary give one line per currency.
