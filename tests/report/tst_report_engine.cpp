@@ -377,8 +377,7 @@ private slots:
         report::Report r(model, {{"header", [](BandContext&) {}}});
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printToFile(printer, dir.filePath("printed.pdf"));
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(10, 10, 10, 10)));
         r.print(printer);
@@ -640,6 +639,12 @@ private slots:
         return r;
     }
 
+    // A PDF file is the printer this machine has.
+    static void printToFile(QPrinter& printer, const QString& path) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+
     // The page numbers of a printed file's sheets, in order.
     static QList<int> printedPageNumbers(const QString& pdf) {
         QProcess text;
@@ -686,8 +691,7 @@ private slots:
         report::Report r = reportWithPrintDialog(data);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printToFile(printer, dir.filePath("printed.pdf"));
         QVERIFY(printAfterDialog(r, printer));
         QCOMPARE(printedPageNumbers(dir.filePath("printed.pdf")), pages);
     }
@@ -700,8 +704,7 @@ private slots:
         report::Report r = reportWithPrintDialog(data);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printToFile(printer, dir.filePath("printed.pdf"));
         ui.choosePrinting = [](QPrinter& chosen) {
             chosen.setPrintRange(QPrinter::PageRange);
             chosen.setPageRanges(QPageRanges::fromString("2-3"));
@@ -739,8 +742,7 @@ private slots:
             file.write(older);
         }
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(target);
+        printToFile(printer, target);
         if (cancelAfterPage > 0) {
             QVERIFY_THROWS_EXCEPTION(report::GenerationCancelled, printAfterDialog(r, printer));
         } else {
@@ -776,8 +778,7 @@ private slots:
         r.setPipeline(&data);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);  // the printer this machine has
-        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printToFile(printer, dir.filePath("printed.pdf"));
         QCOMPARE(printAfterDialog(r, printer), accept);
         QCOMPARE(ui.printSetups, dialog ? 1 : 0);
         QCOMPARE(QFile::exists(dir.filePath("printed.pdf")), accept);
