@@ -130,6 +130,19 @@ private slots:
         QCOMPARE(left, QStringList());
     }
 
+    // New settings would name the stream as the database to open next time.
+    void createToAStreamNeedsItsSettings() {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(ERPDB, {"create", "--lots", "1", "--settings", dir.filePath("new.ini"), "-"});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QVERIFY(QString::fromUtf8(p.readAllStandardError())
+                    .contains("a database written to a stream needs the settings"));
+        QVERIFY(!QFile::exists(dir.filePath("new.ini")));
+    }
+
 private:
     testing::ErpFixture fixture_;
     QString settingsPath_;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "support/ErpFixture.h"
 
@@ -94,6 +95,11 @@ private slots:
         const QStringList lines =
             QString::fromUtf8(host.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), steps.size());
+        // The unload sequence runs once per dlclose and never at process exit.
+        const auto unloads = std::count_if(steps.cbegin(), steps.cend(), [](const QString& step) {
+            return step.startsWith("unload:");
+        });
+        QCOMPARE(err.count("unload: application object destroyed"), unloads);
         for (int i = 0; i < steps.size(); ++i) {
             const QString line = lines[i];
             QVERIFY2(line.startsWith(steps[i] + ' '), qPrintable(line));

@@ -162,6 +162,10 @@ private slots:
         QVERIFY(io::sameFile(db, dir.path() + "/./sub/../erp.db"));
         QVERIFY(io::sameFile(dir.filePath("new.pdf"), dir.path() + "/./new.pdf"));
         QVERIFY(!io::sameFile(db, dir.filePath("other.db")));
+        // A link to a file not written yet leads to that file: two outputs must not meet there.
+        QVERIFY(QFile::link(dir.filePath("real.csv"), dir.filePath("dangling.pdf")));
+        QVERIFY(io::sameFile(dir.filePath("dangling.pdf"), dir.filePath("real.csv")));
+        QVERIFY(!io::sameFile(dir.filePath("dangling.pdf"), dir.filePath("other.csv")));
     }
 
     void aSignalRemovesTheTemporaryFile_data() {
@@ -215,6 +219,9 @@ private slots:
                                    << "cannot write /dev/full: the disk is full";
         QTest::newRow("socket") << "socket"
                                 << "it is a socket";
+        // The signal's default action would end the process (in the host, the whole ERP).
+        QTest::newRow("a pipe whose reader went away") << "reader gone"
+                                                       << "the reader of the stream went away";
     }
 
     void outputTargets() {
@@ -224,7 +231,7 @@ private slots:
         const QByteArray data = QByteArray(300000, 'x') + "end\n";  // more than a pipe holds
         const QString real = dir.filePath("real.csv");
         QString target = dir.filePath("target.csv");
-        std::function<QByteArray()> arrived;                // what reached the destination
+        std::function<QByteArray()> arrived;  // what reached the destination, where it is kept
         std::function<bool()> stays = [] { return true; };  // the target is what it was
         std::optional<testing::FifoReader> fifo;
         std::future<QByteArray> reader;
@@ -260,8 +267,12 @@ private slots:
             // A node for the null device (1, 3) of our own, so it may be replaced by mistake.
             if (::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                 QSKIP("mknod is not permitted here (not root)");
-            arrived = [&] { return data; };  // the null device keeps nothing to compare
             stays = [&] { return typeOf(target) == S_IFCHR; };
+        } else if (kind == "reader gone") {
+            QVERIFY(::pipe(pipeEnds) == 0);
+            ::close(std::exchange(pipeEnds[0], -1));
+            target = QStringLiteral("/dev/fd/%1").arg(pipeEnds[1]);
+            std::signal(SIGPIPE, SIG_DFL);
         } else if (kind == "full") {
             target = QStringLiteral("/dev/full");
             stays = [&] { return typeOf(target) == S_IFCHR; };
@@ -278,7 +289,7 @@ private slots:
         try {
             io::writeFileAtomically(target, data);
             QVERIFY2(failure.isEmpty(), "the write was reported as done");
-            QCOMPARE(arrived(), data);
+            if (arrived) QCOMPARE(arrived(), data);
         } catch (const io::FileWriteError& e) {
             QVERIFY2(!failure.isEmpty() && QString::fromUtf8(e.what()).contains(failure), e.what());
         }

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <array>
@@ -163,6 +164,35 @@ int writeAll(int fd, const char* data, qsizetype size) {
     }
     return 0;
 }
+
+// While a stream is written, a reader that went away fails the write with EPIPE instead of
+// ending the process by SIGPIPE (inside the host ERP, that would end the whole ERP). The signal is
+// held for this thread only, and a SIGPIPE the write raised is taken off before it is let through.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~SigpipeHeld() {
+        if (!wasPending_) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_{}, previous_{};
+    bool wasPending_ = false;
+};
 
 }  // namespace
 
@@ -333,6 +363,7 @@ void AtomicFile::Impl::copyIntoStream() {
     const bool ownSink = sink != destination.descriptor;
     std::array<char, 64 * 1024> buffer;
     int error = 0;
+    const SigpipeHeld pipeSignalHeld;
     for (;;) {
         const ssize_t n = ::read(source, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
@@ -377,8 +408,14 @@ bool sameFile(const QString& a, const QString& b) {
     if (::stat(QFile::encodeName(a).constData(), &first) == 0 &&
         ::stat(QFile::encodeName(b).constData(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    // A file not there yet: where its name leads once links (also dangling ones) are followed.
     auto resolved = [](const QString& path) {
-        const QFileInfo info(path);
+        QString leadsTo = path;
+        try {
+            leadsTo = destinationOf(path).path;
+        } catch (const FileWriteError&) {
+        }
+        const QFileInfo info(leadsTo);
         const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
         return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
     };

@@ -137,7 +137,11 @@ QString packageOf(const QString& family) {
 // font at all, none.
 void requireInstalled(const QFont& font) {
     const QString family = font.family();
-    const QString found = QFontInfo(font).family();
+    QString found = QFontInfo(font).family();
+    // A family installed from more than one foundry is named "Family [Foundry]".
+    if (const qsizetype bracket = found.indexOf(QStringLiteral(" ["));
+        bracket > 0 && found.endsWith(u']'))
+        found.truncate(bracket);
     if (found.isEmpty())
         throw FontEmbeddingError(
             QStringLiteral("no font is installed (fontconfig finds none), so the report font "

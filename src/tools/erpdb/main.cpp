@@ -154,6 +154,16 @@ int create(const QStringList& commandArgs) {
             fail(QStringLiteral("settings file %1 lacks user_name or role_password")
                      .arg(settingsPath));
     } else {
+        // New settings name the database as their server; a stream is no place to open again.
+        bool stream = false;
+        try {
+            stream = io::destinationOf(file).kind == io::Destination::Kind::Stream;
+        } catch (const io::FileWriteError&) {  // the write itself says what is wrong
+        }
+        if (stream)
+            usage(
+                QStringLiteral("a database written to a stream needs the settings of the "
+                               "database it will become (--settings FILE)"));
         secrets = settings::DeploymentSettings::generate(file, QStringLiteral("PLANTA"));
         secrets.save(settingsPath);
         QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
