@@ -85,6 +85,17 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("DEMONSTRATIVO_SETTINGS", fixture.folder() + "/no-settings.ini");
+        // A process that exits with the library loaded leaves the module's objects to its end, and
+        // with them the font configuration Qt's font database would release on the application
+        // object's destruction: under LeakSanitizer that one allocation is expected, nothing else.
+        if (exitsWithTheLibraryLoaded(steps)) {
+            const QString suppressions = fixture.folder() + "/lsan.supp";
+            QFile file(suppressions);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("leak:libfontconfig.so\n");
+            file.close();
+            env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+        }
         host.setProcessEnvironment(env);
         host.start(LIFECYCLE_HOST,
                    QStringList{fixture.path(), DEMONSTRATIVO_LIBRARY, secondCopy_, "--"} + steps);
@@ -113,6 +124,16 @@ private slots:
     }
 
 private:
+    static bool exitsWithTheLibraryLoaded(const QStringList& steps) {
+        QMap<QString, int> loaded;  // per copy
+        for (const QString& step : steps) {
+            const QString copy = step.section(':', 1);
+            if (step.startsWith("load:")) ++loaded[copy];
+            if (step.startsWith("unload:")) --loaded[copy];
+        }
+        return std::any_of(loaded.cbegin(), loaded.cend(), [](int n) { return n > 0; });
+    }
+
     QTemporaryDir copies_;
     QString secondCopy_;
 };
