@@ -14,10 +14,9 @@
 namespace report {
 
 struct PdfFileSink::Impl {
-    Impl(std::unique_ptr<io::AtomicFile> own, io::AtomicFile& into, const QString& title)
-        : owned(std::move(own)), file(into), document(file.device(), title) {}
-    std::unique_ptr<io::AtomicFile> owned;  // null when the caller puts the file in place
-    io::AtomicFile& file;
+    Impl(io::WriterFile into, const QString& title)
+        : file(std::move(into)), document(file->device(), title) {}
+    io::WriterFile file;
     pdf::PdfDocument document;
     double emptyWidthMm = 0, emptyHeightMm = 0;
     std::string failure;  // once the file has failed, every later call fails the same way
@@ -28,17 +27,15 @@ struct PdfFileSink::Impl {
 };
 
 PdfFileSink::PdfFileSink(const QString& path, double pageWidthMm, double pageHeightMm,
-                         const QString& title) {
-    auto file = std::make_unique<io::AtomicFile>(path);
-    io::AtomicFile& into = *file;
-    impl_ = std::make_unique<Impl>(std::move(file), into, title);
+                         const QString& title)
+    : impl_(std::make_unique<Impl>(io::WriterFile(path), title)) {
     impl_->emptyWidthMm = pageWidthMm;
     impl_->emptyHeightMm = pageHeightMm;
 }
 
 PdfFileSink::PdfFileSink(io::AtomicFile& file, double pageWidthMm, double pageHeightMm,
                          const QString& title)
-    : impl_(std::make_unique<Impl>(nullptr, file, title)) {
+    : impl_(std::make_unique<Impl>(io::WriterFile(file), title)) {
     impl_->emptyWidthMm = pageWidthMm;
     impl_->emptyHeightMm = pageHeightMm;
 }
@@ -52,8 +49,8 @@ void PdfFileSink::Impl::run(Step step) {
     try {
         step();
     } catch (const pdf::FontEmbeddingError& e) {
-        file.discard();
-        failure = ("cannot write " + file.target()).toStdString() + ": " + e.what();
+        file->discard();
+        failure = ("cannot write " + file->target()).toStdString() + ": " + e.what();
         throw io::FileWriteError(failure);
     }
 }
@@ -64,10 +61,7 @@ void PdfFileSink::addPage(Page&& page) {
 
 void PdfFileSink::finish() {
     impl_->run([&] { impl_->document.finish(impl_->emptyWidthMm, impl_->emptyHeightMm); });
-    if (impl_->owned)
-        impl_->file.commit();  // checks every write
-    else
-        impl_->file.complete();
+    impl_->file.finish();  // checks every write
 }
 
 struct PrinterSink::Impl {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -236,13 +237,25 @@ QString commandLineOutput(const QString& argument) {
     return argument == u"-" ? QStringLiteral("/dev/stdout") : argument;
 }
 
-bool isStandardOutput(const QString& target) {
+namespace {
+// Where the target leads, or nothing for one that is refused (the write then says why).
+std::optional<Destination> destinationIfWritable(const QString& target) {
     try {
-        const Destination d = destinationOf(target);
-        return d.descriptor == STDOUT_FILENO;
+        return destinationOf(target);
     } catch (const FileWriteError&) {
-        return false;
+        return std::nullopt;
     }
+}
+}  // namespace
+
+bool isStandardOutput(const QString& target) {
+    const auto d = destinationIfWritable(target);
+    return d && d->descriptor == STDOUT_FILENO;
+}
+
+bool isStream(const QString& target) {
+    const auto d = destinationIfWritable(target);
+    return d && d->kind == Destination::Kind::Stream;
 }
 
 struct AtomicFile::Impl {
@@ -410,12 +423,8 @@ bool sameFile(const QString& a, const QString& b) {
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     // A file not there yet: where its name leads once links (also dangling ones) are followed.
     auto resolved = [](const QString& path) {
-        QString leadsTo = path;
-        try {
-            leadsTo = destinationOf(path).path;
-        } catch (const FileWriteError&) {
-        }
-        const QFileInfo info(leadsTo);
+        const auto destination = destinationIfWritable(path);
+        const QFileInfo info(destination ? destination->path : path);
         const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
         return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
     };

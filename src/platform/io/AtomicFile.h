@@ -64,6 +64,29 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A writer's file: its own, put in place when the writer is done, or the caller's, only completed
+// so that the caller puts it in place (maybe with others, commitTogether).
+class WriterFile {
+public:
+    explicit WriterFile(const QString& target)
+        : owned_(std::make_unique<AtomicFile>(target)), file_(*owned_) {}
+    explicit WriterFile(AtomicFile& callers) : file_(callers) {}
+
+    AtomicFile& operator*() const { return file_; }
+    AtomicFile* operator->() const { return &file_; }
+    // The writer is done: every write checked, and the file in place when it is the writer's own.
+    void finish() {
+        if (owned_)
+            file_.commit();
+        else
+            file_.complete();
+    }
+
+private:
+    std::unique_ptr<AtomicFile> owned_;
+    AtomicFile& file_;
+};
+
 // Puts several files in place together: every one is completed first, then the streams get
 // theirs, then the files are renamed. A failure up to the renames leaves every file target as it
 // was (what a stream has already taken cannot be called back).
@@ -84,6 +107,8 @@ QString commandLineOutput(const QString& argument);
 // True when the target is this process's standard output (so a program puts its own messages
 // elsewhere).
 bool isStandardOutput(const QString& target);
+// True when the target is a stream (device, FIFO, descriptor); false for a file or a refused one.
+bool isStream(const QString& target);
 
 // Writes a whole file from one buffer through AtomicFile.
 void writeFileAtomically(const QString& target, const QByteArray& data,

@@ -62,8 +62,7 @@ lxw_datetime toLibrary(const QDateTime& value) {
 
 }  // namespace
 
-Workbook::Workbook(const QString& target)
-    : owned_(std::make_unique<io::AtomicFile>(target)), file_(*owned_) {
+Workbook::Workbook(const QString& target) : file_(target) {
     open();
 }
 
@@ -74,10 +73,10 @@ Workbook::Workbook(io::AtomicFile& file) : file_(file) {
 void Workbook::open() {
     // The library's scratch files go beside the temporary file: a stream's folder (/dev) is no
     // place for them.
-    temporaryFolder_ = QFile::encodeName(QFileInfo(file_.temporaryPath()).absolutePath());
+    temporaryFolder_ = QFile::encodeName(QFileInfo(file_->temporaryPath()).absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = temporaryFolder_.data();
-    book_ = workbook_new_opt(QFile::encodeName(file_.temporaryPath()).constData(), &options);
+    book_ = workbook_new_opt(QFile::encodeName(file_->temporaryPath()).constData(), &options);
     if (!book_) fail(QStringLiteral("the workbook cannot be created"));
 }
 
@@ -86,7 +85,7 @@ Workbook::~Workbook() {
 }
 
 void Workbook::fail(const QString& why) const {
-    throw io::FileWriteError(("cannot write " + file_.target() + ": " + why).toStdString());
+    throw io::FileWriteError(("cannot write " + file_->target() + ": " + why).toStdString());
 }
 
 void Workbook::check(int libraryError) const {
@@ -124,10 +123,7 @@ void Workbook::save() {
     // workbook_close writes the file and frees the workbook, whatever it returns.
     const lxw_error closed = workbook_close(std::exchange(book_, nullptr));
     check(closed);
-    if (owned_)
-        file_.commit();
-    else
-        file_.complete();
+    file_.finish();
 }
 
 void Sheet::writeNumber(int row, int column, double value) {

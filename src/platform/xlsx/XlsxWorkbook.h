@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
 #include "platform/io/AtomicFile.h"
 
@@ -60,8 +59,7 @@ private:
     [[noreturn]] void fail(const QString& why) const;
     void check(int libraryError) const;
 
-    std::unique_ptr<io::AtomicFile> owned_;  // null when the caller puts the file in place
-    io::AtomicFile& file_;
+    io::WriterFile file_;
     QByteArray temporaryFolder_;  // libxlsxwriter's own scratch files go beside the temporary file
     lxw_workbook* book_ = nullptr;
     lxw_format* dateFormat_ = nullptr;

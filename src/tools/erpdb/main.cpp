@@ -155,12 +155,7 @@ int create(const QStringList& commandArgs) {
                      .arg(settingsPath));
     } else {
         // New settings name the database as their server; a stream is no place to open again.
-        bool stream = false;
-        try {
-            stream = io::destinationOf(file).kind == io::Destination::Kind::Stream;
-        } catch (const io::FileWriteError&) {  // the write itself says what is wrong
-        }
-        if (stream)
+        if (io::isStream(file))
             usage(
                 QStringLiteral("a database written to a stream needs the settings of the "
                                "database it will become (--settings FILE)"));
