@@ -150,7 +150,10 @@ class TestCliOutputs : public QObject {
         if (option == "--pdf") {
             if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
                 return "not whole";
-            return pdfText(path);
+            // The issue time's minute may turn between the two runs.
+            return pdfText(path).replace(
+                QRegularExpression(QStringLiteral("Emissão: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")),
+                QStringLiteral("Emissão:"));
         }
         const testing::XlsxContents book = testing::readXlsx(path);
         if (!book.error.isEmpty()) return book.error;
