@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/db/sqlite/SqliteStatement.h"
-
 // Resources of a static library are registered by hand, outside any namespace.
 static void initDemoResources() {
     Q_INIT_RESOURCE(demo);
 }
 
 namespace hostdb {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -97,7 +97,7 @@ const char* kLastNames[] = {"DA SILVA",  "DOS SANTOS", "OLIVEIRA", "SOUZA",     
 
 }  // namespace
 
-void generateDemoData(sqlite3* db, const DemoOptions& options) {
+void generateDemoData(PlantSink& out, const DemoOptions& options) {
     Random rnd(options.seed);
     const int lots = std::max(1, options.lots);
 
@@ -107,10 +107,9 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         {2, "Frigorífico Razão do Sul Ltda", 55, "KG", 1.5, QVariant()},
         {3, "Frigorífico del Plata S.A.", 598, "KG", 0.0, QVariant()},
     };
-    db::sqlite::SqlStatement empresa(db, "INSERT INTO korva_fis__empresa VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement parametros(db, "INSERT INTO korva_pec__parametros VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement parametroOrdem(
-        db, "INSERT INTO korva_pec__parametro_ordem_compra_gado VALUES(?1, ?2)");
+    PlantTable& empresa = out.table("KORVA_FIS.EMPRESA");
+    PlantTable& parametros = out.table("KORVA_PEC.PARAMETROS");
+    PlantTable& parametroOrdem = out.table("KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO");
     for (const Company& c : companies) {
         QVariant logo;
         if (c.code == 1) logo = withLogoHeader(demoLogo("bom-boi"));
@@ -119,10 +118,10 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         parametros.run({c.code, c.funrural, c.fundesa});
         parametroOrdem.run({c.code, QString::fromLatin1(c.unit)});
     }
-    db::sqlite::exec(db,
-                     "INSERT INTO korva__usuario_empresa SELECT name, 1 FROM sys_user;"
-                     "INSERT INTO korva__usuario_empresa SELECT name, 2 FROM sys_user;"
-                     "INSERT INTO korva__usuario_empresa SELECT name, 3 FROM sys_user;");
+    PlantTable& usuarioEmpresa = out.table("KORVA.USUARIO_EMPRESA");
+    const QStringList users = out.erpUsers();
+    for (const Company& c : companies)
+        for (const QString& user : users) usuarioEmpresa.run({user, c.code});
 
     // Production lines: only active slaughter lines ("M") of visible companies are offered.
     struct Line {
@@ -137,19 +136,17 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
         {3, 1, "DESOSSA", 1, "D"},       {4, 2, "ABATE MISTO", 1, "M"},
         {5, 2, "GRAXARIA", 1, "G"},      {6, 3, "FAENA VACUNOS", 1, "M"},
     };
-    db::sqlite::SqlStatement linha(
-        db, "INSERT INTO korva_pcp__linha_producao VALUES(?1, ?2, ?3, ?4, ?5)");
+    PlantTable& linha = out.table("KORVA_PCP.LINHA_PRODUCAO");
     for (const Line& l : lines)
         linha.run(
             {l.id, l.company, QString::fromUtf8(l.name), l.active, QString::fromLatin1(l.process)});
 
     // Species, classifications and typifications.
-    db::sqlite::SqlStatement especie(db, "INSERT INTO korva_pec__especie_gado VALUES(?1, ?2, ?3)");
+    PlantTable& especie = out.table("KORVA_PEC.ESPECIE_GADO");
     for (const Species& s : kSpecies)
         especie.run({s.id, QString::fromLatin1(s.name),
                      s.sex ? QVariant(QString::fromLatin1(s.sex)) : QVariant()});
-    db::sqlite::SqlStatement classificacao(
-        db, "INSERT INTO korva_pec__classificacao_pesagem VALUES(?1, ?2, ?3)");
+    PlantTable& classificacao = out.table("KORVA_PEC.CLASSIFICACAO_PESAGEM");
     std::vector<std::vector<int>> classesOf(6);
     int classId = 0;
     const char* grades[] = {"GORDO", "MAGRO", "PADRÃO"};
@@ -159,69 +156,85 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                 {++classId, QString::fromUtf8(s.name) + u' ' + QString::fromUtf8(grades[g]), s.id});
             classesOf[s.id].push_back(classId);
         }
-    db::sqlite::exec(db,
-                     "INSERT INTO korva_pec__tipificacao_gado VALUES(1, 'N', 'NORMAL');"
-                     "INSERT INTO korva_pec__tipificacao_gado VALUES(2, 'D', 'DENTE DE LEITE ');"
-                     "INSERT INTO korva_pec__tipificacao_gado VALUES(3, 'C', ' CASTRADO');"
-                     "INSERT INTO korva_pec__tipificacao_gado VALUES(4, 'I', 'INTEIRO');");
+    PlantTable& tipificacao = out.table("KORVA_PEC.TIPIFICACAO_GADO");
+    tipificacao.run({1, u"N"_s, u"NORMAL"_s});
+    tipificacao.run({2, u"D"_s, u"DENTE DE LEITE "_s});
+    tipificacao.run({3, u"C"_s, u" CASTRADO"_s});
+    tipificacao.run({4, u"I"_s, u"INTEIRO"_s});
 
     // Places.
-    db::sqlite::exec(
-        db,
-        "INSERT INTO korva_mat__estado VALUES('SP', 'SÃO PAULO'), ('MS', 'MATO GROSSO DO SUL'),"
-        "('MT', 'MATO GROSSO'), ('GO', 'GOIÁS'), ('RS', 'RIO GRANDE DO SUL'), ('PR', 'PARANÁ'),"
-        "('MG', 'MINAS GERAIS');"
-        "INSERT INTO korva_fin__cidade VALUES(3550308, 'SÃO PAULO', 'SP'),"
-        "(3541406, 'PRESIDENTE PRUDENTE', 'SP'), (3503208, 'ARAÇATUBA', 'SP'),"
-        "(5002704, 'CAMPO GRANDE', 'MS'), (5003702, 'DOURADOS', 'MS'), (5008305, 'TRÊS LAGOAS', "
-        "'MS'),"
-        "(5103403, 'CUIABÁ', 'MT'), (5107602, 'RONDONÓPOLIS', 'MT'), (5108402, 'VÁRZEA GRANDE', "
-        "'MT'),"
-        "(5208707, 'GOIÂNIA', 'GO'), (5218805, 'RIO VERDE', 'GO'), (4314902, 'PORTO ALEGRE', 'RS'),"
-        "(4316907, 'SANTA MARIA', 'RS'), (4302105, 'BAGÉ', 'RS'), (4113700, 'LONDRINA', 'PR'),"
-        "(4104808, 'CASCAVEL', 'PR'), (3170206, 'UBERLÂNDIA', 'MG'), (3106200, 'BELO HORIZONTE', "
-        "'MG');"
-        "INSERT INTO korva_fin__indice VALUES(1, 'REAL'), (2, 'DÓLAR AMERICANO'), (3, 'PESO "
-        "URUGUAYO');"
-        "INSERT INTO korva_fin__especie_comissao VALUES(1, 'CRÉDITO DE FRETE', 'C'),"
-        "(2, 'DÉBITO DE FRETE', 'D'), (3, 'CRÉDITO DE COMISSÃO', 'C'), (4, 'ESTORNO DE COMISSÃO', "
-        "'D');"
-        "INSERT INTO korva_mat__forma_pagamento VALUES(1, 'À VISTA', 0), (2, '30 DIAS', 30),"
-        "(3, '30/60 DIAS', 60), (4, 'A COMBINAR', NULL);"
-        "INSERT INTO korva_pec__tipo_comissao VALUES"
-        "(1, 'POR CABEÇA', 'V', 30, 30, 35, 35),"
-        "(2, 'POR CABEÇA E SEXO', 'V', 25, 30, 28, 33),"
-        "(3, 'PERCENTUAL DA COMPRA', 'P', NULL, NULL, NULL, NULL),"
-        "(4, 'VALOR FIXO', 'F', NULL, NULL, NULL, NULL),"
-        "(5, 'POR CABEÇA (K)', 'K', 20, 22, 20, 22),"
-        "(6, 'SEM CÁLCULO', NULL, NULL, NULL, NULL, NULL);");
+    PlantTable& estado = out.table("KORVA_MAT.ESTADO");
+    for (const auto& [uf, name] : {std::pair{u"SP"_s, u"SÃO PAULO"_s},
+                                   {u"MS"_s, u"MATO GROSSO DO SUL"_s},
+                                   {u"MT"_s, u"MATO GROSSO"_s},
+                                   {u"GO"_s, u"GOIÁS"_s},
+                                   {u"RS"_s, u"RIO GRANDE DO SUL"_s},
+                                   {u"PR"_s, u"PARANÁ"_s},
+                                   {u"MG"_s, u"MINAS GERAIS"_s}})
+        estado.run({uf, name});
+    struct City {
+        int code;
+        const char* name;
+        const char* uf;
+    };
+    static constexpr City kCities[] = {
+        {3550308, "SÃO PAULO", "SP"},     {3541406, "PRESIDENTE PRUDENTE", "SP"},
+        {3503208, "ARAÇATUBA", "SP"},     {5002704, "CAMPO GRANDE", "MS"},
+        {5003702, "DOURADOS", "MS"},      {5008305, "TRÊS LAGOAS", "MS"},
+        {5103403, "CUIABÁ", "MT"},        {5107602, "RONDONÓPOLIS", "MT"},
+        {5108402, "VÁRZEA GRANDE", "MT"}, {5208707, "GOIÂNIA", "GO"},
+        {5218805, "RIO VERDE", "GO"},     {4314902, "PORTO ALEGRE", "RS"},
+        {4316907, "SANTA MARIA", "RS"},   {4302105, "BAGÉ", "RS"},
+        {4113700, "LONDRINA", "PR"},      {4104808, "CASCAVEL", "PR"},
+        {3170206, "UBERLÂNDIA", "MG"},    {3106200, "BELO HORIZONTE", "MG"},
+    };
+    PlantTable& cidade = out.table("KORVA_FIN.CIDADE");
+    for (const City& c : kCities)
+        cidade.run({c.code, QString::fromUtf8(c.name), QString::fromLatin1(c.uf)});
+    PlantTable& indice = out.table("KORVA_FIN.INDICE");
+    indice.run({1, u"REAL"_s});
+    indice.run({2, u"DÓLAR AMERICANO"_s});
+    indice.run({3, u"PESO URUGUAYO"_s});
+    PlantTable& especieComissao = out.table("KORVA_FIN.ESPECIE_COMISSAO");
+    especieComissao.run({1, u"CRÉDITO DE FRETE"_s, u"C"_s});
+    especieComissao.run({2, u"DÉBITO DE FRETE"_s, u"D"_s});
+    especieComissao.run({3, u"CRÉDITO DE COMISSÃO"_s, u"C"_s});
+    especieComissao.run({4, u"ESTORNO DE COMISSÃO"_s, u"D"_s});
+    PlantTable& formaPagamento = out.table("KORVA_MAT.FORMA_PAGAMENTO");
+    formaPagamento.run({1, u"À VISTA"_s, 0});
+    formaPagamento.run({2, u"30 DIAS"_s, 30});
+    formaPagamento.run({3, u"30/60 DIAS"_s, 60});
+    formaPagamento.run({4, u"A COMBINAR"_s, QVariant()});
+    PlantTable& tipoComissao = out.table("KORVA_PEC.TIPO_COMISSAO");
+    const QVariant none;
+    tipoComissao.run({1, u"POR CABEÇA"_s, u"V"_s, 30.0, 30.0, 35.0, 35.0});
+    tipoComissao.run({2, u"POR CABEÇA E SEXO"_s, u"V"_s, 25.0, 30.0, 28.0, 33.0});
+    tipoComissao.run({3, u"PERCENTUAL DA COMPRA"_s, u"P"_s, none, none, none, none});
+    tipoComissao.run({4, u"VALOR FIXO"_s, u"F"_s, none, none, none, none});
+    tipoComissao.run({5, u"POR CABEÇA (K)"_s, u"K"_s, 20.0, 22.0, 20.0, 22.0});
+    tipoComissao.run({6, u"SEM CÁLCULO"_s, none, none, none, none, none});
     // A Brazilian installation: its own currency is the real.
-    db::sqlite::exec(db, "INSERT INTO korva__config_korva VALUES(1, 55, 1)");
+    out.table("KORVA.CONFIG_KORVA").run({1, 55, 1});
     std::vector<std::pair<QString, int>> ceps;  // postal code, city
     {
-        const int cities[] = {3550308, 3541406, 3503208, 5002704, 5003702, 5008305,
-                              5103403, 5107602, 5108402, 5208707, 5218805, 4314902,
-                              4316907, 4302105, 4113700, 4104808, 3170206, 3106200};
-        db::sqlite::SqlStatement cep(db, "INSERT INTO korva_fin__cep VALUES(?1, ?2, ?3)");
+        PlantTable& cep = out.table("KORVA_FIN.CEP");
         int n = 0;
-        for (int city : cities)
+        for (const City& city : kCities)
             for (int k = 0; k < 2; ++k) {
                 const QString code = QStringLiteral("%1").arg(10000000 + (++n) * 137911 % 89999999,
                                                               8, 10, QChar(u'0'));
-                cep.run({code, city, QStringLiteral("ESTRADA VICINAL %1").arg(n)});
-                ceps.emplace_back(code, city);
+                cep.run({code, city.code, QStringLiteral("ESTRADA VICINAL %1").arg(n)});
+                ceps.emplace_back(code, city.code);
             }
     }
 
     // People: breeders (entity, supplier and properties sharing the entity's code), advisors.
     const int breeders = std::max(12, lots / 15);
     const int advisors = std::max(7, breeders / 25);  // every commission type in use
-    db::sqlite::SqlStatement entidade(db, "INSERT INTO korva_ven__entidade VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement fornecedor(db, "INSERT INTO korva_mat__fornecedor VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement propriedade(
-        db, "INSERT INTO korva_pec__propriedade_rural VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement assessor(
-        db, "INSERT INTO korva_pec__assessor_pecuario VALUES(?1, ?2, ?3)");
+    PlantTable& entidade = out.table("KORVA_VEN.ENTIDADE");
+    PlantTable& fornecedor = out.table("KORVA_MAT.FORNECEDOR");
+    PlantTable& propriedade = out.table("KORVA_PEC.PROPRIEDADE_RURAL");
+    PlantTable& assessor = out.table("KORVA_PEC.ASSESSOR_PECUARIO");
     std::vector<std::vector<int>> propertiesOf(breeders + advisors + 3);
     int propertyId = 0;
     auto personName = [&](int id) {
@@ -259,29 +272,16 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                   QStringLiteral("POSTO DE COMBUSTÍVEL BR"), QVariant()});
 
     // Orders, lots and their priced weighing lines.
-    db::sqlite::SqlStatement ordem(
-        db,
-        "INSERT INTO korva_pec__ordem_compra_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    db::sqlite::SqlStatement formaOrdem(
-        db, "INSERT INTO korva_pec__forma_pagamento_ordem_compra VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement recebimento(
-        db, "INSERT INTO korva_pec__recebimento_gado VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    db::sqlite::SqlStatement lote(
-        db, "INSERT INTO korva_pec__lote_abate VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    db::sqlite::SqlStatement preco(
-        db,
-        "INSERT INTO korva_pec__lote_abate_preco VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    db::sqlite::SqlStatement acerto(db,
-                                    "INSERT INTO korva_pec__acerto VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    db::sqlite::SqlStatement acertoLote(db,
-                                        "INSERT INTO korva_pec__acerto_lote VALUES(?1, ?2, ?3)");
-    db::sqlite::SqlStatement acertoNota(
-        db, "INSERT INTO korva_pec__acerto_nota_fiscal VALUES(?1, ?2, ?3, ?4)");
-    db::sqlite::SqlStatement nota(
-        db, "INSERT INTO korva_mat__nota_entrada VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    db::sqlite::SqlStatement conta(db,
-                                   "INSERT INTO korva_ven__conta_corrente_entidade VALUES(?1, ?2, "
-                                   "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    PlantTable& ordem = out.table("KORVA_PEC.ORDEM_COMPRA_GADO");
+    PlantTable& formaOrdem = out.table("KORVA_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA");
+    PlantTable& recebimento = out.table("KORVA_PEC.RECEBIMENTO_GADO");
+    PlantTable& lote = out.table("KORVA_PEC.LOTE_ABATE");
+    PlantTable& preco = out.table("KORVA_PEC.LOTE_ABATE_PRECO");
+    PlantTable& acerto = out.table("KORVA_PEC.ACERTO");
+    PlantTable& acertoLote = out.table("KORVA_PEC.ACERTO_LOTE");
+    PlantTable& nota = out.table("KORVA_MAT.NOTA_ENTRADA");
+    PlantTable& acertoNota = out.table("KORVA_PEC.ACERTO_NOTA_FISCAL");
+    PlantTable& conta = out.table("KORVA_VEN.CONTA_CORRENTE_ENTIDADE");
 
     const QDate firstDay(2024, 1, 2);
     const int days = std::clamp(lots / 4, 30, 365);

@@ -5,6 +5,7 @@
 #include "DemoGenerator.h"
 #include "Routines.h"
 #include "Schema.h"
+#include "SqlitePlantSink.h"
 #include "platform/db/sqlite/PasswordHash.h"
 #include "platform/db/sqlite/SqliteStatement.h"
 #include "platform/db/sqlite/StoredRoutines.h"
@@ -37,7 +38,10 @@ void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
         db::sqlite::exec(db.get(), "BEGIN");
         createSchema(db.get(), secrets, passwordHashIterations);
-        if (demo) generateDemoData(db.get(), *demo);
+        if (demo) {
+            SqlitePlantSink sink(db.get());
+            generateDemoData(sink, *demo);
+        }
         db::sqlite::exec(db.get(), "COMMIT");
         db::sqlite::exec(db.get(), "PRAGMA journal_mode = DELETE; ANALYZE;");
         if (sqlite3_close(db.release()) != SQLITE_OK)
