@@ -41,4 +41,9 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     movedOnByDigit_ = digit && currentSection() != before;
 }
 
+bool DateEdit::focusNextPrevChild(bool next) {
+    // QDateTimeEdit would step through day, month and year first: three presses to pass a date.
+    return QWidget::focusNextPrevChild(next);
+}
+
 }  // namespace controls

@@ -1,9 +1,11 @@
 // The period's date edits take typing however they were reached: a click selects the section
 // under the mouse, so the digits typed replace it; after Ctrl+A the digits typed replace the date.
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "controls/DateEdit.h"
+#include "reportframe/EnterKeyNavigation.h"
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -51,6 +53,57 @@ private slots:
         if (selectAll) QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&edit, typed);
         QCOMPARE(edit.date(), expected);
+    }
+
+    // Tab, Shift+Tab and Enter leave the date for the next (or previous) control at once, from
+    // any of its sections and also after typing; only typing steps from day to month to year.
+    void keysThatLeaveTheDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("reaches");
+        QTest::addColumn<QDate>("expected");
+        const QDate untouched(2024, 3, 15);
+        QTest::newRow("Tab, untouched") << "" << int(Qt::Key_Tab) << "after" << untouched;
+        QTest::newRow("Enter, untouched") << "" << int(Qt::Key_Return) << "after" << untouched;
+        QTest::newRow("keypad Enter, untouched")
+            << "" << int(Qt::Key_Enter) << "after" << untouched;
+        QTest::newRow("Shift+Tab, untouched")
+            << "" << int(Qt::Key_Backtab) << "before" << untouched;
+        QTest::newRow("Tab after the day")
+            << "07" << int(Qt::Key_Tab) << "after" << QDate(2024, 3, 7);
+        QTest::newRow("Enter after day and month")
+            << "0711" << int(Qt::Key_Return) << "after" << QDate(2024, 11, 7);
+    }
+    void keysThatLeaveTheDate() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, reaches);
+        QFETCH(QDate, expected);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        before->setObjectName("before");
+        auto* edit = new controls::DateEdit(&window);
+        edit->setDisplayFormat("dd/MM/yyyy");
+        edit->setDate(QDate(2024, 3, 15));
+        auto* after = new QLineEdit(&window);
+        after->setObjectName("after");
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(edit),
+                           static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+        reportframe::EnterKeyNavigation::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus(Qt::TabFocusReason);  // selects the day, as a Tab into it does
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier
+                        : key == Qt::Key_Enter ? Qt::KeypadModifier
+                                               : Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), reaches);
+        QCOMPARE(edit->date(), expected);
     }
 };
 
