@@ -95,6 +95,16 @@ const char* kLastNames[] = {"DA SILVA",  "DOS SANTOS", "OLIVEIRA", "SOUZA",     
                             "FERREIRA",  "RODRIGUES",  "ALMEIDA",  "NASCIMENTO", "CARVALHO",
                             "GONÇALVES", "ARAÚJO",     "MENDES",   "BARBOSA"};
 
+// Advisors' names differ in their first words: the statements print only the start of a name.
+QString advisorName(int index) {
+    static constexpr const char* kNames[] = {"CAMPO BOM", "BOI FORTE",  "NELORE SUL", "PASTO VERDE",
+                                             "RIO PARDO", "SERRA AZUL", "TERRA ROXA"};
+    const QString name = QString::fromUtf8(kNames[index % std::size(kNames)]);
+    const int round = index / int(std::size(kNames));
+    return (round == 0 ? name : QStringLiteral("%1 %2").arg(name).arg(round + 1)) +
+           QStringLiteral(" ASSESSORIA PECUÁRIA LTDA");
+}
+
 }  // namespace
 
 void generateDemoData(PlantSink& out, const DemoOptions& options) {
@@ -260,8 +270,7 @@ void generateDemoData(PlantSink& out, const DemoOptions& options) {
     std::vector<int> advisorEntities;
     for (int a = 0; a < advisors; ++a) {
         const int id = breeders + 1 + a;
-        entidade.run(
-            {id, 1000 + id, QStringLiteral("ASSESSORIA PECUÁRIA %1 LTDA").arg(a + 1), QVariant()});
+        entidade.run({id, 1000 + id, advisorName(a), QVariant()});
         assessor.run({a + 1, id, a == advisors - 1 ? QVariant() : QVariant(1 + a % 6)});
         advisorEntities.push_back(id);
     }

@@ -18,18 +18,27 @@ struct ResultDeleter {
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 [[noreturn]] void failWith(PGconn* connection, const QString& what) {
-    throw db::DatabaseError(
-        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
+    throw db::DatabaseError(QStringLiteral("%1: %2").arg(
+        what, QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
 }
 
 void appendEscaped(QByteArray& line, const QByteArray& utf8) {
     for (char c : utf8) {
         switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
         }
     }
 }
@@ -101,31 +110,37 @@ void ServerPlantSink::appendCopyText(QByteArray& line, const QVariant& value) {
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: line += value.toByteArray(); break;
-    case QMetaType::Bool: line += value.toBool() ? "1" : "0"; break;
-    case QMetaType::Double: {
-        // The shortest text that reads back as the same double: the generator's 1234.56 is the
-        // server's exact 1234.56, and both databases give the same double back.
-        const double v = value.toDouble();
-        if (!std::isfinite(v)) throw db::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
-        std::array<char, 32> text{};
-        const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
-        line.append(text.data(), end - text.data());
-        break;
-    }
-    case QMetaType::QDate:
-        line += value.toDate().toString(u"yyyy-MM-dd").toLatin1() + " 00:00:00";
-        break;
-    case QMetaType::QDateTime:
-        line += value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss").toLatin1();
-        break;
-    case QMetaType::QByteArray:
-        line += "\\\\x" + value.toByteArray().toHex();
-        break;
-    default: appendEscaped(line, value.toString().toUtf8());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            line += value.toByteArray();
+            break;
+        case QMetaType::Bool:
+            line += value.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Double: {
+            // The shortest text that reads back as the same double: the generator's 1234.56 is the
+            // server's exact 1234.56, and both databases give the same double back.
+            const double v = value.toDouble();
+            if (!std::isfinite(v))
+                throw db::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+            std::array<char, 32> text{};
+            const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
+            line.append(text.data(), end - text.data());
+            break;
+        }
+        case QMetaType::QDate:
+            line += value.toDate().toString(u"yyyy-MM-dd").toLatin1() + " 00:00:00";
+            break;
+        case QMetaType::QDateTime:
+            line += value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss").toLatin1();
+            break;
+        case QMetaType::QByteArray:
+            line += "\\\\x" + value.toByteArray().toHex();
+            break;
+        default:
+            appendEscaped(line, value.toString().toUtf8());
     }
 }
 

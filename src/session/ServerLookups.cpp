@@ -33,10 +33,8 @@ QString GetNomeEmpresa(double codigo) {
     q.setParamFloat(QStringLiteral("empresa"), codigo);
     q.open();
     QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("NOME")).asString();
-    // Only a to z become capitals: accented letters keep their case.
-    for (QChar& c : name)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
-    return name;
+    // Every letter in capitals, accented ones too ("FRIGORÍFICO", not "FRIGORíFICO").
+    return name.toUpper();
 }
 
 std::optional<QImage> decodeLogo(const QByteArray& blob) {

@@ -237,7 +237,7 @@ private slots:
         QTest::addColumn<int>("company");
         QTest::addColumn<QString>("caption");
         QTest::newRow("0 is every company") << 0 << "<Todas>";
-        QTest::newRow("the company's name, a to z in capitals") << 1 << "FRIGORíFICO MODELO LTDA";
+        QTest::newRow("the company's name in capitals") << 1 << "FRIGORÍFICO MODELO LTDA";
     }
 
     void companyCaption() {
@@ -335,7 +335,7 @@ private slots:
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         const QString first = pdfText(path, 1);
         QVERIFY(first.contains("Relação Inconsistências Contabilização"));
-        QVERIFY(first.contains("Empresa: FRIGORíFICO MODELO LTDA"));
+        QVERIFY(first.contains("Empresa: FRIGORÍFICO MODELO LTDA"));
         QVERIFY(first.contains("Período: 29/09/2024 a 29/09/2024"));
         QVERIFY(first.contains("Emissão:"));
         QVERIFY(first.contains("Pag.: 1"));

@@ -308,10 +308,9 @@ private slots:
     void companyName_data() {
         QTest::addColumn<double>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("only a to z upper-cased") << 1.0 << QString("FRIGORíFICO RAZãO");
+        QTest::newRow("accented letters upper-cased too") << 1.0 << QString("FRIGORÍFICO RAZÃO");
         QTest::newRow("no such company") << 99.0 << QString();
-        QTest::newRow("accented letters keep their case")
-            << 2.0 << QString("AçOUGUE SãO JOãO LTDA");
+        QTest::newRow("cedilla and tildes") << 2.0 << QString("AÇOUGUE SÃO JOÃO LTDA");
     }
 
     void companyName() {
