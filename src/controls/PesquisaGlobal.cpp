@@ -1,4 +1,5 @@
 #include "PesquisaGlobal.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -23,6 +24,7 @@ namespace controls {
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
+    app::ScreenPlacement::install(this);
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa"));
     resize(426, 336);

@@ -1,4 +1,5 @@
 #include "SearchDialogFrame.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,6 +27,7 @@ namespace controls {
 SearchDialogFrame::SearchDialogFrame(QWidget* parent, const QString& objectName, const QSize& size,
                                      int buttonWidth, const QStringList& operatorTexts)
     : QDialog(parent) {
+    app::ScreenPlacement::install(this);
     setObjectName(objectName);
     resize(size);
     auto* layout = new QVBoxLayout(this);

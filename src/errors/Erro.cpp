@@ -1,4 +1,5 @@
 #include "Erro.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,6 +28,7 @@ void execute(const char* statement) {
 }  // namespace
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint) {
+    app::ScreenPlacement::install(this);
     setObjectName(QStringLiteral("F_Erro"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);

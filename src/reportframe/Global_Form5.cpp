@@ -1,4 +1,5 @@
 #include "Global_Form5.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ namespace reportframe {
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     resize(398, 210);
+    app::ScreenPlacement::install(this);
     toolbar_ = new controls::ToolbarStrip(this);
     auto* separator = new QWidget(toolbar_->toolBar());
     separator->setObjectName(QStringLiteral("Panel_Separator_1"));

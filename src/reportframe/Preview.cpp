@@ -1,4 +1,5 @@
 #include "Preview.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,7 @@ const QStringList kZoomItems = {"Largura da Página",
 }
 
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
+    app::ScreenPlacement::install(this);
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QStringLiteral("Visualização"));
     resize(979, 692);

@@ -1,4 +1,5 @@
 #include "Print_Form5.h"
+#include "platform/app/ScreenPlacement.h"
 
 #include <QPrinter>
 #include <QShowEvent>
@@ -19,6 +20,7 @@ namespace reportframe {
 TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       translations_(std::make_unique<app::TranslationTable>(this)) {
+    app::ScreenPlacement::install(this);
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
     resize(481, 199);
