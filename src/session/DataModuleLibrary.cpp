@@ -1,5 +1,7 @@
 #include "DataModuleLibrary.h"
 
+#include "platform/app/QtTranslations.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -58,6 +60,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     database1_->setParams(storedParameters());
     connect(dispatcher_, &app::LanguageDispatcher::activeLanguageChanged, this,
             [](int l) { ui::setDialogLanguage(l); });
+    app::QtTranslations::follow(dispatcher_);
     database1_->setOpener([this](db::Database& d) { openFromSettings(d); });
     database1_->setAfterConnect([this](db::Database& d) { Database1AfterConnect(d); });
     DataModuleCreate();

@@ -119,6 +119,31 @@ private slots:
         exec("delete from temp.sys_session where key in ('CLOCK_FIXED', 'CLOCK_OFFSET_SECONDS')");
     }
 
+    // --- Qt's own dialogs in the module's language ---------------------------------------------
+
+    void qtTextsFollowTheModulesLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("print");
+        QTest::newRow("Portuguese") << 1 << "Salvar"
+                                    << "Imprimir";
+        QTest::newRow("Spanish") << 2 << "Guardar"
+                                 << "Imprimir";
+        QTest::newRow("English") << 3 << "Save"
+                                 << "Print";
+    }
+
+    void qtTextsFollowTheModulesLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, save);
+        QFETCH(QString, print);
+        auto& dispatcher = DataModule_Library->siLangDispatcher_Main();
+        dispatcher.setActiveLanguage(language);
+        const auto restore = qScopeGuard([&] { dispatcher.setActiveLanguage(1); });
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), save);
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), print);
+    }
+
     // --- the connection opening by itself -----------------------------------------------------
 
     void openingByItselfEnablesTheRoleAndSetsTheCompany_data() {

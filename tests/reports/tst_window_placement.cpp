@@ -20,7 +20,8 @@ namespace {
 
 template <class W>
 std::function<QWidget*()> maker() {
-    return [] { return static_cast<QWidget*>(app::ModuleApplication::instance()->createWindow<W>()); };
+    return
+        [] { return static_cast<QWidget*>(app::ModuleApplication::instance()->createWindow<W>()); };
 }
 
 }  // namespace
