@@ -1,54 +1,48 @@
-// The Oracle subset on the embedded database: each row is an Oracle statement and what Oracle
-// gives for it (or that it is rejected), run through the translator on a real SQLite connection.
+// The Oracle subset on both backends: each row is an Oracle statement and what Oracle gives for
+// it (or that it is rejected), run through the translator on a real SQLite connection or, built as
+// tst_dialect_server, on a PostgreSQL server. One table, two targets; the few rows one backend
+// answers differently are marked with the reason.
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "platform/db/DatabaseError.h"
 #include "platform/dialect/Translator.h"
 #include "platform/numeric/DecimalRounding.h"
 #include "session/HostStatements.h"
 #include "support/ErpFixture.h"
+#include "support/ServerFixture.h"
 
 using db::sqlite::SqliteConnection;
+
+#ifdef DIALECT_ON_SERVER
+constexpr bool kOnServer = true;
+#else
+constexpr bool kOnServer = false;
+#endif
 
 class TestDialect : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
-        fixture_ = std::make_unique<testing::ErpFixture>();
-        {
-            // Dated rows with numbers kept as text live in a table of their own, made before the
-            // connection under test reads the catalog.
-            auto setup = SqliteConnection::open(fixture_->path());
-            QCOMPARE(sqlite3_exec(
-                         setup->nativeHandle(),
-                         "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
-                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
-                         nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+        if (kOnServer) {
+            server_ = std::make_unique<testing::ServerFixture>();
+            const auto admin = server_->openAsAdmin();
+            db::postgres::exec(
+                admin.get(),
+                "CREATE TABLE korva_fis.datas_teste(CODIGO_EMPRESA bigint, DATA timestamp(0), "
+                "CHAVE bigint, ESPECIE varchar, DOCUMENTO varchar, DESCRICAO_ERRO varchar)");
+            db::postgres::exec(admin.get(), ("GRANT ALL ON korva_fis.datas_teste TO " +
+                                             server_->secrets().userName.toLower().toUtf8())
+                                                .constData());
+            conn_ = server_->logon();
+        } else {
+            fixture_ = std::make_unique<testing::ErpFixture>();
+            makeEmbeddedTestTable();
+            conn_ = fixture_->logon();
         }
-        conn_ = fixture_->logon();
-        (void)conn_->execute(
-            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
-            "values (1, 'Frigorífico Razão', 55)",
-            {});
-        (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
-        const char* rows[] = {
-            "insert into korva_fis.datas_teste values "
-            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
-            "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
-            "insert into korva_fis.datas_teste values "
-            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
-            "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
-        };
-        for (const char* r : rows) (void)conn_->execute(r, {});
-        for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",
-                              "insert into korva_ven.entidade values (2, 20, 'Dois', null)",
-                              "insert into korva_ven.entidade values (3, 30, 'Três', null)",
-                              "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
-            (void)conn_->execute(r, {});
+        fill();
     }
 
     void value_data() {
@@ -117,9 +111,11 @@ private slots:
         QTest::newRow("nvl") << "select nvl(null, 3) from dual" << QVariant(3);
 
         // Oracle's own names.
-        QTest::newRow("user") << "select user \"USER\" from dual" << QVariant("TESTE");
-        QTest::newRow("trim(user) named by its text")
-            << "select trim(user) from dual" << QVariant("TESTE");
+        if (!kOnServer) {  // the server's user is the suite's own (roles are per cluster)
+            QTest::newRow("user") << "select user \"USER\" from dual" << QVariant("TESTE");
+            QTest::newRow("trim(user) named by its text")
+                << "select trim(user) from dual" << QVariant("TESTE");
+        }
 
         // Stored routines with two and three name parts, with and without arguments.
         QTest::newRow("two-part function")
@@ -346,6 +342,23 @@ private slots:
                "minus select 2 from dual)"
             << QVariant(1);
 
+        // Beyond 15 significant digits only the server keeps Oracle's 38 (the embedded database
+        // reads computed numbers as doubles, on purpose).
+        if (kOnServer) {
+            QTest::newRow("38-digit arithmetic")
+                << "select to_char(12345678901234567890123456789012345678 - "
+                   "12345678901234567890123456789012345677) from dual"
+                << QVariant("1");
+            QTest::newRow("round of a 20-digit value")
+                << "select to_char(round(12345678901234567890.5)) from dual"
+                << QVariant("12345678901234567891");
+            QTest::newRow("1e20 + 1 - 1e20") << "select 1e20 + 1 - 1e20 from dual" << QVariant(1);
+            QTest::newRow("16 digits compared exactly")
+                << "select case when 0.1234567890123456 * 1 = 0.1234567890123457 * 1 then 'y' "
+                   "else 'n' end from dual"
+                << QVariant("n");
+        }
+
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
             << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual"
@@ -413,8 +426,9 @@ private slots:
         QTest::newRow("a number") << "45000";
     }
     void storedValuesThatAreNoDateAreDataErrors() {
+        if (!embedded()) QSKIP("the server's timestamp column holds no text that is no date");
         QFETCH(QString, stored);
-        sqlite3* raw = conn_->nativeHandle();
+        sqlite3* raw = embedded()->nativeHandle();
         const QByteArray insert =
             "INSERT INTO korva_fis__datas_teste (codigo_empresa, data, chave) "
             "VALUES (90, '2024-03-09 10:00:00', 1), (90, " +
@@ -581,11 +595,18 @@ private slots:
 
     void sysdateIsADateTime() {
         // The server's clock set by hand, so the value is known to the second.
-        (void)conn_->execute(
+        const auto setClock = [this](const char* embeddedSql, const char* serverSql) {
+            if (server())
+                db::postgres::exec(server()->nativeHandle(), serverSql);
+            else
+                (void)conn_->execute(embeddedSql, {});
+        };
+        setClock(
             "insert or replace into temp.sys_session values ('CLOCK_FIXED', '2024-09-25 14:03:07')",
-            {});
+            "SELECT set_config('korva.clock_fixed', '2024-09-25 14:03:07', false)");
         const db::ResultSet rs = conn_->execute("SELECT SYSDATE \"Data\" FROM DUAL", {});
-        (void)conn_->execute("delete from temp.sys_session where key = 'CLOCK_FIXED'", {});
+        setClock("delete from temp.sys_session where key = 'CLOCK_FIXED'",
+                 "SELECT set_config('korva.clock_fixed', '', false)");
         QCOMPARE(rs.columns()[0].name, QString("Data"));
         QCOMPARE(rs.columns()[0].type, db::FieldType::DateTime);
         QCOMPARE(rs.value(0, 0).toDateTime(), QDateTime(QDate(2024, 9, 25), QTime(14, 3, 7)));
@@ -674,6 +695,7 @@ private slots:
     // The ERP's accounting inconsistencies: pending per session until recorded and cleared, and
     // while some are pending the company check fails with the accounting error.
     void accountingInconsistenciesOfTheSession() {
+        if (!embedded()) QSKIP("reads the session id from the embedded database's session table");
         const auto permission = [this] {
             return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {})
                 .value(0, 0)
@@ -730,7 +752,8 @@ private slots:
     void applicationErrorsOfStoredRoutines() {
         QFETCH(int, code);
         QFETCH(QString, message);
-        sqlite3* db = conn_->nativeHandle();
+        if (!embedded()) QSKIP("raises through the embedded database's registered function");
+        sqlite3* db = embedded()->nativeHandle();
         const QByteArray sql =
             QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
@@ -782,7 +805,8 @@ private slots:
     }
 
     void setRole() {
-        const QString right = fixture_->secrets().rolePassword;
+        const QString right =
+            server_ ? server_->secrets().rolePassword : fixture_->secrets().rolePassword;
         (void)conn_->execute("SET ROLE KORVA_USER IDENTIFIED BY " + right, {});
         const QString wrong = right.left(28) + (right.endsWith('A') ? "B" : "A");
         try {
@@ -796,6 +820,25 @@ private slots:
     }
 
     void logonChecksThePassword() {
+        if (server_) {
+            const QString wrong = "not the password";
+            try {
+                (void)db::postgres::PgConnection::open(server_->uri(), server_->secrets().userName,
+                                                       wrong);
+                QFAIL("the server accepted a wrong password");
+            } catch (const db::DatabaseError& e) {
+                QCOMPARE(e.message(),
+                         QString("ORA-01017: invalid username/password; logon denied"));
+                QVERIFY(!e.message().contains(wrong));
+            }
+            auto c = server_->logon();
+            QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                                     c->logon(server_->secrets().userName, wrong));
+            c->logon(server_->secrets().userName, server_->secrets().password);
+            QCOMPARE(c->execute("select user from dual", {}).value(0, 0).toString(),
+                     server_->secrets().userName.toUpper());
+            return;
+        }
         auto c = SqliteConnection::open(fixture_->path());
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, c->logon("TESTE", "not the password"));
         c->logon("teste", fixture_->secrets().password);
@@ -803,8 +846,12 @@ private slots:
     }
 
     void sessionStateIsPerConnection() {
-        auto a = fixture_->logon();
-        auto b = fixture_->logon();
+        const auto newSession = [this]() -> std::unique_ptr<db::Connection> {
+            if (server_) return server_->logon();
+            return fixture_->logon();
+        };
+        auto a = newSession();
+        auto b = newSession();
         (void)a->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(5); END;", {});
         (void)b->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(6); END;", {});
         QCOMPARE(a->execute("select KORVA.PKG_KORVA.Get_Empresa from dual", {}).value(0, 0).toInt(),
@@ -830,6 +877,31 @@ private slots:
         QCOMPARE(numeric::oracleNumberText(value), text);
     }
 
+    void cancelFromAnotherThread() {
+        if (!server()) QSKIP("the embedded database runs no statement long enough to cancel");
+        db::postgres::PgConnection* pg = server();
+        std::atomic<bool> started = false;
+        std::thread canceller([&] {
+            while (!started) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pg->cancel();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        started = true;
+        try {
+            // pg_sleep is no Oracle function: the statement goes to the server as it is.
+            (void)db::postgres::execParams(pg->nativeHandle(), "SELECT pg_sleep(30)", {});
+        } catch (const db::DatabaseError& e) {
+            error = e.message();
+        }
+        canceller.join();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(error, QString("ORA-01013: user requested cancel of current operation"));
+        QCOMPARE(conn_->execute("select 1 from dual", {}).value(0, 0).toInt(), 1);
+    }
+
     void translationIsCachedPerText() {
         // A cached translation must not keep the values of the first run.
         const QString sql = "select decode(:x, 0, 'zero', 'other') from dual";
@@ -838,8 +910,53 @@ private slots:
     }
 
 private:
+    void makeEmbeddedTestTable() {
+        {
+            // Dated rows with numbers kept as text live in a table of their own, made before the
+            // connection under test reads the catalog.
+            auto setup = SqliteConnection::open(fixture_->path());
+            QCOMPARE(sqlite3_exec(
+                         setup->nativeHandle(),
+                         "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
+                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                         nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+    }
+
+    void fill() {
+        (void)conn_->execute(
+            "insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
+            "values (1, 'Frigorífico Razão', 55)",
+            {});
+        (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
+        const char* rows[] = {
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
+            "insert into korva_fis.datas_teste values "
+            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
+        };
+        for (const char* r : rows) (void)conn_->execute(r, {});
+        for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",
+                              "insert into korva_ven.entidade values (2, 20, 'Dois', null)",
+                              "insert into korva_ven.entidade values (3, 30, 'Três', null)",
+                              "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
+            (void)conn_->execute(r, {});
+    }
+
+    // The embedded database's own session, for the few checks that read its internals.
+    SqliteConnection* embedded() const { return dynamic_cast<SqliteConnection*>(conn_.get()); }
+    db::postgres::PgConnection* server() const {
+        return dynamic_cast<db::postgres::PgConnection*>(conn_.get());
+    }
+
     std::unique_ptr<testing::ErpFixture> fixture_;
-    std::unique_ptr<SqliteConnection> conn_;
+    std::unique_ptr<testing::ServerFixture> server_;
+    std::unique_ptr<db::Connection> conn_;
 };
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -1,6 +1,7 @@
 #include "ConnectionFactory.h"
 
 #include "DatabaseError.h"
+#include "postgres/PgConnection.h"
 #include "sqlite/SqliteConnection.h"
 
 namespace db {
@@ -18,6 +19,10 @@ const Driver kDrivers[] = {
     {"SQLITE",
      [](const QString& serverName) -> std::unique_ptr<Connection> {
          return sqlite::SqliteConnection::open(serverName);
+     }},
+    {"POSTGRESQL",
+     [](const QString& serverName) -> std::unique_ptr<Connection> {
+         return postgres::PgConnection::open(serverName);
      }},
 };
 

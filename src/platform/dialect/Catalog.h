@@ -29,7 +29,14 @@ public:
     }
 };
 
+// The database a translation is written for: the embedded SQLite file or a PostgreSQL server.
+enum class Target { Sqlite, Postgres };
+
 // SQLite names for schema objects: KORVA_PEC.LOTE_ABATE -> korva_pec__lote_abate.
 QString sqliteObjectName(const QString& dottedName);
+
+// A schema object's name on the target: korva_pec__lote_abate on SQLite; korva_pec.lote_abate
+// (tables) and korva_pec.pkg_lote_abate__peso_vivo_lote (packaged routines) on PostgreSQL.
+QString objectName(const QString& dottedName, Target target);
 
 }  // namespace dialect

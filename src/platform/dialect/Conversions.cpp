@@ -467,6 +467,10 @@ void convertSequence(Sequence& s, const Catalog& catalog) {
 
 }  // namespace
 
+ValueType expressionType(const Sequence& expr, const Catalog& catalog) {
+    return typeOf(expr, catalog);
+}
+
 void implicitConversions(Sequence& seq, const Catalog& catalog) {
     forEachSequence(seq, [&](Sequence& s) { convertSequence(s, catalog); });
 }

@@ -41,11 +41,11 @@ const QSet<QString>& refusedKeywords() {
 
 const QHash<QString, PseudoColumn>& pseudoColumns() {
     static const QHash<QString, PseudoColumn> table = {
-        {"SYSDATE", {Becomes::Function, "ora_sysdate"}},
-        {"USER", {Becomes::Function, "ora_user"}},
-        {"DUAL", {Becomes::SqliteText, "(SELECT 'X' AS DUMMY)"}},
-        {"ROWNUM", {Becomes::Refused, {}}},
-        {"LEVEL", {Becomes::Refused, {}}},
+        {"SYSDATE", {Becomes::Function, "ora_sysdate", {}}},
+        {"USER", {Becomes::Function, "ora_user", {}}},
+        {"DUAL", {Becomes::SqliteText, "(SELECT 'X' AS DUMMY)", "oracle.dual"}},
+        {"ROWNUM", {Becomes::Refused, {}, {}}},
+        {"LEVEL", {Becomes::Refused, {}, {}}},
     };
     return table;
 }
@@ -80,6 +80,42 @@ const QHash<QString, FunctionRule>& functions() {
     return table;
 }
 
+// The server's side: orafce where it behaves as Oracle (its DUAL, SUBSTR, INSTR, TRUNC of
+// dates behind ora.trunc), PostgreSQL's own where they agree, and the functions of schema `ora`
+// (platform/db/postgres/PgDialectFunctions.cpp) for Oracle's conversions and errors.
+const QHash<QString, QString>& postgresFunctions() {
+    static const QHash<QString, QString> table = {
+        {"ifnull", "coalesce"},
+        {"ora_round", "ora.round"},
+        {"ora_trim", "ora.trim"},
+        {"ora_ltrim", "ora.ltrim"},
+        {"ora_rtrim", "ora.rtrim"},
+        {"ora_substr", "ora.substr"},
+        {"ora_upper", "upper"},
+        {"ora_lower", "lower"},
+        {"ora_to_char", "ora.to_char"},
+        {"ora_to_date", "ora.to_date"},
+        {"ora_num", "ora.num"},
+        {"ora_trunc", "ora.trunc"},
+        {"ora_instr", "ora.instr"},
+        {"ora_length", "char_length"},
+        {"ora_decode_key", "ora.decode_key"},
+        {"ora_divisor", "ora.divisor"},
+        {"ora_concat", "ora.concat"},
+        {"ora_date_add", "ora.date_add"},
+        {"ora_date_diff", "ora.date_diff"},
+        {"ora_date", "ora.date"},
+        {"ora_sysdate", "ora.sysdate"},
+        {"ora_user", "ora.username"},
+    };
+    return table;
+}
+
+const QHash<QString, QString>& postgresScalarForms() {
+    static const QHash<QString, QString> table = {{"max", "greatest"}, {"min", "least"}};
+    return table;
+}
+
 template <class Map>
 std::optional<typename Map::mapped_type> find(const Map& map, const QString& key) {
     const auto it = map.constFind(key);
@@ -108,6 +144,12 @@ std::optional<PseudoColumn> pseudoColumn(const QString& upperName) {
 
 std::optional<FunctionRule> functionRule(const QString& upperName) {
     return find(functions(), upperName);
+}
+
+std::optional<QString> postgresFunction(const QString& sqliteName, int argumentCount) {
+    if (argumentCount >= 2)
+        if (auto scalar = find(postgresScalarForms(), sqliteName)) return scalar;
+    return find(postgresFunctions(), sqliteName);
 }
 
 }  // namespace dialect::oracle

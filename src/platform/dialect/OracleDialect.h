@@ -22,7 +22,8 @@ std::optional<QString> refusedKeyword(const QString& upperKeyword);
 struct PseudoColumn {
     enum class Becomes { Function, SqliteText, Refused };
     Becomes becomes;
-    QString sqlite;  // Function: the SQLite function (no arguments); SqliteText: the text
+    QString sqlite;    // Function: the SQLite function (no arguments); SqliteText: the text
+    QString postgres;  // SqliteText: the text on PostgreSQL
 };
 std::optional<PseudoColumn> pseudoColumn(const QString& upperName);
 
@@ -35,5 +36,10 @@ struct FunctionRule {
     int maxArgs;  // -1: any
 };
 std::optional<FunctionRule> functionRule(const QString& upperName);
+
+// PostgreSQL: the server function that plays the part of one of the SQLite functions above (the
+// translator's rewrites speak in those names; the last stage renames them). Scalar MAX and MIN
+// (GREATEST, LEAST: two or more arguments) have names of their own. nullopt: the same name.
+std::optional<QString> postgresFunction(const QString& sqliteName, int argumentCount);
 
 }  // namespace dialect::oracle

@@ -22,7 +22,7 @@ Node keyword(const QString& k, int position = 0) {
 
 // ---------------------------------------------------------------------------------------------
 
-void aliasSelectItems(Sequence& seq, const QString& originalText) {
+void aliasSelectItems(Sequence& seq, const QString& originalText, Target target) {
     forEachSequence(seq, [&](Sequence& s) {
         static const QStringList itemListEnd = {"FROM",  "UNION", "INTERSECT", "MINUS",  "EXCEPT",
                                                 "ORDER", "WHERE", "GROUP",     "HAVING", "INTO"};
@@ -57,8 +57,10 @@ void aliasSelectItems(Sequence& seq, const QString& originalText) {
                                       lastNode.dottedName().parts.size() == 1 &&
                                       (s[b - 2].isOperand() || s[b - 2].isAtomKeyword(u"AS"));
                 if (hasAlias) {
-                    lastNode.dottedName().quoted[0] =
-                        true;  // unquoted aliases read back upper-case
+                    // Unquoted aliases read back upper-case: quoted upper on SQLite; the server
+                    // folds them to lower case like every other name, and its results are read
+                    // back upper-case.
+                    lastNode.dottedName().quoted[0] = target == Target::Sqlite;
                     continue;
                 }
                 QString name;
@@ -95,7 +97,7 @@ namespace {
 
 // A stored routine's call (or bare name, for a function without arguments) becomes the SQLite
 // function registered for it.
-Node routineCall(Node& n, const Catalog& catalog) {
+Node routineCall(Node& n, const Catalog& catalog, Target target) {
     const QString name = n.dottedName().joined();
     const std::optional<RoutineSignature> sig = catalog.routine(name);
     if (!sig) throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name), n.begin);
@@ -106,7 +108,7 @@ Node routineCall(Node& n, const Catalog& catalog) {
     if (static_cast<int>(args.size()) != sig->parameterCount)
         throw UnsupportedSql(
             QStringLiteral("%1 takes %2 argument(s)").arg(name).arg(sig->parameterCount), n.begin);
-    return Node::function(sqliteObjectName(name), std::move(args), n.begin, n.end);
+    return Node::function(objectName(name, target), std::move(args), n.begin, n.end);
 }
 
 bool isSchemaQualified(const DottedName& n, const Catalog& catalog) {
@@ -114,7 +116,7 @@ bool isSchemaQualified(const DottedName& n, const Catalog& catalog) {
 }
 
 // SYSDATE, USER, DUAL, ... as the pseudo-column table says.
-void pseudoColumn(Node& n) {
+void pseudoColumn(Node& n, Target target) {
     const std::optional<oracle::PseudoColumn> p = oracle::pseudoColumn(n.dottedName().parts[0]);
     if (!p) return;
     switch (p->becomes) {
@@ -122,7 +124,7 @@ void pseudoColumn(Node& n) {
             n = Node::function(p->sqlite, {}, n.begin, n.end);
             break;
         case oracle::PseudoColumn::Becomes::SqliteText:
-            n = Node::rawText(p->sqlite, n.begin);
+            n = Node::rawText(target == Target::Postgres ? p->postgres : p->sqlite, n.begin);
             break;
         case oracle::PseudoColumn::Becomes::Refused:
             throw UnsupportedSql(n.dottedName().parts[0], n.begin);
@@ -131,12 +133,12 @@ void pseudoColumn(Node& n) {
 
 }  // namespace
 
-void resolveNames(Sequence& seq, const Catalog& catalog) {
+void resolveNames(Sequence& seq, const Catalog& catalog, Target target) {
     forEachSequence(seq, [&](Sequence& s) {
         for (Node& n : s) {
             if (n.kind() == Node::Kind::Call) {
                 if (isSchemaQualified(n.dottedName(), catalog)) {
-                    n = routineCall(n, catalog);
+                    n = routineCall(n, catalog, target);
                 } else if (n.dottedName().parts.size() > 1) {
                     throw UnsupportedSql(QStringLiteral("call of %1 outside a known schema")
                                              .arg(n.dottedName().joined()),
@@ -146,15 +148,15 @@ void resolveNames(Sequence& seq, const Catalog& catalog) {
             }
             if (n.kind() != Node::Kind::Name || n.dottedName().anyQuoted()) continue;
             if (n.dottedName().parts.size() == 1) {
-                pseudoColumn(n);
+                pseudoColumn(n, target);
                 continue;
             }
             if (!isSchemaQualified(n.dottedName(), catalog)) continue;
             const QString name = n.dottedName().joined();
             if (catalog.routine(name)) {
-                n = routineCall(n, catalog);
+                n = routineCall(n, catalog, target);
             } else if (n.dottedName().parts.size() == 2) {
-                n.dottedName() = DottedName{QStringList{sqliteObjectName(name)}, {false}};
+                n.dottedName() = DottedName{QStringList{objectName(name, target)}, {false}};
             } else {
                 throw UnsupportedSql(QStringLiteral("unknown stored routine %1").arg(name),
                                      n.begin);

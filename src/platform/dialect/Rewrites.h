@@ -11,10 +11,10 @@ namespace dialect::rewrites {
 
 // Gives select items the names Oracle gives them: unquoted aliases and bare columns upper-cased,
 // expressions named after their own text (e.g. "TRIM(USER)").
-void aliasSelectItems(Sequence& seq, const QString& originalText);
+void aliasSelectItems(Sequence& seq, const QString& originalText, Target target);
 
-// Schema objects, stored routines, SYSDATE, USER and DUAL.
-void resolveNames(Sequence& seq, const Catalog& catalog);
+// Schema objects, stored routines, SYSDATE, USER and DUAL, named as on the target.
+void resolveNames(Sequence& seq, const Catalog& catalog, Target target);
 
 // Oracle functions to their SQLite counterparts (table driven); DECODE becomes a CASE.
 void mapFunctions(Sequence& seq);
@@ -41,5 +41,14 @@ void outerJoins(Sequence& seq);
 
 // DELETE table WHERE ... gets its FROM; MINUS becomes EXCEPT.
 void statementForms(Sequence& seq);
+
+// The Oracle type of an expression, as far as the statement tells it.
+ValueType expressionType(const Sequence& expr, const Catalog& catalog);
+
+// Last stage for PostgreSQL: the SQLite functions the rewrites wrote become the server's (by the
+// table in OracleDialect.cpp), operands of || and DECODE's keys get one type each (the server has
+// no implicit casts between text and numbers), `x IS literal` becomes IS NOT DISTINCT FROM, and
+// bind names become $1, $2, ... (their names appended to `parameters` in that order).
+void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters);
 
 }  // namespace dialect::rewrites

@@ -15,6 +15,16 @@ QString sqliteObjectName(const QString& dottedName) {
     return name;
 }
 
+QString objectName(const QString& dottedName, Target target) {
+    if (target == Target::Sqlite) return sqliteObjectName(dottedName);
+    const QString name = dottedName.toLower();
+    const qsizetype schemaEnd = name.indexOf(u'.');
+    if (schemaEnd < 0) return name;
+    QString rest = name.mid(schemaEnd + 1);
+    rest.replace(u'.', QStringLiteral("__"));
+    return name.left(schemaEnd + 1) + rest;
+}
+
 namespace {
 
 // Deeper statements are refused before any recursive stage sees them.
@@ -33,8 +43,8 @@ void checkNesting(const std::vector<Token>& tokens) {
     }
 }
 
-void rewriteExpression(Sequence& expr, const Catalog& catalog) {
-    rewrites::resolveNames(expr, catalog);
+void rewriteExpression(Sequence& expr, const Catalog& catalog, Target target) {
+    rewrites::resolveNames(expr, catalog, target);
     rewrites::mapFunctions(expr);
     rewrites::emptyStringAsNull(expr);
     rewrites::divisionInDecimals(expr);
@@ -56,14 +66,21 @@ void checkArgument(const Sequence& arg, int position) {
     }
 }
 
-QString translateTokens(const std::vector<Token>& tokens, const QString& text,
-                        const Catalog& catalog) {
+// The translator's settings that every stage reads.
+struct Context {
+    const Catalog& catalog;
+    Target target;
+};
+
+QString translateTokens(const std::vector<Token>& tokens, const QString& text, const Context& cx,
+                        std::vector<QString>& parameters) {
     Sequence tree = parse(tokens);
     rewrites::outerJoins(tree);
-    rewrites::aliasSelectItems(tree, text);
-    rewriteExpression(tree, catalog);
+    rewrites::aliasSelectItems(tree, text, cx.target);
+    rewriteExpression(tree, cx.catalog, cx.target);
     rewrites::nullOrdering(tree);
     rewrites::statementForms(tree);
+    if (cx.target == Target::Postgres) rewrites::postgresForms(tree, cx.catalog, parameters);
     return toSql(tree);
 }
 
@@ -87,7 +104,8 @@ std::vector<std::vector<Token>> splitStatements(const std::vector<Token>& tokens
 }
 
 BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& text,
-                             const Catalog& catalog) {
+                             const Context& cx) {
+    const Catalog& catalog = cx.catalog;
     const Token& first = tokens.front();
     if (first.kind == TokenKind::Identifier) {
         Sequence tree = parse(tokens);
@@ -114,22 +132,32 @@ BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& te
         step.routine = sig->oracleName;
         for (Sequence& arg : args) {
             checkArgument(arg, call.begin);
-            rewriteExpression(arg, catalog);
+            rewriteExpression(arg, catalog, cx.target);
+            if (cx.target == Target::Postgres)
+                rewrites::postgresForms(arg, catalog, step.parameters);
             step.arguments.push_back(u'(' + toSql(arg) + u')');
+        }
+        if (cx.target == Target::Postgres) {
+            // The server runs the procedure itself: one CALL statement.
+            step.kind = BlockStep::Kind::Statement;
+            QStringList list;
+            for (const QString& a : step.arguments) list << a;
+            step.sql = QStringLiteral("CALL ") + objectName(step.routine, cx.target) + u'(' +
+                       list.join(QStringLiteral(", ")) + u')';
         }
         return step;
     }
     if (first.isKeyword(u"DELETE") || first.isKeyword(u"INSERT") || first.isKeyword(u"UPDATE")) {
         BlockStep step;
         step.kind = BlockStep::Kind::Statement;
-        step.sql = translateTokens(tokens, text, catalog);
+        step.sql = translateTokens(tokens, text, cx, step.parameters);
         return step;
     }
     throw UnsupportedSql(QStringLiteral("block statement %1").arg(first.text), first.position);
 }
 
 Translation translateBlock(const std::vector<Token>& tokens, const QString& text,
-                           const Catalog& catalog) {
+                           const Context& cx) {
     std::size_t end = tokens.size();
     if (end > 0 && tokens[end - 1].isSymbol(u";")) --end;
     if (end < 2 || !tokens[end - 1].isKeyword(u"END"))
@@ -138,7 +166,7 @@ Translation translateBlock(const std::vector<Token>& tokens, const QString& text
     t.kind = Translation::Kind::Block;
     for (const auto& stmt : splitStatements(tokens, 1, end - 1)) {
         if (stmt.size() == 1 && stmt[0].isKeyword(u"NULL")) continue;
-        t.steps.push_back(translateBlockStep(stmt, text, catalog));
+        t.steps.push_back(translateBlockStep(stmt, text, cx));
     }
     return t;
 }
@@ -181,7 +209,8 @@ Translation Translator::translate(const QString& oracleSql) const {
     const std::vector<Token> tokens = tokenize(oracleSql);
     if (tokens.empty()) throw UnsupportedSql(QStringLiteral("empty statement"), 0);
     checkNesting(tokens);
-    if (tokens.front().isKeyword(u"BEGIN")) return translateBlock(tokens, oracleSql, catalog_);
+    const Context cx{catalog_, target_};
+    if (tokens.front().isKeyword(u"BEGIN")) return translateBlock(tokens, oracleSql, cx);
     std::size_t end = tokens.size();
     if (tokens[end - 1].isSymbol(u";")) --end;
     for (std::size_t k = 0; k < end; ++k)
@@ -190,8 +219,8 @@ Translation Translator::translate(const QString& oracleSql) const {
                                  tokens[k].position);
     Translation t;
     t.kind = Translation::Kind::Statement;
-    t.sql = translateTokens(std::vector<Token>(tokens.begin(), tokens.begin() + end), oracleSql,
-                            catalog_);
+    t.sql = translateTokens(std::vector<Token>(tokens.begin(), tokens.begin() + end), oracleSql, cx,
+                            t.parameters);
     return t;
 }
 

@@ -7,11 +7,13 @@
 
 namespace dialect {
 
-// Translates statements of the Oracle subset the module speaks into SQLite text. Stages: tokens,
-// tree, named rewrites, emission. Throws UnsupportedSql for anything outside the subset.
+// Translates statements of the Oracle subset the module speaks into SQLite or PostgreSQL text.
+// Stages: tokens, tree, named rewrites, emission. Throws UnsupportedSql for anything outside the
+// subset.
 class Translator {
 public:
-    explicit Translator(const Catalog& catalog) : catalog_(catalog) {}
+    explicit Translator(const Catalog& catalog, Target target = Target::Sqlite)
+        : catalog_(catalog), target_(target) {}
 
     [[nodiscard]] Translation translate(const QString& oracleSql) const;
 
@@ -24,6 +26,7 @@ public:
 
 private:
     const Catalog& catalog_;
+    Target target_;
 };
 
 }  // namespace dialect

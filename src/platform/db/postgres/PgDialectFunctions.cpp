@@ -1,0 +1,193 @@
+#include "PgDialectFunctions.h"
+
+#include "PgStatement.h"
+
+namespace db::postgres {
+
+const char* dialectFunctionsSql() {
+    // Functions that can fail are PL/pgSQL and STABLE: the planner never runs them early, so a
+    // failing value in a branch Oracle would not take (DECODE(0, 0, 0, 1/0)) fails nowhere.
+    return R"SQL(
+-- Bodies refer to functions defined further down.
+SET check_function_bodies = off;
+CREATE EXTENSION IF NOT EXISTS orafce;
+CREATE SCHEMA IF NOT EXISTS ora;
+
+CREATE OR REPLACE FUNCTION ora.fail(message text) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$ BEGIN RAISE EXCEPTION USING MESSAGE = message; END $$;
+
+CREATE OR REPLACE FUNCTION ora.num(v numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS 'SELECT v';
+CREATE OR REPLACE FUNCTION ora.num(v text) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+DECLARE t text := btrim(v);
+BEGIN
+  IF t IS NULL OR t = '' THEN RETURN NULL; END IF;
+  IF t !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
+    RAISE EXCEPTION 'ORA-01722: invalid number';
+  END IF;
+  RETURN t::numeric;
+END $$;
+
+CREATE OR REPLACE FUNCTION ora.divisor(v numeric) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF v = 0 THEN RAISE EXCEPTION 'ORA-01476: divisor is equal to zero'; END IF;
+  RETURN v;
+END $$;
+
+CREATE OR REPLACE FUNCTION ora.concat(VARIADIC parts text[]) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(array_to_string(parts, ''), '') $$;
+
+CREATE OR REPLACE FUNCTION ora.to_char(v text) RETURNS text
+LANGUAGE sql IMMUTABLE AS 'SELECT v';
+-- Numbers as Oracle writes them: no trailing zeros, no zero before the point, scientific with
+-- five significant digits beyond 40 characters.
+CREATE OR REPLACE FUNCTION ora.to_char(v numeric) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE t text;
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  t := trim_scale(v)::text;
+  IF t LIKE '0.%' THEN t := substr(t, 2);
+  ELSIF t LIKE '-0.%' THEN t := '-' || substr(t, 3);
+  END IF;
+  IF length(t) > 40 THEN t := upper(btrim(pg_catalog.to_char(v, '9.9999EEEE'))); END IF;
+  RETURN t;
+END $$;
+CREATE OR REPLACE FUNCTION ora.to_char(v timestamp) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
+CREATE OR REPLACE FUNCTION ora.to_char(v timestamp, model text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF upper(model) !~ '^(YYYY|MM|DD|HH24|MI|SS|[^A-Z0-9])*$' THEN
+    RAISE EXCEPTION 'ORA-01821: date format not recognized';
+  END IF;
+  RETURN nullif(pg_catalog.to_char(v, upper(model)), '');
+END $$;
+CREATE OR REPLACE FUNCTION ora.to_char(v numeric, model text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END $$;
+
+-- TO_DATE with the models YYYY, MM, DD, HH24, MI, SS and separators; missing fields as Oracle
+-- fills them (day 1, this month and year, midnight).
+CREATE OR REPLACE FUNCTION ora.to_date(v text, model text) RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  m text := upper(model); pattern text := '^'; fields text[] := '{}'; parts text[];
+  y int := extract(year from localtimestamp); mo int := extract(month from localtimestamp);
+  d int := 1; h int := 0; mi int := 0; s int := 0; k int; token text;
+BEGIN
+  IF v IS NULL OR btrim(v) = '' THEN RETURN NULL; END IF;
+  WHILE m <> '' LOOP
+    token := substring(m from '^(YYYY|HH24|MM|DD|MI|SS)');
+    IF token IS NOT NULL THEN
+      pattern := pattern || CASE token WHEN 'YYYY' THEN '([0-9]{1,4})' ELSE '([0-9]{1,2})' END;
+      fields := fields || token;
+      m := substr(m, length(token) + 1);
+    ELSIF substr(m, 1, 1) ~ '[A-Z0-9]' THEN
+      RAISE EXCEPTION 'ORA-01821: date format not recognized';
+    ELSE
+      pattern := pattern || '[^A-Za-z0-9]';
+      m := substr(m, 2);
+    END IF;
+  END LOOP;
+  parts := regexp_match(btrim(v), pattern);
+  IF parts IS NULL THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string'; END IF;
+  IF btrim(v) !~ (pattern || '$') THEN
+    RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string';
+  END IF;
+  FOR k IN 1 .. array_length(fields, 1) LOOP
+    CASE fields[k]
+      WHEN 'YYYY' THEN y := parts[k]::int;
+      WHEN 'MM' THEN mo := parts[k]::int;
+      WHEN 'DD' THEN d := parts[k]::int;
+      WHEN 'HH24' THEN h := parts[k]::int;
+      WHEN 'MI' THEN mi := parts[k]::int;
+      ELSE s := parts[k]::int;
+    END CASE;
+  END LOOP;
+  IF y < 1 THEN RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999'; END IF;
+  IF mo NOT BETWEEN 1 AND 12 THEN RAISE EXCEPTION 'ORA-01843: not a valid month'; END IF;
+  IF d NOT BETWEEN 1 AND 31 THEN
+    RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month';
+  END IF;
+  IF h > 23 THEN RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23'; END IF;
+  IF mi > 59 THEN RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59'; END IF;
+  IF s > 59 THEN RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59'; END IF;
+  IF d > extract(day from (make_date(y, mo, 1) + interval '1 month' - interval '1 day')) THEN
+    RAISE EXCEPTION 'ORA-01839: date not valid for month specified';
+  END IF;
+  RETURN make_timestamp(y, mo, d, h, mi, s);
+END $$;
+CREATE OR REPLACE FUNCTION ora.to_date(v text) RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$ SELECT ora.date(v) $$;
+CREATE OR REPLACE FUNCTION ora.to_date(v timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS 'SELECT v';
+
+-- Text meeting a date: the session's format with an optional time, or the canonical form a
+-- bound date travels in.
+CREATE OR REPLACE FUNCTION ora.date(v timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS 'SELECT v';
+CREATE OR REPLACE FUNCTION ora.date(v text) RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  IF v ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN RETURN v::timestamp(0); END IF;
+  IF btrim(v) ~ ' ' THEN RETURN ora.to_date(v, 'DD/MM/YYYY HH24:MI:SS'); END IF;
+  RETURN ora.to_date(v, 'DD/MM/YYYY');
+END $$;
+
+CREATE OR REPLACE FUNCTION ora.date_add(d timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT d + round(days * 86400)::float8 * interval '1 second' $$;
+CREATE OR REPLACE FUNCTION ora.date_diff(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT extract(epoch from (a - b)) / 86400 $$;
+
+CREATE OR REPLACE FUNCTION ora.round(v numeric, places numeric DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, least(greatest(places, -400), 400)::int) $$;
+CREATE OR REPLACE FUNCTION ora.trunc(v numeric, places numeric DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(v, least(greatest(places, -400), 400)::int) $$;
+CREATE OR REPLACE FUNCTION ora.trunc(v timestamp, model text DEFAULT 'DD') RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.trunc(v, model) $$;
+
+CREATE OR REPLACE FUNCTION ora.trim(v text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(btrim(v, ' '), '') $$;
+CREATE OR REPLACE FUNCTION ora.ltrim(v text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(ltrim(v, ' '), '') $$;
+CREATE OR REPLACE FUNCTION ora.rtrim(v text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(rtrim(v, ' '), '') $$;
+CREATE OR REPLACE FUNCTION ora.substr(v text, start numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(oracle.substr(v, start::int), '') $$;
+CREATE OR REPLACE FUNCTION ora.substr(v text, start numeric, len numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(oracle.substr(v, start::int, len::int), '') $$;
+CREATE OR REPLACE FUNCTION ora.instr(v text, s text, start numeric DEFAULT 1,
+                                     nth numeric DEFAULT 1) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.instr(v, s, start::int, nth::int) $$;
+
+-- DECODE's key: the position of the first search value equal to x (NULL equal to NULL), 0 for
+-- none. The translator has given every value the type of the first search value.
+CREATE OR REPLACE FUNCTION ora.decode_key(x anycompatible, VARIADIC searches anycompatiblearray)
+RETURNS int LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce((SELECT i FROM generate_subscripts(searches, 1) i
+                   WHERE searches[i] IS NOT DISTINCT FROM x ORDER BY i LIMIT 1), 0)
+$$;
+
+-- SYSDATE: the server's clock, or the one set by hand for the session (korva.clock_fixed).
+CREATE OR REPLACE FUNCTION ora.sysdate() RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(nullif(current_setting('korva.clock_fixed', true), '')::timestamp(0),
+                  localtimestamp(0))
+$$;
+CREATE OR REPLACE FUNCTION ora.username() RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;
+
+GRANT USAGE ON SCHEMA ora TO PUBLIC;
+RESET check_function_bodies;
+)SQL";
+}
+
+void installDialectFunctions(PGconn* conn) {
+    exec(conn, dialectFunctionsSql());
+}
+
+}  // namespace db::postgres
