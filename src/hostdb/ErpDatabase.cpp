@@ -1,11 +1,18 @@
 #include "ErpDatabase.h"
 
+#include "ErrorMessages.h"
+
 #include <QFile>
 
 #include "DemoGenerator.h"
 #include "Routines.h"
 #include "Schema.h"
+#include "ServerPlantSink.h"
+#include "ServerSchema.h"
 #include "SqlitePlantSink.h"
+#include "platform/db/postgres/PgConnection.h"
+#include "platform/db/postgres/PgDialectFunctions.h"
+#include "platform/db/postgres/PgStatement.h"
 #include "platform/db/sqlite/PasswordHash.h"
 #include "platform/db/sqlite/SqliteStatement.h"
 #include "platform/db/sqlite/StoredRoutines.h"
@@ -14,14 +21,6 @@
 namespace hostdb {
 
 namespace {
-
-const char* kErrorMessages[][2] = {
-    {"ORA-01476", "Divisão por zero em um cálculo. Verifique os pesos e quantidades lançados."},
-    {"ORA-00001", "Registro já cadastrado."},
-    {"ORA-02292", "O registro possui dependentes e não pode ser excluído."},
-    {"ORA-01017", "Usuário ou senha inválidos."},
-    {"ORA-01979", "Não foi possível habilitar o acesso do usuário ao sistema."},
-};
 
 void writeFile(const QString& path, const settings::DeploymentSettings& secrets,
                const DemoOptions* demo, int passwordHashIterations) {
@@ -73,7 +72,7 @@ void createSchema(sqlite3* db, const settings::DeploymentSettings& secrets,
 
     db::sqlite::SqlStatement message(db, "INSERT INTO korva__mensagem_erro VALUES(?1, ?2)");
     for (const auto& m : kErrorMessages)
-        message.run({QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
+        message.run({QString::fromUtf8(m.code), QString::fromUtf8(m.text)});
 }
 
 void createDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
@@ -84,6 +83,42 @@ void createDatabaseFile(const QString& path, const settings::DeploymentSettings&
 void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
                              int passwordHashIterations) {
     writeFile(path, secrets, nullptr, passwordHashIterations);
+}
+
+void createServerDatabase(const QString& server, const settings::DeploymentSettings& secrets,
+                          const DemoOptions& demo, int passwordHashIterations) {
+    const auto connection = db::postgres::PgConnection::open(server);
+    PGconn* conn = connection->nativeHandle();
+    db::postgres::installDialectFunctions(conn);
+    db::postgres::exec(conn, "SET client_min_messages = warning");  // "does not exist, skipping"
+    db::postgres::exec(conn, "BEGIN");
+    try {
+        db::postgres::exec(conn,
+                           "DROP SCHEMA IF EXISTS korva, korva_pec, korva_fis, korva_mat, "
+                           "korva_fin, korva_ven, korva_pcp CASCADE");
+        writeServerSchema(conn, secrets, passwordHashIterations);
+        ServerPlantSink sink(conn, {secrets.userName.toUpper()});
+        generateDemoData(sink, demo);
+        sink.finish();
+        db::postgres::exec(conn, "COMMIT");
+    } catch (...) {
+        const db::postgres::Result undo(PQexec(conn, "ROLLBACK"));
+        throw;
+    }
+    db::postgres::exec(conn, "ANALYZE");
+}
+
+bool serverNamesAPassword(const QString& server) {
+    const QByteArray text = server.toUtf8();
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.constData(), &error);
+    PQfreemem(error);
+    if (!options) return false;  // not a connection string at all: libpq says so when opening
+    bool found = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+    PQconninfoFree(options);
+    return found;
 }
 
 }  // namespace hostdb

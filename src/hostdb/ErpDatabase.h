@@ -29,4 +29,15 @@ void createDatabaseFile(const QString& path, const settings::DeploymentSettings&
 void createEmptyDatabaseFile(const QString& path, const settings::DeploymentSettings& secrets,
                              int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
+// Makes the ERP's world with a demo plant in the PostgreSQL database that `server` (a libpq URI or
+// key=value string) names, replacing the world already there, in one transaction: whole or not at
+// all. The session needs to create roles; its password comes from libpq's own sources (password
+// file, service file), never from `server`. Throws db::DatabaseError.
+void createServerDatabase(const QString& server, const settings::DeploymentSettings& secrets,
+                          const DemoOptions& demo,
+                          int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
+
+// True when `server` carries a password (anyone who can list the machine's processes reads it).
+bool serverNamesAPassword(const QString& server);
+
 }  // namespace hostdb

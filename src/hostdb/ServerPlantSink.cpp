@@ -7,15 +7,13 @@
 #include <cmath>
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/postgres/PgHandles.h"
 
 namespace hostdb {
 
 namespace {
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using db::postgres::Result;
 
 [[noreturn]] void failWith(PGconn* connection, const QString& what) {
     throw db::DatabaseError(QStringLiteral("%1: %2").arg(

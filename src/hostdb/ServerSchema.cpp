@@ -1,5 +1,7 @@
 #include "ServerSchema.h"
 
+#include "ErrorMessages.h"
+
 #include <QRegularExpression>
 
 #include "Schema.h"
@@ -124,14 +126,6 @@ $$;
 )SQL";
 
 // The same rows as the embedded database's error-message table.
-const char* kErrorMessages[][2] = {
-    {"ORA-01476", "Divisão por zero em um cálculo. Verifique os pesos e quantidades lançados."},
-    {"ORA-00001", "Registro já cadastrado."},
-    {"ORA-02292", "O registro possui dependentes e não pode ser excluído."},
-    {"ORA-01017", "Usuário ou senha inválidos."},
-    {"ORA-01979", "Não foi possível habilitar o acesso do usuário ao sistema."},
-};
-
 QByteArray quotedIdentifier(PGconn* conn, const QByteArray& name) {
     std::unique_ptr<char, decltype(&PQfreemem)> q(
         PQescapeIdentifier(conn, name.constData(), size_t(name.size())), &PQfreemem);
@@ -163,10 +157,16 @@ void createLogonRole(PGconn* conn, const settings::DeploymentSettings& secrets) 
         for (const char* schema : {"korva", "korva_pec", "korva_fis", "korva_mat", "korva_fin",
                                    "korva_ven", "korva_pcp"}) {
             const QByteArray s(schema);
-            exec(conn, ("GRANT USAGE ON SCHEMA " + s + " TO " + grantee + "; GRANT ALL ON ALL "
-                        "TABLES IN SCHEMA " + s + " TO " + grantee + "; GRANT EXECUTE ON ALL "
-                        "FUNCTIONS IN SCHEMA " + s + " TO " + grantee + "; GRANT EXECUTE ON ALL "
-                        "PROCEDURES IN SCHEMA " + s + " TO " + grantee)
+            exec(conn, ("GRANT USAGE ON SCHEMA " + s + " TO " + grantee +
+                        "; GRANT ALL ON ALL "
+                        "TABLES IN SCHEMA " +
+                        s + " TO " + grantee +
+                        "; GRANT EXECUTE ON ALL "
+                        "FUNCTIONS IN SCHEMA " +
+                        s + " TO " + grantee +
+                        "; GRANT EXECUTE ON ALL "
+                        "PROCEDURES IN SCHEMA " +
+                        s + " TO " + grantee)
                            .constData());
         }
     }
@@ -181,7 +181,8 @@ QByteArray serverTableDdl() {
     QString ddl = QString::fromLatin1(schemaDdl());
     // Logons are the server's; the roles' hashes live with the ERP's own tables.
     ddl.remove(QRegularExpression(QStringLiteral("CREATE TABLE sys_user\\([^;]*\\);")));
-    ddl.replace(QStringLiteral("CREATE TABLE sys_role("), QStringLiteral("CREATE TABLE korva.sys_role("));
+    ddl.replace(QStringLiteral("CREATE TABLE sys_role("),
+                QStringLiteral("CREATE TABLE korva.sys_role("));
     ddl.replace(QRegularExpression(QStringLiteral("\\b(korva[a-z_]*?)__([a-z_]+)\\b")),
                 QStringLiteral("\\1.\\2"));
     const std::pair<const char*, const char*> types[] = {{"\\bINTEGER\\b", "bigint"},
@@ -199,20 +200,28 @@ void createServerSchema(PGconn* conn, const settings::DeploymentSettings& secret
     db::postgres::installDialectFunctions(conn);
     exec(conn, "BEGIN");
     try {
-        exec(conn, kSchemas);
-        exec(conn, serverTableDdl().constData());
-        exec(conn, kRoutines);
-        const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword, passwordHashIterations);
-        (void)execParams(conn, "INSERT INTO korva.sys_role VALUES('KORVA_USER', $1, $2)",
-                         {QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
-        for (const auto& m : kErrorMessages)
-            (void)execParams(conn, "INSERT INTO korva.mensagem_erro VALUES($1, $2)",
-                             {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
-        createLogonRole(conn, secrets);
+        writeServerSchema(conn, secrets, passwordHashIterations);
         exec(conn, "COMMIT");
     } catch (...) {
         const db::postgres::Result undo(PQexec(conn, "ROLLBACK"));
         throw;
+    }
+}
+
+void writeServerSchema(PGconn* conn, const settings::DeploymentSettings& secrets,
+                       int passwordHashIterations) {
+    {
+        exec(conn, kSchemas);
+        exec(conn, serverTableDdl().constData());
+        exec(conn, kRoutines);
+        const auto role =
+            db::sqlite::PasswordHash::make(secrets.rolePassword, passwordHashIterations);
+        (void)execParams(conn, "INSERT INTO korva.sys_role VALUES('KORVA_USER', $1, $2)",
+                         {QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
+        for (const auto& m : kErrorMessages)
+            (void)execParams(conn, "INSERT INTO korva.mensagem_erro VALUES($1, $2)",
+                             {QString::fromUtf8(m.code), QString::fromUtf8(m.text)});
+        createLogonRole(conn, secrets);
     }
 }
 

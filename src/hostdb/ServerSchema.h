@@ -15,6 +15,11 @@ namespace hostdb {
 void createServerSchema(PGconn* conn, const settings::DeploymentSettings& secrets,
                         int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
+// The same inside the caller's transaction, after the dialect's functions are installed
+// (db::postgres::installDialectFunctions).
+void writeServerSchema(PGconn* conn, const settings::DeploymentSettings& secrets,
+                       int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
+
 // The embedded database's DDL with the server's names and types (also for the tools).
 QByteArray serverTableDdl();
 

@@ -13,9 +13,12 @@ Q_LOGGING_CATEGORY(lcTranslations, "demonstrativo.translations")
 
 QString qtFileOf(int language) {
     switch (language) {
-        case LanguageDispatcher::Portuguese: return QStringLiteral("qtbase_pt_BR");
-        case LanguageDispatcher::Spanish: return QStringLiteral("qtbase_es");
-        default: return {};  // Qt speaks English by itself
+        case LanguageDispatcher::Portuguese:
+            return QStringLiteral("qtbase_pt_BR");
+        case LanguageDispatcher::Spanish:
+            return QStringLiteral("qtbase_es");
+        default:
+            return {};  // Qt speaks English by itself
     }
 }
 }  // namespace

@@ -55,17 +55,16 @@ bool needsAlias(const Sequence& s, std::size_t k) {
         return false;
     if (k + 1 >= s.size()) return true;
     const Node& after = s[k + 1];
-    return !(after.kind() == Node::Kind::Name || after.isAtomKeyword(u"AS") ||
-             (after.kind() == Node::Kind::Atom &&
-              after.token().kind == TokenKind::QuotedIdentifier));
+    return !(
+        after.kind() == Node::Kind::Name || after.isAtomKeyword(u"AS") ||
+        (after.kind() == Node::Kind::Atom && after.token().kind == TokenKind::QuotedIdentifier));
 }
 
 }  // namespace
 
 void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters) {
     QHash<QString, int> numbers;
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-        numbers.insert(parameters[k], int(k) + 1);
+    for (std::size_t k = 0; k < parameters.size(); ++k) numbers.insert(parameters[k], int(k) + 1);
     int aliases = 0;
     forEachSequence(seq, [&](Sequence& s) {
         for (std::size_t k = 0; k < s.size(); ++k) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "hostdb/ErpDatabase.h"
+#include "platform/db/ConnectionFactory.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/sqlite/OracleDates.h"
 #include "platform/db/sqlite/SqliteConnection.h"
@@ -20,7 +21,11 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  erpdb create --lots N --seed S [--settings FILE] DBFILE   (DBFILE - : standard output)\n"
+    "  erpdb create --lots N --seed S [--settings FILE] --server URI\n"
     "  erpdb query [--settings FILE] DBFILE \"STATEMENT\" [NAME=VALUE ...]\n"
+    "  erpdb query [--settings FILE] --server URI \"STATEMENT\" [NAME=VALUE ...]\n"
+    "URI names a PostgreSQL database (postgresql://host/db?user=...); its password comes from\n"
+    "libpq's password file (PGPASSFILE, ~/.pgpass) or a service file, never from the URI.\n"
     "A NAME may carry a type: NAME:s (text), NAME:i (integer), NAME:f (number), NAME:d (date);\n"
     "otherwise numbers, dates (dd/mm/yyyy [hh24:mi:ss] or yyyy-mm-dd) and text are told apart by\n"
     "their form; an impossible date is refused.\n"
@@ -123,16 +128,50 @@ QString cellText(const QVariant& v) {
     }
 }
 
+QCommandLineOption serverOptionOf() {
+    return valueOption("server", "PostgreSQL database (libpq URI)", "URI");
+}
+
+// The --server value, refused when it carries a password.
+QString serverOf(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const QString server = parser.value(option);
+    if (!server.isEmpty() && hostdb::serverNamesAPassword(server))
+        usage(
+            QStringLiteral("--server carries a password, which every user of this machine can "
+                           "read in its process list: put it in libpq's password file "
+                           "(PGPASSFILE, ~/.pgpass) or a service file"));
+    return server;
+}
+
+// The deployment's secrets: the settings file's, or new ones naming `server` (a file or a
+// server's URI) as their database, written owner-only.
+settings::DeploymentSettings settingsFor(const QString& settingsPath, const QString& server) {
+    if (QFileInfo::exists(settingsPath)) {
+        const auto secrets = settings::DeploymentSettings::load(settingsPath);
+        if (secrets.userName.isEmpty() || secrets.rolePassword.isEmpty())
+            fail(QStringLiteral("settings file %1 lacks user_name or role_password")
+                     .arg(settingsPath));
+        return secrets;
+    }
+    const auto secrets = settings::DeploymentSettings::generate(server, QStringLiteral("PLANTA"));
+    secrets.save(settingsPath);
+    QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
+    return secrets;
+}
+
 int create(const QStringList& commandArgs) {
     QCommandLineParser parser;
     const QCommandLineOption lotsOption = valueOption("lots", "lots of the demo data", "N");
     const QCommandLineOption seedOption = valueOption("seed", "seed of the demo data", "S");
     const QCommandLineOption settingsOption =
         valueOption("settings", "deployment settings file", "FILE");
+    const QCommandLineOption serverOption = serverOptionOf();
     parseCommand(parser, QStringLiteral("create"), commandArgs,
-                 {lotsOption, seedOption, settingsOption});
+                 {lotsOption, seedOption, settingsOption, serverOption});
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1) usage(QStringLiteral("create takes one database file"));
+    const QString server = serverOf(parser, serverOption);
+    if (args.size() != (server.isEmpty() ? 1 : 0))
+        usage(QStringLiteral("create takes one database file, or --server alone"));
     const QString lotsText = parser.value(lotsOption);
     const QString seedText = parser.value(seedOption);
     QString settingsPath = parser.value(settingsOption);
@@ -142,27 +181,24 @@ int create(const QStringList& commandArgs) {
     if (!ok || demo.lots < 1) usage(QStringLiteral("--lots takes a whole number of at least 1"));
     if (!seedText.isEmpty()) demo.seed = seedText.toULongLong(&ok);
     if (!ok) usage(QStringLiteral("--seed takes a whole number"));
-    const QString file = QFileInfo(io::commandLineOutput(args[0])).absoluteFilePath();
     if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
+    if (!server.isEmpty()) {
+        const settings::DeploymentSettings secrets = settingsFor(settingsPath, server);
+        hostdb::createServerDatabase(server, secrets, demo);
+        QTextStream(stdout) << "created the ERP's database on the server (" << demo.lots
+                            << " lots, seed " << demo.seed << ")\n";
+        return 0;
+    }
+    const QString file = QFileInfo(io::commandLineOutput(args[0])).absoluteFilePath();
     if (io::sameFile(file, settingsPath))
         usage(QStringLiteral("the database file and the settings file are the same file"));
 
-    settings::DeploymentSettings secrets;
-    if (QFileInfo::exists(settingsPath)) {
-        secrets = settings::DeploymentSettings::load(settingsPath);
-        if (secrets.userName.isEmpty() || secrets.rolePassword.isEmpty())
-            fail(QStringLiteral("settings file %1 lacks user_name or role_password")
-                     .arg(settingsPath));
-    } else {
-        // New settings name the database as their server; a stream is no place to open again.
-        if (io::isStream(file))
-            usage(
-                QStringLiteral("a database written to a stream needs the settings of the "
-                               "database it will become (--settings FILE)"));
-        secrets = settings::DeploymentSettings::generate(file, QStringLiteral("PLANTA"));
-        secrets.save(settingsPath);
-        QTextStream(stderr) << "erpdb: new deployment settings written to " << settingsPath << '\n';
-    }
+    // New settings name the database as their server; a stream is no place to open again.
+    if (!QFileInfo::exists(settingsPath) && io::isStream(file))
+        usage(
+            QStringLiteral("a database written to a stream needs the settings of the "
+                           "database it will become (--settings FILE)"));
+    const settings::DeploymentSettings secrets = settingsFor(settingsPath, file);
     hostdb::createDatabaseFile(file, secrets, demo);
     QTextStream(io::isStandardOutput(file) ? stderr : stdout)
         << "created " << file << " (" << demo.lots << " lots, seed " << demo.seed << ")\n";
@@ -173,11 +209,14 @@ int query(const QStringList& commandArgs) {
     QCommandLineParser parser;
     const QCommandLineOption settingsOption =
         valueOption("settings", "deployment settings file", "FILE");
-    parseCommand(parser, QStringLiteral("query"), commandArgs, {settingsOption});
+    const QCommandLineOption serverOption = serverOptionOf();
+    parseCommand(parser, QStringLiteral("query"), commandArgs, {settingsOption, serverOption});
     QStringList args = parser.positionalArguments();
-    if (args.size() < 2) usage(QStringLiteral("query takes a database file and a statement"));
+    const QString server = serverOf(parser, serverOption);
+    if (args.size() < (server.isEmpty() ? 2 : 1))
+        usage(QStringLiteral("query takes a database file (or --server URI) and a statement"));
     QString settingsPath = parser.value(settingsOption);
-    const QString file = args.takeFirst();
+    const QString file = server.isEmpty() ? args.takeFirst() : QString();
     const QString statement = args.takeFirst();
     db::ParamValues params;
     static const QRegularExpression assignment(
@@ -187,7 +226,9 @@ int query(const QStringList& commandArgs) {
         if (!m.hasMatch()) usage(QStringLiteral("parameters are NAME=VALUE: %1").arg(a));
         params.emplace_back(m.captured(1).toLower(), parseValue(m.captured(2), m.captured(3)));
     }
-    auto conn = db::sqlite::SqliteConnection::open(file);
+    std::unique_ptr<db::Connection> conn =
+        server.isEmpty() ? std::unique_ptr<db::Connection>(db::sqlite::SqliteConnection::open(file))
+                         : db::openConnection(QStringLiteral("POSTGRESQL"), server);
     if (settingsPath.isEmpty()) settingsPath = settings::DeploymentSettings::defaultPath();
     if (QFileInfo::exists(settingsPath)) {
         const auto secrets = settings::DeploymentSettings::load(settingsPath);

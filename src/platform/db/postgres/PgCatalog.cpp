@@ -25,8 +25,8 @@ dialect::ValueType oracleType(const QString& dataType) {
 
 PgCatalog PgCatalog::load(PGconn* conn) {
     PgCatalog c;
-    const Result schemas = execParams(
-        conn, "SELECT upper(nspname) FROM pg_namespace WHERE nspname LIKE 'korva%'", {});
+    const Result schemas =
+        execParams(conn, "SELECT upper(nspname) FROM pg_namespace WHERE nspname LIKE 'korva%'", {});
     for (int i = 0; i < PQntuples(schemas.get()); ++i) c.schemas_.insert(text(schemas.get(), i, 0));
 
     const Result routines = execParams(
@@ -43,11 +43,11 @@ PgCatalog PgCatalog::load(PGconn* conn) {
         c.routines_.insert(sig.oracleName, sig);
     }
 
-    const Result columns = execParams(
-        conn,
-        "SELECT upper(column_name), data_type FROM information_schema.columns "
-        "WHERE table_schema LIKE 'korva%'",
-        {});
+    const Result columns =
+        execParams(conn,
+                   "SELECT upper(column_name), data_type FROM information_schema.columns "
+                   "WHERE table_schema LIKE 'korva%'",
+                   {});
     QSet<QString> disputed;
     for (int i = 0; i < PQntuples(columns.get()); ++i) {
         const QString name = text(columns.get(), i, 0);
