@@ -16,13 +16,13 @@ LineStatement::LineStatement(const LineStatementShape& shape, const QString& lay
         c.setText("ppLabel31", h.line);
         const QVariant company = c.field(QStringLiteral("CODIGO_EMPRESA"));
         c.setText("ppLabel41", company.isNull()
-                                   ? QString()
+                                   ? h.company
                                    : company.toString() + " - " +
                                          c.field(QStringLiteral("RAZAO_SOCIAL")).toString());
         // The footer names the query's user; it is taken here, where the page has a row, and
         // kept for the last page's footer, printed after the rows.
         const QVariant user = c.field(QStringLiteral("TRIM(USER)"));
-        if (!user.isNull()) c.setText("ppLabelNomeUsuario", user.toString());
+        c.setText("ppLabelNomeUsuario", user.isNull() ? h.user : user.toString());
         c.setChecked("ppChkImprimirMediaPorKG", h.liveWeightAverages);
         c.setChecked("mChkBxDeduzirICMS", h.deductIcms);
     };

@@ -33,6 +33,10 @@ struct LineStatementHeader {
     QString state;    // the chosen state, or "<Todos>"
     bool deductIcms = true;
     bool liveWeightAverages = false;
+    // The header takes the company and the user from the report's rows; these stand in on a page
+    // without rows (an empty period).
+    QString company = {};  // "1 - FRIGORÍFICO ..."
+    QString user = {};
 };
 
 // What the per-line statements (version 3, first version) share without their windows: the

@@ -132,8 +132,11 @@ void LineStatementWindow::openLists() {
 
 LineStatementHeader LineStatementWindow::headerTexts() const {
     LineStatementHeader h;
-    if (linhas_->active() && !linhas_->isEmpty())
+    if (linhas_->active() && !linhas_->isEmpty()) {
         h.line = linhas_->fieldByName("DESCRICAO").asString();
+        h.company = linhas_->fieldByName("CODIGO_EMPRESA").asString() + " - " +
+                    linhas_->fieldByName("RAZAO_SOCIAL").asString();
+    }
     if (estados_->active() && !estados_->isEmpty())
         h.state = estados_->fieldByName("UF").asString();
     h.period = periodText(from_->text(), to_->text());
@@ -205,6 +208,7 @@ void LineStatementWindow::B_VisualizaClick(QObject* sender) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;
     }
+    if (parts::nothingFound(statement_->query(), this)) return;
     VisualizaOuImprime(sender, statement_->report());
 }
 

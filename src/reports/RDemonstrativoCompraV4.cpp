@@ -142,6 +142,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
         ui::warning(QString::fromUtf8(kDateOrder), this);
         return;
     }
+    if (parts::nothingFound(statement_.query(), this)) return;
     VisualizaOuImprime(sender, statement_.report());
 }
 

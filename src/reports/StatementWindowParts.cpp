@@ -12,6 +12,7 @@
 #include "controls/DateEdit.h"
 #include "controls/NumEdit.h"
 #include "platform/app/ModuleApplication.h"
+#include "platform/app/Ui.h"
 #include "platform/db/Query.h"
 
 namespace reports::parts {
@@ -78,6 +79,13 @@ void fillLookup(QComboBox* box, const db::Query& rows, const QString& shown, con
             box->addItem(rows.valueAt(r, shownColumn).toString(), rows.valueAt(r, keyColumn));
     }
     box->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+}
+
+bool nothingFound(const db::Query& rows, QWidget* window) {
+    if (!rows.isEmpty()) return false;
+    ui::services().message(ui::Icon::Information, window->windowTitle(),
+                           QStringLiteral("Nenhum registro encontrado."), window);
+    return true;
 }
 
 void emptyAsZero(controls::TNumEdit* field) {

@@ -33,6 +33,10 @@ QToolButton* searchButton(QWidget* parent, const QString& name, int top, int lef
 QLabel* nameLabel(QWidget* parent, const QString& name, int top, int left = 208);
 extern const char* const kNamePlaceholder;
 
+// Says "Nenhum registro encontrado." when the statement's rows are none and returns true: no empty
+// preview or print follows.
+bool nothingFound(const db::Query& rows, QWidget* window);
+
 // An emptied code field means all: its text becomes "0" before the statement reads it.
 void emptyAsZero(controls::TNumEdit* field);
 

@@ -46,7 +46,8 @@ class TestErpdbServer : public QObject {
     QString query(const QString& where, const QString& statement) {
         const QStringList target =
             where.startsWith("postgresql:") ? QStringList{"--server", where} : QStringList{where};
-        const Run r = erpdb(QStringList{"query", "--settings", settings_} + target + QStringList{statement});
+        const Run r =
+            erpdb(QStringList{"query", "--settings", settings_} + target + QStringList{statement});
         if (r.exitCode != 0) return "failed: " + r.err;
         return r.out;
     }
@@ -65,8 +66,9 @@ private slots:
     void cleanupTestCase() {
         auto admin = db::postgres::PgConnection::open(admin_);
         for (const QString& name : databases_)
-            db::postgres::exec(admin->nativeHandle(),
-                               ("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)").constData());
+            db::postgres::exec(
+                admin->nativeHandle(),
+                ("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)").constData());
     }
 
     void theSameSeedMakesTheSamePlant_data() {
@@ -79,7 +81,8 @@ private slots:
         QTest::newRow("priced lines") << "select * from korva_pec.lote_abate_preco order by 1";
         QTest::newRow("settlements") << "select * from korva_pec.acerto order by 1";
         QTest::newRow("invoices") << "select * from korva_mat.nota_entrada order by 1";
-        QTest::newRow("current account") << "select * from korva_ven.conta_corrente_entidade order by 1";
+        QTest::newRow("current account")
+            << "select * from korva_ven.conta_corrente_entidade order by 1";
         QTest::newRow("commission types") << "select * from korva_pec.tipo_comissao order by 1";
         QTest::newRow("a day's weights")
             << "select l.data, count(*), sum(p.peso), max(p.valor_unitario) "
@@ -92,9 +95,11 @@ private slots:
         if (file_.isEmpty()) {
             server_ = newDatabase();
             file_ = dir_.filePath("plant.db");
-            for (const QStringList& target : {QStringList{"--server", server_}, QStringList{file_}}) {
-                const Run r = erpdb(QStringList{"create", "--lots", "300", "--seed", "9", "--settings",
-                                                settings_} + target);
+            for (const QStringList& target :
+                 {QStringList{"--server", server_}, QStringList{file_}}) {
+                const Run r = erpdb(
+                    QStringList{"create", "--lots", "300", "--seed", "9", "--settings", settings_} +
+                    target);
                 QVERIFY2(r.exitCode == 0, qPrintable(r.err));
             }
         }
@@ -107,16 +112,16 @@ private slots:
     // reserves for itself) leaves the plant that was there before, whole.
     void aFailedCreateLeavesTheWorldThatWasThere() {
         const QString server = newDatabase();
-        Run r = erpdb({"create", "--lots", "40", "--seed", "3", "--settings", settings_, "--server",
-                       server});
+        Run r = erpdb(
+            {"create", "--lots", "40", "--seed", "3", "--settings", settings_, "--server", server});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString lots = "select count(*) n from korva_pec.lote_abate";
         QCOMPARE(query(server, lots), QString("N\n40\n"));
 
         const QString reserved = dir_.filePath("reserved.ini");
         settings::DeploymentSettings::generate(server, "PG_RESERVED").save(reserved);
-        r = erpdb({"create", "--lots", "90", "--seed", "3", "--settings", reserved, "--server",
-                   server});
+        r = erpdb(
+            {"create", "--lots", "90", "--seed", "3", "--settings", reserved, "--server", server});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("reserved"), qPrintable(r.err));
         QCOMPARE(query(server, lots), QString("N\n40\n"));

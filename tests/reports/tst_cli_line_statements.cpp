@@ -82,6 +82,27 @@ private slots:
             QVERIFY2(content.contains(QString::fromUtf8(expected)), expected);
     }
 
+    // A period without slaughters still makes a whole report, which names the company and the
+    // user although no row carries them.
+    void anEmptyPeriodStillNamesCompanyAndUser_data() {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("version 3") << "v3";
+        QTest::newRow("first version") << "v1";
+    }
+
+    void anEmptyPeriodStillNamesCompanyAndUser() {
+        QFETCH(QString, version);
+        const QString pdf = dir_.filePath("empty.pdf");
+        const Result r = run({"--from", "01/01/2030", "--to", "31/01/2030", "--pdf", pdf}, version);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("0 row(s)"), qPrintable(r.out));
+        const QString content = pdfText(pdf);
+        QVERIFY2(content.contains(QString::fromUtf8("Empresa: 1 - Frigorífico Bom Boi")),
+                 qPrintable(content));
+        QVERIFY2(content.contains("Usuário: " + fixture_.secrets().userName.toUpper()),
+                 qPrintable(content));
+    }
+
     void ownOptionsReachTheQuery_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("lines");

@@ -171,6 +171,27 @@ private slots:
         QCOMPARE(window_->Label8()->text(), QString("VACA"));
     }
 
+    // A period without slaughters: both buttons say so, and neither a preview nor the print
+    // dialog opens.
+    void anEmptyPeriodSaysSoAndShowsNothing() {
+        setPeriod(QDate(2030, 1, 1), QDate(2030, 1, 31));
+        bool previewShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            previewShown |= qobject_cast<reportframe::TF_Preview*>(
+                                QApplication::activeModalWidget()) != nullptr;
+        });
+        watch.start(1);
+        window_->B_Visualiza()->click();
+        window_->B_Imprime()->click();
+        QCOMPARE(window_->Q_Relatorio().recordCount(), 0);
+        QCOMPARE(ui_->messages,
+                 QStringList({"Nenhum registro encontrado.", "Nenhum registro encontrado."}));
+        QCOMPARE(ui_->icons.first(), ui::Icon::Information);
+        QCOMPARE(ui_->printSetups, 0);
+        QVERIFY(!previewShown);
+    }
+
     void startAfterEndWarnsAfterTheQueryAndShowsNothing() {
         setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 10));
         QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);

@@ -299,7 +299,7 @@ int reportLineStatement(
         {run.lineDescription, reports::periodText(filter.from, filter.to),
          reports::codeLine(reports::CodeField::Species, filter.species),
          state.isEmpty() ? QString::fromUtf8(reports::LineStatement::kAllStates) : state,
-         filter.deductIcms, filter.liveWeightAverages});
+         filter.deductIcms, filter.liveWeightAverages, run.company, session::GetUsuarioBanco()});
     writeOutputs(run, *statement);
     return 0;
 }
