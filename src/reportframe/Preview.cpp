@@ -54,13 +54,19 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     bImprime_->setText(QStringLiteral("&Imprime"));
     bImprime_->setToolTip(QStringLiteral("Imprimir o relatório"));
     bImprime_->setGeometry(65, 2, 65, 50);
-    for (QToolButton* b : {bSair_, bImprime_}) {
+    bExportar_ = new QToolButton(toolbar);
+    bExportar_->setObjectName(QStringLiteral("B_Exportar"));
+    bExportar_->setText(QStringLiteral("E&xportar"));
+    bExportar_->setToolTip(QStringLiteral("Exportar o relatório (planilha, PDF ou CSV)"));
+    bExportar_->setGeometry(130, 2, 65, 50);
+    bExportar_->hide();  // only for a report that can be exported
+    for (QToolButton* b : {bSair_, bImprime_, bExportar_}) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(controls::ToolbarStrip::buttonStyle());
     }
     auto* paging = new QLabel(QStringLiteral("Paginação"), toolbar);
-    paging->setGeometry(140, 2, 150, 14);
+    paging->setGeometry(205, 2, 150, 14);
     paging->setStyleSheet(QStringLiteral("color: navy;"));
     auto pageButton = [&](const QString& name, const QString& text, const QString& hint, int x) {
         auto* b = new QToolButton(toolbar);
@@ -72,23 +78,23 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
         b->setGeometry(x, 20, 25, 25);
         return b;
     };
-    QToolButton* first = pageButton("SpeedButton3", "|<", "Primeira página", 140);
-    QToolButton* prior = pageButton("SpeedButton4", "<", "Página anterior", 166);
+    QToolButton* first = pageButton("SpeedButton3", "|<", "Primeira página", 205);
+    QToolButton* prior = pageButton("SpeedButton4", "<", "Página anterior", 231);
     pageField_ = new controls::TNumEdit(toolbar);
     pageField_->setObjectName(QStringLiteral("NumEdit1"));
     pageField_->setToolTip(QStringLiteral("Ir para a página ..."));
     pageField_->setAlignmentMode(Qt::AlignCenter);
     pageField_->setDecimals(0);
-    pageField_->setGeometry(193, 20, 40, 24);
+    pageField_->setGeometry(258, 20, 40, 24);
     QFont bold = pageField_->font();
     bold.setBold(true);
     bold.setPointSize(10);
     pageField_->setFont(bold);
     pageField_->setValue(1);
-    QToolButton* next = pageButton("SpeedButton5", ">", "Próxima página", 236);
-    QToolButton* last = pageButton("SpeedButton6", ">|", "Última página", 262);
+    QToolButton* next = pageButton("SpeedButton5", ">", "Próxima página", 301);
+    QToolButton* last = pageButton("SpeedButton6", ">|", "Última página", 327);
     auto* zoomLabel = new QLabel(QStringLiteral("Zoom"), toolbar);
-    zoomLabel->setGeometry(300, 2, 130, 14);
+    zoomLabel->setGeometry(365, 2, 130, 14);
     zoomLabel->setStyleSheet(QStringLiteral("color: navy;"));
     zoom_ = new QComboBox(toolbar);
     zoom_->setObjectName(QStringLiteral("AdrockComboBox1"));
@@ -96,7 +102,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     zoom_->addItems(kZoomItems);
     // At least as wide as its longest item in this platform's font ("Largura da Página").
     zoom_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    zoom_->setGeometry(300, 20, std::max(124, zoom_->sizeHint().width()), 24);
+    zoom_->setGeometry(365, 20, std::max(124, zoom_->sizeHint().width()), 24);
     zoomLabel->setFixedWidth(zoom_->width());
     layout->addWidget(toolbar);
 
@@ -116,6 +122,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     };
     connect(bSair_, &QToolButton::clicked, this, run([this] { close(); }));
     connect(bImprime_, &QToolButton::clicked, this, run([this] { B_ImprimeClick(); }));
+    connect(bExportar_, &QToolButton::clicked, this, run([this] {
+                if (exportReport_) exportReport_();
+            }));
     connect(first, &QToolButton::clicked, this, run([this] { viewer_->firstPage(); }));
     connect(prior, &QToolButton::clicked, this, run([this] { viewer_->priorPage(); }));
     connect(next, &QToolButton::clicked, this, run([this] { viewer_->nextPage(); }));
@@ -172,7 +181,8 @@ void TF_Preview::Execute(const report::Report& report) {
     exec();
 }
 
-void TF_Preview::show(const report::Report& report, QWidget* owner, QPrinter* printer) {
+void TF_Preview::show(const report::Report& report, QWidget* owner, QPrinter* printer,
+                      std::function<void()> exportReport) {
     app::ModuleApplication* application = app::ModuleApplication::instance();
     QPointer<TF_Preview> preview =
         owner || !application ? new TF_Preview(owner) : application->createWindow<TF_Preview>();
@@ -181,6 +191,8 @@ void TF_Preview::show(const report::Report& report, QWidget* owner, QPrinter* pr
         ~Release() { app::ModuleApplication::release(window); }
     } release{preview};
     preview->printer_ = printer;
+    preview->exportReport_ = std::move(exportReport);
+    preview->bExportar_->setVisible(bool(preview->exportReport_));
     preview->Execute(report);
 }
 

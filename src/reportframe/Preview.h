@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QPrinter;
@@ -30,8 +31,10 @@ public:
 
     // The three steps of every preview: create the window (owned by `owner`, else by the
     // application object), Execute, and release it afterwards, also when Execute fails. "Imprime"
-    // prints on `printer` (the calling window's, with the user's printer set-up) when given.
-    static void show(const report::Report& report, QWidget* owner, QPrinter* printer = nullptr);
+    // prints on `printer` (the calling window's, with the user's printer set-up) when given;
+    // "Exportar" runs `exportReport` (the export dialog), and shows only when one is given.
+    static void show(const report::Report& report, QWidget* owner, QPrinter* printer = nullptr,
+                     std::function<void()> exportReport = {});
 
     report::ReportViewer* ppViewer1() const { return viewer_; }
     controls::TNumEdit* NumEdit1() const { return pageField_; }
@@ -39,6 +42,7 @@ public:
     QLabel* L_Status() const { return status_; }
     QToolButton* B_Imprime() const { return bImprime_; }
     QToolButton* B_Sair() const { return bSair_; }
+    QToolButton* B_Exportar() const { return bExportar_; }
 
     void B_ImprimeClick();
     void AdrockComboBox1Change();
@@ -54,6 +58,7 @@ private:
 
     const report::Report* report_ = nullptr;
     QPrinter* printer_ = nullptr;
+    std::function<void()> exportReport_;
     bool executed_ = false;
     report::ReportViewer* viewer_;
     controls::TNumEdit* pageField_;
@@ -61,6 +66,7 @@ private:
     QLabel* status_;
     QToolButton* bImprime_;
     QToolButton* bSair_;
+    QToolButton* bExportar_;
 };
 
 }  // namespace reportframe

@@ -129,11 +129,17 @@ bool TF_Print_Form5::Imprimir(const report::Report& report) {
     }
 }
 
-void TF_Print_Form5::VisualizaOuImprime(QObject* sender, report::Report& report) {
+void TF_Print_Form5::VisualizaOuImprime(QObject* sender, report::Report& report, db::Query* rows) {
     ReportProgress progress(report, this);
     if (sender == B_Visualiza()) {
         report.setDevice(report::Device::Screen);
-        TF_Preview::show(report, this, &printer());
+        std::function<void()> exportReport;
+        if (rows)
+            exportReport = [this, &report, rows] {
+                exportar_relatorio(rows, &report, 0);
+                report.setDevice(report::Device::Screen);  // a PDF export chose the file device
+            };
+        TF_Preview::show(report, this, &printer(), std::move(exportReport));
         return;
     }
     report.setDevice(report::Device::Printer);

@@ -66,7 +66,8 @@ public:
     bool Imprimir(const report::Report& report);
     // The last step of a report window's Visualiza/Imprime handler: the preview for B_Visualiza,
     // else the printer (Imprimir).
-    void VisualizaOuImprime(QObject* sender, report::Report& report);
+    // `rows`, when given, are the report's query: the preview then offers to export them.
+    void VisualizaOuImprime(QObject* sender, report::Report& report, db::Query* rows = nullptr);
 
     // Export operations. The rows of the open query as an xlsx file (replaced without asking),
     // then the offer to open it; every failure ends in a message box here.
@@ -76,6 +77,9 @@ public:
     void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
     // The report as a PDF file, after asking about an existing file. Failures leave.
     void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+    // The rows of the open query as a CSV file, after asking about an existing file; written
+    // whole or not at all. Failures leave.
+    void exportar_csv(const db::Query& Q_Registro, const QString& caminho);
     // The export dialog, modal, released afterwards.
     void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio,
                             int NumeroTotalColunas);

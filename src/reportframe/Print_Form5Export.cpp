@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "Print_Form5.h"
+
+#include "QueryCsv.h"
 #include "QueryXlsx.h"
 #include "RelatorioExportar.h"
 #include "SpreadsheetApplication.h"
@@ -14,6 +16,7 @@
 #include "platform/app/ModuleFormats.h"
 #include "platform/app/Ui.h"
 #include "platform/db/Query.h"
+#include "platform/io/AtomicFile.h"
 #include "report/Report.h"
 
 Q_LOGGING_CATEGORY(lcExport, "demonstrativo.export")
@@ -153,6 +156,17 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
     }
     excel->saveAs(caminho);
     excel->quit();
+    ui::services().message(ui::Icon::Information, QString(), kExported, boxParent());
+}
+
+void TF_Print_Form5::exportar_csv(const db::Query& Q_Registro, const QString& caminho) {
+    if (!mayWrite(caminho, boxParent())) return;
+    {
+        ui::BusyCursor busy;
+        io::AtomicFile file(caminho);
+        writeQueryCsv(Q_Registro, file);
+        file.commit();
+    }
     ui::services().message(ui::Icon::Information, QString(), kExported, boxParent());
 }
 

@@ -13,12 +13,14 @@ namespace reportframe {
 
 namespace {
 
-QLabel* rightAlignedLabel(const QString& name, const QString& text, int x, int y, QWidget* parent) {
+// A caption that ends 5 pixels before its field at x = `fieldLeft`, whatever the font's width.
+QLabel* captionBefore(const QString& name, const QString& text, int fieldLeft, int y,
+                      QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->adjustSize();
-    label->move(x, y);
+    label->move(std::max(0, fieldLeft - 5 - label->width()), y);
     return label;
 }
 
@@ -33,12 +35,12 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     b_detalhe()->hide();
     b_imprime()->hide();
 
-    rightAlignedLabel(QStringLiteral("Label1"), QStringLiteral("Formato"), 24, 78, this);
+    captionBefore(QStringLiteral("Label1"), QStringLiteral("Formato"), 75, 78, this);
     formato_ = new QComboBox(this);
     formato_->setObjectName(QStringLiteral("cxComboFormaExportar"));
-    formato_->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
+    formato_->addItems({QStringLiteral("Excel"), QStringLiteral("PDF"), QStringLiteral("CSV")});
     formato_->setGeometry(75, 74, 219, 21);
-    rightAlignedLabel(QStringLiteral("Label11"), QStringLiteral("Caminho"), 23, 108, this);
+    captionBefore(QStringLiteral("Label11"), QStringLiteral("Caminho"), 75, 108, this);
     caminho_ = new QLineEdit(this);
     caminho_->setObjectName(QStringLiteral("caminho"));
     caminho_->setGeometry(75, 104, 331, 21);
@@ -76,10 +78,14 @@ void TF_RelatorioExportar::b_arquivoClick(QObject*) {
 }
 
 QString TF_RelatorioExportar::pdfPath(const QString& path) {
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return path;
+    return withSuffix(path, QStringLiteral(".pdf"));
+}
+
+QString TF_RelatorioExportar::withSuffix(const QString& path, const QString& suffix) {
+    if (path.endsWith(suffix, Qt::CaseInsensitive)) return path;
     if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return path.chopped(5) + QStringLiteral(".pdf");
-    return path + QStringLiteral(".pdf");
+        return path.chopped(5) + suffix;
+    return path + suffix;
 }
 
 void TF_RelatorioExportar::B_LocalizaClick(QObject* sender) {
@@ -97,7 +103,10 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* sender) {
     }
     if (formato_->currentText() == QStringLiteral("PDF")) {
         if (!ppRelatorio) throw std::logic_error("the export dialog has no report to export");
-        engine_->exportar_pdf(*ppRelatorio, pdfPath(path));
+        engine_->exportar_pdf(*ppRelatorio, withSuffix(path, QStringLiteral(".pdf")));
+    } else if (formato_->currentText() == QStringLiteral("CSV")) {
+        if (!Q_Registro) throw std::logic_error("the export dialog has no query to export");
+        engine_->exportar_csv(*Q_Registro, withSuffix(path, QStringLiteral(".csv")));
     } else {
         if (!Q_Registro) throw std::logic_error("the export dialog has no query to export");
         engine_->exportar_excel2(*Q_Registro, path);

@@ -16,7 +16,7 @@ namespace reportframe {
 
 class TF_Print_Form5;
 
-// The export dialog: the user picks the format ("Excel" or "PDF") and the path, and "Salvar"
+// The export dialog: the user picks the format ("Excel", "PDF" or "CSV") and the path, and "Salvar"
 // exports through a hidden report window base, the export engine. The dialog stays open after an
 // export, so the user may export again.
 class TF_RelatorioExportar : public TF_Consult_Form5 {
@@ -43,6 +43,8 @@ public:
     // The PDF file for what the path field holds: a name the save dialog ended in ".xlsx" takes
     // ".pdf" instead, one already ending in ".pdf" stays, any other gets ".pdf" appended.
     static QString pdfPath(const QString& path);
+    // The same rule for any export's extension (".pdf", ".csv").
+    static QString withSuffix(const QString& path, const QString& suffix);
 
 private:
     QComboBox* formato_;

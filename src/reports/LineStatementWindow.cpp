@@ -209,7 +209,7 @@ void LineStatementWindow::B_VisualizaClick(QObject* sender) {
         return;
     }
     if (parts::nothingFound(statement_->query(), this)) return;
-    VisualizaOuImprime(sender, statement_->report());
+    VisualizaOuImprime(sender, statement_->report(), &statement_->query());
 }
 
 }  // namespace reports

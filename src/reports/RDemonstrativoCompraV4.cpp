@@ -143,7 +143,7 @@ void TF_RDemonstrativo_CompraV4::B_VisualizaClick(QObject* sender) {
         return;
     }
     if (parts::nothingFound(statement_.query(), this)) return;
-    VisualizaOuImprime(sender, statement_.report());
+    VisualizaOuImprime(sender, statement_.report(), &statement_.query());
 }
 
 }  // namespace reports

@@ -19,12 +19,14 @@
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "reportframe/Preview.h"
+#include "reportframe/RelatorioExportar.h"
 #include "reports/RDemonstrativoCompraV4.h"
 #include "reportviewer/ReportViewer.h"
 #include "session/DataModuleLibrary.h"
 #include "support/ModalDriver.h"
 #include "support/ModuleSession.h"
 #include "support/RecordingUi.h"
+#include "support/XlsxReader.h"
 
 using reports::TF_RDemonstrativo_CompraV4;
 
@@ -97,6 +99,52 @@ private slots:
         window_->B_Visualiza()->click();
         QVERIFY(texts.contains("QUIVANTA Software"));
         QVERIFY(texts.contains(fixture_.secrets().userName));
+    }
+
+    // "Exportar" in the preview's toolbar opens the export dialog on the statement's rows.
+    void thePreviewExportsTheStatementsRows_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("CSV") << "CSV"
+                             << "linhas.csv";
+        QTest::newRow("spreadsheet") << "Excel"
+                                     << "linhas.xlsx";
+    }
+
+    void thePreviewExportsTheStatementsRows() {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        setPeriod(QDate(2024, 3, 10), QDate(2024, 3, 12));
+        bool offered = false;
+        whileModal<reportframe::TF_Preview>([&](reportframe::TF_Preview& p) {
+            offered = p.B_Exportar()->isVisible();
+            whileModal<reportframe::TF_RelatorioExportar>(
+                [&](reportframe::TF_RelatorioExportar& d) {
+                    d.cxComboFormaExportar()->setCurrentText(format);
+                    d.caminho()->setText(path);
+                    d.B_Localiza()->click();
+                });
+            p.B_Exportar()->click();
+        });
+        window_->B_Visualiza()->click();
+        reactivate();
+        QVERIFY(offered);
+        const int rows = window_->Q_Relatorio().recordCount();
+        QVERIFY(rows > 0);
+        if (format == "CSV") {
+            QFile csv(path);
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            const QStringList lines =
+                QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), rows + 1);
+            QVERIFY2(lines.first().startsWith("DATA_ABATE,"), qPrintable(lines.first()));
+        } else {
+            const testing::XlsxContents book = testing::readXlsx(path);
+            QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+            QCOMPARE(book.sheets.value(0).rows.size(), rows + 1);
+        }
     }
 
     void leavingACodeFieldLooksTheNameUp_data() {

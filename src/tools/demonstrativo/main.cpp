@@ -28,6 +28,7 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "platform/soap/WsdlWriter.h"
 #include "report/Devices.h"
+#include "reportframe/QueryCsv.h"
 #include "reportframe/QueryXlsx.h"
 #include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
@@ -72,42 +73,6 @@ double code(const QString& text, const char* what) {
     const qlonglong v = text.toLongLong(&ok);
     if (!ok || v < 0) throw UsageError(std::string(what) + " is not a code: " + text.toStdString());
     return double(v);
-}
-
-// A field as CSV writes it: quoted when it holds the separator, a quote or a line break (a bare
-// carriage return too, which readers take for the end of the record).
-QString csvField(QString s) {
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r'))
-        s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
-    return s;
-}
-
-QString csvCell(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double:
-            return QString::number(v.toDouble(), 'g', 15);
-        case QMetaType::QDateTime:
-            return v.toDateTime().date().toString(Qt::ISODate);
-        default:
-            return csvField(v.toString());
-    }
-}
-
-// The rows of the query into `file`, completed; the caller puts it in place.
-void writeCsv(const db::Query& q, io::AtomicFile& file) {
-    QTextStream out(&file.device());
-    QStringList header;
-    for (int c = 0; c < q.fieldCount(); ++c) header << csvField(q.column(c).name);
-    out << header.join(u',') << '\n';
-    for (int r = 0; r < q.recordCount(); ++r) {
-        QStringList cells;
-        // Numbers are finite: the database raises ORA-01426 before an overflow reaches a row.
-        for (int c = 0; c < q.fieldCount(); ++c) cells << csvCell(q.valueAt(r, c));
-        out << cells.join(u',') << '\n';
-    }
-    out.flush();
-    file.complete();  // fails on any write that did not reach the file
 }
 
 // An output may never replace what the run reads, nor another output.
@@ -245,7 +210,7 @@ void writeOutputs(const StatementRun& run, reports::StatementReport& statement) 
         statement.report().writePdf(fileFor(run.pdf));
         statement.report().setProgress({});
     }
-    if (!run.csv.isEmpty()) writeCsv(q, fileFor(run.csv));
+    if (!run.csv.isEmpty()) reportframe::writeQueryCsv(q, fileFor(run.csv));
     if (!run.xlsx.isEmpty())
         reportframe::writeQueryXlsx(q, fileFor(run.xlsx));  // as the spreadsheet export writes it
     std::vector<io::AtomicFile*> all;
