@@ -63,10 +63,11 @@ private slots:
         QTest::newRow("lots not a number") << QStringList{"create", "--lots", "many", "x.db"} << 2
                                            << "erpdb: --lots takes a whole number of at least 1";
         QTest::newRow("create without a file")
-            << QStringList{"create", "--lots", "5"} << 2 << "erpdb: create takes one database file";
+            << QStringList{"create", "--lots", "5"} << 2
+            << "erpdb: create takes one database file, or --server alone";
         QTest::newRow("query without a statement")
             << QStringList{"query", "x.db"} << 2
-            << "erpdb: query takes a database file and a statement";
+            << "erpdb: query takes a database file (or --server URI) and a statement";
     }
 
     void commandLine() {
