@@ -18,7 +18,8 @@
 
 namespace module {
 
-Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtInfoMsg)
+// Quiet unless asked: QT_LOGGING_RULES="demonstrativo.lifecycle.info=true".
+Q_LOGGING_CATEGORY(lcLifecycle, "demonstrativo.lifecycle", QtWarningMsg)
 
 namespace {
 
