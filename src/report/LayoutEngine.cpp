@@ -156,12 +156,15 @@ void LayoutEngine::run(PageSink& sink, const QDateTime& printTime) {
 
 void LayoutEngine::printGroupHeader(std::size_t group, int row) {
     const Group& g = model_.groups[group];
-    if (g.keepTogether) {
-        const double needed = groupHeight(group, row);
-        const bool fitsAFreshPage = needed <= bodyBottom_ - contentTop_ + kEpsilon;
-        if (y_ + needed > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon && fitsAFreshPage)
-            newPage(row);
-    }
+    // A heading never stands alone at the foot of a page: it goes along with the headings that
+    // open inside it on this row and the first line, or, kept together, with its whole group.
+    double needed = bandHeight(model_.detail, row);
+    for (std::size_t inner = group; inner < model_.groups.size(); ++inner)
+        needed += bandHeight(model_.groups[inner].header, row);
+    if (g.keepTogether) needed = std::max(needed, groupHeight(group, row));
+    const bool fitsAFreshPage = needed <= bodyBottom_ - contentTop_ + kEpsilon;
+    if (y_ + needed > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon && fitsAFreshPage)
+        newPage(row);
     resetGroup(group);
     groupOpen_[group] = true;
     printBandChecked(g.header, row);

@@ -244,6 +244,45 @@ private slots:
         for (int i = 0; i < 65; ++i) QCOMPARE(all[i], QString("L%1").arg(i + 1));
     }
 
+    // A group heading that would stand alone at the foot of a page goes to the next one with its
+    // first line; with nested groups, every heading that opens on that line goes along.
+    void aHeadingIsKeptWithItsFirstLine_data() {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<int>("firstOfA");  // lines of the first heading before the second opens
+        const QString heading = R"({"height": 5, "components": [{"kind": "data", "name": "H%1",
+            "field": "%2", "left": 0, "top": 0, "width": 30, "height": 5}]})";
+        // Body 247 mm: heading 5 + 23 lines = 235 mm, then 12 mm: the next heading fits, its
+        // first line does not.
+        QTest::newRow("one group") << QString(R"([{"name": "G", "breakField": "g", "header": %1,
+            "footer": {"height": 0}}])")
+                                          .arg(heading.arg(1).arg("g"))
+                                   << 23;
+        // Two headings 10 mm + 22 lines = 230 mm, then 17 mm: both headings of the next group
+        // fit, the line does not.
+        QTest::newRow("nested groups") << QString(R"([
+            {"name": "G", "breakField": "g", "header": %1, "footer": {"height": 0}},
+            {"name": "S", "breakField": "s", "header": %2, "footer": {"height": 0}}])")
+                                              .arg(heading.arg(1).arg("g"), heading.arg(2).arg("s"))
+                                       << 22;
+    }
+
+    void aHeadingIsKeptWithItsFirstLine() {
+        QFETCH(QString, groups);
+        QFETCH(int, firstOfA);
+        RowsPipeline data = numbered(30, [&](int i) {
+            const QString g = i <= firstOfA ? "A" : "B";
+            return QVariantMap{{"g", g}, {"s", "sub " + g}};
+        });
+        const auto pages = generate(layout(groups), data);
+        QCOMPARE(pages.size(), std::size_t(2));
+        QVERIFY(!pages[0].texts().contains("B"));
+        QVERIFY(!pages[0].texts().contains("sub B"));
+        const QStringList second = pages[1].texts();
+        QVERIFY(second.contains("B"));
+        QCOMPARE(second.contains("sub B"), groups.contains("\"s\""));
+        QVERIFY(second.contains(QString("L%1").arg(firstOfA + 1)));
+    }
+
     void suppressedValueShowsAgainWhenItsGroupBreaks() {
         RowsPipeline data;
         for (auto [g, d] :
