@@ -85,6 +85,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("DEMONSTRATIVO_SETTINGS", fixture.folder() + "/no-settings.ini");
+        env.insert("QT_LOGGING_RULES", "demonstrativo.lifecycle.info=true");  // the steps it counts
         // A process that exits with the library loaded leaves the module's objects to its end, and
         // with them the font configuration Qt's font database would release on the application
         // object's destruction: under LeakSanitizer that one allocation is expected, nothing else.
