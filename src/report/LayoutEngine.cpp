@@ -65,6 +65,34 @@ LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
     }
     collect(model_.summary, kNever);
     collect(model_.detail, kNever);
+    for (const Group& g : model_.groups) {
+        measureRoom(g.header);
+        measureRoom(g.footer);
+    }
+    for (const Band* band :
+         {&model_.pageHeader, &model_.detail, &model_.summary, &model_.pageFooter})
+        measureRoom(*band);
+}
+
+void LayoutEngine::measureRoom(const Band& band) {
+    constexpr double kGapMm = 25.4 / 72;  // one point between two texts of a row
+    const double width = model_.pageWidth() - model_.marginLeftMm - model_.marginRightMm;
+    for (const Component& c : band.components) {
+        if (!c.shrinkToFit) continue;
+        Room room{0, width};
+        for (const Component& o : band.components) {
+            if (&o == &c || o.topMm >= c.topMm + c.heightMm || c.topMm >= o.topMm + o.heightMm)
+                continue;  // itself, or not on its row
+            const double oRight = o.leftMm + o.widthMm, cRight = c.leftMm + c.widthMm;
+            if (std::abs(o.leftMm - c.leftMm) < kEpsilon && std::abs(oRight - cRight) < kEpsilon)
+                continue;  // over the same place: an alternative to it (one of them shows)
+            if (o.leftMm + oRight < c.leftMm + cRight)  // on its left, touching it or not
+                room.left = std::max(room.left, oRight + kGapMm);
+            else
+                room.right = std::min(room.right, o.leftMm - kGapMm);
+        }
+        room_[&c] = {std::min(room.left, c.leftMm), std::max(room.right, c.leftMm + c.widthMm)};
+    }
 }
 
 bool LayoutEngine::breaks(std::size_t group, int row) const {
@@ -415,10 +443,26 @@ void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeig
     item.fill = c.fill;
     auto text = [&](const QString& t) {
         item.kind = PageItem::Kind::Text;
-        FittedText fitted = fitText(t, c.font, c.widthMm,
-                                    c.clip          ? FitRule::Cut
-                                    : c.shrinkToFit ? FitRule::Shrink
-                                                    : FitRule::ShrinkThenCut);
+        const FitRule rule = c.clip          ? FitRule::Cut
+                             : c.shrinkToFit ? FitRule::Shrink
+                                             : FitRule::ShrinkThenCut;
+        FittedText fitted = fitText(t, c.font, c.widthMm, rule);
+        // A number that would shrink takes the free room beside it first, on the side its
+        // alignment leaves open, so that totals stay readable.
+        if (const auto room = room_.find(&c);
+            room != room_.end() && fitted.font.pointSize < c.font.pointSize) {
+            double left = c.leftMm, right = c.leftMm + c.widthMm;
+            if (c.align != Align::Left) left = room->second.left;
+            if (c.align != Align::Right) right = room->second.right;
+            if (c.align == Align::Center) {
+                const double half = std::min(c.leftMm - left, right - c.leftMm - c.widthMm);
+                left = c.leftMm - half;
+                right = c.leftMm + c.widthMm + half;
+            }
+            fitted = fitText(t, c.font, right - left, rule);
+            item.rectMm.setLeft(model_.marginLeftMm + left);
+            item.rectMm.setRight(model_.marginLeftMm + right);
+        }
         item.text = std::move(fitted.text);
         item.font = fitted.font;
         item.textDropMm = fitted.dropMm;

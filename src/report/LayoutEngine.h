@@ -98,6 +98,14 @@ private:
     std::map<const Component*, std::size_t>
         calcGroup_;  // group index a calc restarts at; npos: never
     std::map<const Band*, SplitTotals> splits_;
+    // For a number that must stay whole: how far its box may widen, left and right edges in mm
+    // from the margin, before it meets another component of its band (a point apart).
+    struct Room {
+        double left;
+        double right;
+    };
+    std::map<const Component*, Room> room_;
+    void measureRoom(const Band& band);
     std::map<const Component*, std::map<QString, Accumulator>> splitAccumulators_;
     const QString* printingKey_ = nullptr;  // the value a split band is being printed for
     std::map<const Component*, QString> lastPrinted_;  // suppressed repeated values

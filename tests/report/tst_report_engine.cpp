@@ -94,6 +94,9 @@ const PageItem* findText(const Page& page, const QString& text) {
     return nullptr;
 }
 
+// Kept out of the test class: a '#' in a raw string there confuses moc.
+const QString kMoney = "#,0.00";
+
 const QString kGroupFooterTotals = R"({"height": 10, "beforePrint": "footer", "components": [
     {"kind": "label", "name": "GroupCaption", "text": "Total", "left": 0, "top": 0, "width": 20, "height": 5},
     {"kind": "calc", "name": "SumV", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5},
@@ -281,6 +284,48 @@ private slots:
         QVERIFY(second.contains("B"));
         QCOMPARE(second.contains("sub B"), groups.contains("\"s\""));
         QVERIFY(second.contains(QString("L%1").arg(firstOfA + 1)));
+    }
+
+    // A total too wide for its box takes the free room beside it, on the side its alignment
+    // leaves open, up to a point before its neighbour, before it shrinks.
+    void aWideNumberTakesTheFreeRoomBesideIt_data() {
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<double>("neighbourLeft");  // the 10 mm label beside it
+        QTest::addColumn<double>("left");           // where the number's box ends up, in mm
+        QTest::addColumn<double>("right");
+        QTest::addColumn<bool>("fullSize");
+        const double point = 25.4 / 72;
+        // The number's box runs from 40 to 50 mm; "12.345.678.901,23" at 8 pt needs about 25 mm.
+        QTest::newRow("right-aligned, room on the left")
+            << "right" << 0.0 << 10 + point << 50.0 << true;
+        QTest::newRow("left-aligned, room on the right")
+            << "left" << 70.0 << 40.0 << 70 - point << true;
+        QTest::newRow("right-aligned, a neighbour close on the left")
+            << "right" << 20.0 << 30 + point << 50.0 << false;
+    }
+
+    void aWideNumberTakesTheFreeRoomBesideIt() {
+        QFETCH(QString, align);
+        QFETCH(double, neighbourLeft);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(bool, fullSize);
+        const QString summary = QString(R"({"height": 6, "components": [
+            {"kind": "label", "name": "Caption", "text": "Total", "left": %1, "top": 0, "width": %2, "height": 5},
+            {"kind": "calc", "name": "Sum", "field": "v", "format": "%4", "shrinkToFit": true,
+             "align": "%3", "left": 40, "top": 0, "width": 10, "height": 5, "font": {"size": 8}}]})")
+                                    .arg(neighbourLeft)
+                                    .arg(10.0)
+                                    .arg(align, kMoney);
+        const auto pages = generate(layout("[]", R"({"height": 5})", summary), numbered(1, [](int) {
+                                        return QVariantMap{{"v", 12345678901.23}};
+                                    }));
+        const PageItem* sum = findText(pages.back(), "12.345.678.901,23");
+        QVERIFY(sum);
+        QCOMPARE(sum->rectMm.left() - 10, left);  // the page's margin is 10 mm
+        QCOMPARE(sum->rectMm.right() - 10, right);
+        QCOMPARE(sum->font.pointSize == 8.0, fullSize);
+        QVERIFY(sum->font.pointSize >= 6.0);
     }
 
     void suppressedValueShowsAgainWhenItsGroupBreaks() {
