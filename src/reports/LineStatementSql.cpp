@@ -2,6 +2,187 @@
 
 namespace reports {
 
+namespace {
+
+// Figures of a lot, an order or a settlement that every priced line of it shares, each taken once
+// per statement (grouped over the settlements the statement reads) and joined to the lines,
+// instead of a sub-select per line:
+//  acertos     the non-cancelled settlements of the line with a lot in the period
+//  pesos_lote  live and carcass weight of each lot and species, and its live lines
+//  prazos      the order's longest payment term
+//  fretes      the freight entries of the order's receipts
+//  cabecas     the heads of the order's lines of its weight basis
+//  comissoes   the settlement's commission: credits less the debits not reversed ('E')
+//  notas       the settlement's first invoice with an entry note
+//  kms         kilometres of the order's first receipt for each property
+QString perStatementSets() {
+    return QStringLiteral(R"(with
+  acertos as (
+    select a.id_acerto, a.id_ordem_compra_gado, a.id_propriedade_rural
+      from korva_pec.acerto a
+      join korva_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = a.id_ordem_compra_gado
+     where a.cancelado = 0
+       and oc.id_linha_producao = :id_linha_producao
+       and a.id_acerto in (select al2.id_acerto from korva_pec.acerto_lote al2
+                             join korva_pec.lote_abate la2 on la2.id_lote_abate = al2.id_lote_abate
+                            where la2.data between :data_inicial and :data_final)),
+  pesos_lote as (
+    select m.id_lote_abate, mc.id_especie_gado,
+           nvl(sum(case when m.tipo_peso = 'M' then m.peso_liquido end), 0) total_peso_morto,
+           nvl(sum(case when m.tipo_peso = 'V' then m.peso_liquido end), 0) total_peso_vivo,
+           sum(case when m.tipo_peso = 'V' then 1 else 0 end) linhas_vivas
+      from korva_pec.lote_abate_preco m
+      join korva_pec.classificacao_pesagem mc
+        on mc.id_classificacao_pesagem = m.id_classificacao_pesagem
+     where m.id_lote_abate in (select al3.id_lote_abate from korva_pec.acerto_lote al3
+                                 join acertos s3 on s3.id_acerto = al3.id_acerto)
+     group by m.id_lote_abate, mc.id_especie_gado),
+  prazos as (
+    select fpo.id_ordem_compra_gado, max(nvl(fp.dias, 0)) prazo
+      from korva_pec.forma_pagamento_ordem_compra fpo
+      join korva_mat.forma_pagamento fp on fp.id_forma_pagamento = fpo.id_forma_pagamento
+     where fpo.id_ordem_compra_gado in (select s4.id_ordem_compra_gado from acertos s4)
+     group by fpo.id_ordem_compra_gado),
+  fretes as (
+    select r2.id_ordem_compra_gado,
+           sum(decode(ec.operacao, 'C', cc.valor, 'D', -cc.valor, 0)) valor
+      from korva_pec.recebimento_gado r2
+      join korva_ven.conta_corrente_entidade cc
+        on cc.documento = to_char(r2.id_recebimento_gado)
+      join korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao
+     where r2.id_ordem_compra_gado in (select s5.id_ordem_compra_gado from acertos s5)
+       and cc.id_tipo_entidade = 7
+       and cc.tipo = 'FG'
+       and cc.sequencial_nota_saida is null
+     group by r2.id_ordem_compra_gado),
+  cabecas as (
+    select l2.id_ordem_compra_gado, sum(p2.quantidade) quantidade
+      from korva_pec.lote_abate l2
+      join korva_pec.ordem_compra_gado o2 on o2.id_ordem_compra_gado = l2.id_ordem_compra_gado
+      join korva_pec.lote_abate_preco p2 on p2.id_lote_abate = l2.id_lote_abate
+     where l2.id_ordem_compra_gado in (select s6.id_ordem_compra_gado from acertos s6)
+       and p2.tipo_peso = decode(o2.peso_morto, 1, 'M', 'V')
+     group by l2.id_ordem_compra_gado),
+  comissoes as (
+    select cc.id_acerto,
+           sum(decode(ec.operacao, 'C', cc.valor, decode(nvl(cc.origem, '-'), 'E', 0, -cc.valor))) valor
+      from korva_ven.conta_corrente_entidade cc
+      join korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao
+     where cc.id_tipo_entidade = 10
+       and cc.id_acerto in (select s7.id_acerto from acertos s7)
+     group by cc.id_acerto),
+  notas as (
+    select x.id_acerto, min(x.id_acerto_nota_fiscal) id_acerto_nota_fiscal
+      from korva_pec.acerto_nota_fiscal x
+     where x.sequencial_nota_entrada is not null
+       and x.id_acerto in (select s8.id_acerto from acertos s8)
+     group by x.id_acerto),
+  kms as (
+    select r.id_ordem_compra_gado, r.id_propriedade_rural,
+           nvl(r.km_negociado, 0) + nvl(r.km_negociado_terra, 0) km_negociado
+      from (select min(r1.id_recebimento_gado) id_recebimento_gado
+              from korva_pec.recebimento_gado r1
+             where r1.id_ordem_compra_gado in (select s9.id_ordem_compra_gado from acertos s9)
+             group by r1.id_ordem_compra_gado, r1.id_propriedade_rural) primeiro
+      join korva_pec.recebimento_gado r on r.id_recebimento_gado = primeiro.id_recebimento_gado)
+)");
+}
+
+// A: one row per priced weighing line of the lots of the settlements read, the lines of the period
+// and species marked. `u` is the company's purchase unit, `price` the unit price multiplied.
+QString baseRows(const LineStatementShape& s, const QString& u, const QString& price) {
+    const QString grossValue =
+        s.funrural ? QStringLiteral(
+                         "round(case when lap.peso_liquido = 0 then 0"
+                         " when oc.peso_morto = 1 then lap.peso_liquido / %1 * %2"
+                         " * (1 - decode(oc.funrural_livre, 0, a.aliquota_funrural / 100, 0))"
+                         " else lap.peso_liquido / %1 * %2 end, 2)")
+                   : QStringLiteral(
+                         "round(case when lap.peso_liquido = 0 then 0"
+                         " else lap.peso_liquido / %1 * %2 end, 2)");
+    QString currencyColumns, currencyJoin, currencyFilter;
+    if (s.currency) {
+        currencyColumns =
+            QStringLiteral("id.codigo_indice codigo_moeda, id.descricao descricao_moeda,");
+        // An order without a currency index is in the installation's own currency.
+        currencyJoin = QStringLiteral(
+            "left join korva_fin.indice id on id.codigo_indice = nvl(oc.codigo_indice,"
+            " (select max(ck.codigo_indice_moeda) from korva.config_korva ck))");
+        currencyFilter = QStringLiteral(
+            "and nvl(id.codigo_indice, 0) = decode(:moeda, 0, nvl(id.codigo_indice, 0), :moeda)");
+    }
+    return QStringLiteral(R"(from (select decode(eg.sexo, 'F', 'FÊMEA', 'M', 'MACHO') sexo,
+               oc.id_ordem_compra_gado, a.id_acerto, la.data data_abate,
+               f.razao_social pecuarista, cid.descricao cidade, est.uf uf,
+               oc.codigo_empresa, em.razao_social,
+               decode(la.rastreado, 0, 'N', 'S') rastreado,
+               pz.prazo,
+               case when c.sigla = 'N' then cp.descricao
+                    else eg.descricao || ' (' || trim(c.descricao) || ')' end classificacao,
+               lap.id_lote_abate_preco, lap.quantidade, lap.peso_liquido peso,
+               pl.total_peso_morto, pl.total_peso_vivo, pl.linhas_vivas,
+               par.unidade_compra, %1 u,
+               %2
+               case when lap.quantidade = 0 then 0
+                    else lap.peso_liquido / lap.quantidade / %1 end arroba_cabeca,
+               lap.valor_unitario, oc.peso_morto,
+               %3 valor_compra_bruto,
+               km.km_negociado,
+               round(nvl(fr.valor / greatest(cab.quantidade, 1), 0) * lap.quantidade, 2) valor_frete,
+               substr(assessor.nome, 1, 20) assessor,
+               anf.aliquota_icms, tc.metodo_calculo,
+               nvl(cm.valor, 0) total_comissao,
+               case when oc.peso_morto = 1 and tc.valor_cabeca_femea_morto <> tc.valor_cabeca_macho_morto then 1
+                    when oc.peso_morto <> 1 and tc.valor_cabeca_femea_vivo <> tc.valor_cabeca_macho_vivo then 1
+                    else 0 end valor_dif_por_sexo,
+               a.aliquota_funrural, oc.funrural_livre, lap.tipo_peso,
+               case when la.data between :data_inicial and :data_final
+                     and eg.id_especie_gado = decode(:especie, 0, eg.id_especie_gado, :especie) then 1
+                    else 0 end selecionada
+          from korva_pec.acerto a
+          join korva_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = a.id_ordem_compra_gado
+          join korva_pec.acerto_lote al on al.id_acerto = a.id_acerto
+          join korva_pec.lote_abate la on la.id_lote_abate = al.id_lote_abate
+          join korva_pec.lote_abate_preco lap on lap.id_lote_abate = la.id_lote_abate
+          join korva_pec.classificacao_pesagem cp on cp.id_classificacao_pesagem = lap.id_classificacao_pesagem
+          join korva_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado
+          join pesos_lote pl on pl.id_lote_abate = la.id_lote_abate and pl.id_especie_gado = cp.id_especie_gado
+          left join korva_pec.tipificacao_gado c on c.id_tipificacao_gado = lap.id_tipificacao_gado
+          join korva_pec.propriedade_rural p on p.id_propriedade_rural = a.id_propriedade_rural
+          join korva_fin.cep cep on cep.cep = p.cep
+          join korva_fin.cidade cid on cid.codigo = cep.codigo_cidade
+          join korva_mat.estado est on est.uf = cid.uf
+          join notas nf on nf.id_acerto = a.id_acerto
+          join korva_pec.acerto_nota_fiscal anf on anf.id_acerto_nota_fiscal = nf.id_acerto_nota_fiscal
+          join korva_mat.nota_entrada ne on ne.sequencial_nota_entrada = anf.sequencial_nota_entrada
+           and ne.tipo is null
+          join korva_mat.fornecedor f on f.codigo_fornecedor = ne.codigo_fornecedor
+          left join korva_pec.assessor_pecuario ap on ap.id_entidade = oc.id_entidade_acessor
+          left join korva_ven.entidade assessor on assessor.id_entidade = ap.id_entidade
+          left join korva_pec.tipo_comissao tc on tc.id_tipo_comissao = ap.id_tipo_comissao
+          join korva_fis.empresa em on em.codigo_empresa = oc.codigo_empresa
+          %4 korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = oc.codigo_empresa
+          %5
+          left join prazos pz on pz.id_ordem_compra_gado = oc.id_ordem_compra_gado
+          left join fretes fr on fr.id_ordem_compra_gado = oc.id_ordem_compra_gado
+          left join cabecas cab on cab.id_ordem_compra_gado = oc.id_ordem_compra_gado
+          left join comissoes cm on cm.id_acerto = a.id_acerto
+          left join kms km on km.id_ordem_compra_gado = oc.id_ordem_compra_gado
+           and km.id_propriedade_rural = a.id_propriedade_rural
+         where a.id_acerto in (select s.id_acerto from acertos s)
+           and f.codigo_fornecedor = decode(:pecuarista, 0, f.codigo_fornecedor, :pecuarista)
+           and cid.codigo = decode(:cidade, 0, cid.codigo, :cidade)
+           %6
+           and upper(est.uf) = decode(upper(:p_uf), 'E', upper(est.uf), upper(:p_uf))
+           and decode(oc.peso_morto, 1, 'M', 'V') = lap.tipo_peso)")
+        .arg(u, currencyColumns, grossValue.arg(u, price),
+             s.arrobaWithoutPurchaseParameters ? QStringLiteral("left join")
+                                               : QStringLiteral("join"),
+             currencyJoin, currencyFilter);
+}
+
+}  // namespace
+
 QStringList lineStatementSql(const LineStatementShape& s) {
     // Levels from the inside out: base rows per priced weighing line of every settlement with a
     // lot in the period (A), the line's carcass weight and the carcass value of the lot (B), ICMS
@@ -24,27 +205,16 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     const QString perHeadMethods =
         s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
 
-    // A figure of the price lines of the row's lot whose classification is of the row's species
-    // and whose weight type is `type`.
-    auto ofTheLotAndSpecies = [](const char* figure, char type) {
-        return QStringLiteral(
-                   "(select %1 from korva_pec.lote_abate_preco m"
-                   " join korva_pec.classificacao_pesagem mc"
-                   " on mc.id_classificacao_pesagem = m.id_classificacao_pesagem"
-                   " where m.id_lote_abate = la.id_lote_abate"
-                   " and mc.id_especie_gado = cp.id_especie_gado"
-                   " and m.tipo_peso = '%2')")
-            .arg(QLatin1String(figure), QChar(type));
-    };
-
     QStringList q;
+    q << perStatementSets();
     // clang-format off: one line of the statement per line of code
     q << (s.classificationGroup
               ? "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento"
               : "select g.*")
       << "  from ("
       // F: the report row, with the averages of each group
-      << "select trim(user), f.sexo, f.id_ordem_compra_gado, f.id_acerto, f.data_abate, "
+      << "select (select trim(user) from dual) \"TRIM(USER)\", f.sexo, f.id_ordem_compra_gado, "
+         "f.id_acerto, f.data_abate, "
          "f.pecuarista, f.cidade,"
       << "       f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, f.classificacao, "
          "f.quantidade, f.peso,"
@@ -185,213 +355,10 @@ QStringList lineStatementSql(const LineStatementShape& s) {
       << "                                                                            when "
          "a.total_peso_vivo = 0 then a.total_peso_morto / a.linhas_vivas"
       << "                                                                            else "
-         "a.total_peso_morto * (a.peso / a.total_peso_vivo) end peso_carcaca"
-      // A: one row per priced weighing line of the lots of non-cancelled settlements that have a
-      // lot in the period; the lines of the period and species are marked
-      << "                                          from (select decode(eg.sexo, 'F', 'FÊMEA', "
-         "'M', 'MACHO') sexo,"
-      << "                                                       oc.id_ordem_compra_gado, "
-         "a.id_acerto, la.data data_abate,"
-      << "                                                       f.razao_social pecuarista, "
-         "cid.descricao cidade, est.uf uf,"
-      << "                                                       oc.codigo_empresa, "
-         "em.razao_social,"
-      << "                                                       decode(la.rastreado, 0, 'N', 'S') "
-         "rastreado,"
-      << "                                                       (select max(nvl(fp.dias, 0))"
-      << "                                                          from "
-         "korva_pec.forma_pagamento_ordem_compra fpo"
-      << "                                                          join korva_mat.forma_pagamento "
-         "fp on fp.id_forma_pagamento = fpo.id_forma_pagamento"
-      << "                                                         where fpo.id_ordem_compra_gado "
-         "= oc.id_ordem_compra_gado) prazo,"
-      << "                                                       case when c.sigla = 'N' then "
-         "cp.descricao"
-      << "                                                            else eg.descricao || ' (' || "
-         "trim(c.descricao) || ')' end classificacao,"
-      << "                                                       lap.id_lote_abate_preco, "
-         "lap.quantidade, lap.peso_liquido peso,"
-      << "                                                       nvl(" +
-             ofTheLotAndSpecies("sum(m.peso_liquido)", 'M') + ", 0) total_peso_morto,"
-      << "                                                       nvl(" +
-             ofTheLotAndSpecies("sum(m.peso_liquido)", 'V') + ", 0) total_peso_vivo,"
-      << "                                                       " +
-             ofTheLotAndSpecies("count(*)", 'V') + " linhas_vivas,"
-      << "                                                       par.unidade_compra, " + uA + " u,";
-    if (s.currency)
-        q << "                                                       id.codigo_indice codigo_moeda,"
-          << "                                                       id.descricao descricao_moeda,";
-    // A line without heads has no weight a head: 0, not a failure.
-    q << "                                                       case when lap.quantidade = 0 then "
-         "0"
-      << "                                                            else lap.peso_liquido / "
-         "lap.quantidade / " +
-             uA + " end arroba_cabeca,"
-      << "                                                       lap.valor_unitario, oc.peso_morto,"
-      << "                                                       round(case when lap.peso_liquido "
-         "= 0 then 0";
-    if (s.funrural)
-        q << "                                                                  when oc.peso_morto "
-             "= 1"
-          << "                                                                  then "
-             "lap.peso_liquido / " +
-                 uA + " * " + price
-          << "                                                                       * (1 - "
-             "decode(oc.funrural_livre, 0, a.aliquota_funrural / 100, 0))";
-    q << "                                                                  else lap.peso_liquido "
-         "/ " +
-             uA + " * " + price + " end, 2) valor_compra_bruto,"
-      // Kilometres of the order's first receipt for the settlement's property.
-      << "                                                       (select nvl(r.km_negociado, 0) + "
-         "nvl(r.km_negociado_terra, 0)"
-      << "                                                          from "
-         "korva_pec.recebimento_gado r"
-      << "                                                         where r.id_recebimento_gado ="
-      << "                                                               (select "
-         "min(r1.id_recebimento_gado) from korva_pec.recebimento_gado r1"
-      << "                                                                 where "
-         "r1.id_ordem_compra_gado = oc.id_ordem_compra_gado"
-      << "                                                                   and "
-         "r1.id_propriedade_rural = a.id_propriedade_rural)) km_negociado,"
-      // Freight of the order, per head of the order, times the line's heads. The lines of an
-      // order without heads have none either: divided by at least 1, their freight is 0.
-      << "                                                       round(nvl((select "
-         "sum(decode(ec.operacao, 'C', cc.valor, 'D', -cc.valor, 0))"
-      << "                                                                    from "
-         "korva_ven.conta_corrente_entidade cc"
-      << "                                                                    join "
-         "korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
-      << "                                                                   where "
-         "cc.id_tipo_entidade = 7"
-      << "                                                                     and cc.tipo = 'FG'"
-      << "                                                                     and "
-         "cc.sequencial_nota_saida is null"
-      << "                                                                     and cc.documento in "
-         "(select to_char(r2.id_recebimento_gado)"
-      << "                                                                                         "
-         "   from korva_pec.recebimento_gado r2"
-      << "                                                                                         "
-         "  where r2.id_ordem_compra_gado = oc.id_ordem_compra_gado))"
-      << "                                                                 / greatest((select "
-         "sum(p2.quantidade)"
-      << "                                                                      from "
-         "korva_pec.lote_abate l2"
-      << "                                                                      join "
-         "korva_pec.lote_abate_preco p2 on p2.id_lote_abate = l2.id_lote_abate"
-      << "                                                                     where "
-         "l2.id_ordem_compra_gado = oc.id_ordem_compra_gado"
-      << "                                                                       and p2.tipo_peso "
-         "= decode(oc.peso_morto, 1, 'M', 'V')), 1), 0)"
-      << "                                                             * lap.quantidade, 2) "
-         "valor_frete,"
-      << "                                                       substr(assessor.nome, 1, 20) "
-         "assessor,"
-      << "                                                       anf.aliquota_icms, "
-         "tc.metodo_calculo,"
-      // Commission of the settlement: credits less the debits not reversed ('E').
-      << "                                                       nvl((select "
-         "sum(decode(ec.operacao, 'C', cc.valor,"
-      << "                                                                              "
-         "decode(nvl(cc.origem, '-'), 'E', 0, -cc.valor)))"
-      << "                                                              from "
-         "korva_ven.conta_corrente_entidade cc"
-      << "                                                              join "
-         "korva_fin.especie_comissao ec on ec.id_especie_comissao = cc.id_especie_comissao"
-      << "                                                             where cc.id_tipo_entidade = "
-         "10"
-      << "                                                               and cc.id_acerto = "
-         "a.id_acerto), 0) total_comissao,"
-      << "                                                       case when oc.peso_morto = 1 and "
-         "tc.valor_cabeca_femea_morto <> tc.valor_cabeca_macho_morto then 1"
-      << "                                                            when oc.peso_morto <> 1 and "
-         "tc.valor_cabeca_femea_vivo <> tc.valor_cabeca_macho_vivo then 1"
-      << "                                                            else 0 end "
-         "valor_dif_por_sexo,"
-      << "                                                       a.aliquota_funrural, "
-         "oc.funrural_livre, lap.tipo_peso,"
-      << "                                                       case when la.data between "
-         ":data_inicial and :data_final"
-      << "                                                             and eg.id_especie_gado = "
-         "decode(:especie, 0, eg.id_especie_gado, :especie) then 1 else 0 end selecionada"
-      << "                                                  from korva_pec.ordem_compra_gado oc"
-      << "                                                  join korva_pec.acerto a on "
-         "a.id_ordem_compra_gado = oc.id_ordem_compra_gado and a.cancelado = 0"
-      << "                                                  join korva_pec.acerto_lote al on "
-         "al.id_acerto = a.id_acerto"
-      << "                                                  join korva_pec.lote_abate la on "
-         "la.id_lote_abate = al.id_lote_abate"
-      << "                                                  join korva_pec.lote_abate_preco lap on "
-         "lap.id_lote_abate = la.id_lote_abate"
-      << "                                                  join korva_pec.classificacao_pesagem "
-         "cp on cp.id_classificacao_pesagem = lap.id_classificacao_pesagem"
-      << "                                                  join korva_pec.especie_gado eg on "
-         "eg.id_especie_gado = cp.id_especie_gado"
-      << "                                                  left join korva_pec.tipificacao_gado c "
-         "on c.id_tipificacao_gado = lap.id_tipificacao_gado"
-      << "                                                  join korva_pec.propriedade_rural p on "
-         "p.id_propriedade_rural = a.id_propriedade_rural"
-      << "                                                  join korva_fin.cep cep on cep.cep = "
-         "p.cep"
-      << "                                                  join korva_fin.cidade cid on "
-         "cid.codigo = cep.codigo_cidade"
-      << "                                                  join korva_mat.estado est on est.uf = "
-         "cid.uf"
-      << "                                                  join korva_pec.acerto_nota_fiscal anf "
-         "on anf.id_acerto = a.id_acerto"
-      << "                                                   and anf.id_acerto_nota_fiscal = "
-         "(select min(x.id_acerto_nota_fiscal)"
-      << "                                                                                      "
-         "from korva_pec.acerto_nota_fiscal x"
-      << "                                                                                     "
-         "where x.id_acerto = a.id_acerto"
-      << "                                                                                       "
-         "and x.sequencial_nota_entrada is not null)"
-      << "                                                  join korva_mat.nota_entrada ne on "
-         "ne.sequencial_nota_entrada = anf.sequencial_nota_entrada"
-      << "                                                   and ne.tipo is null"
-      << "                                                  join korva_mat.fornecedor f on "
-         "f.codigo_fornecedor = ne.codigo_fornecedor"
-      << "                                                  left join korva_pec.assessor_pecuario "
-         "ap on ap.id_entidade = oc.id_entidade_acessor"
-      << "                                                  left join korva_ven.entidade assessor "
-         "on assessor.id_entidade = ap.id_entidade"
-      << "                                                  left join korva_pec.tipo_comissao tc "
-         "on tc.id_tipo_comissao = ap.id_tipo_comissao"
-      << "                                                  join korva_fis.empresa em on "
-         "em.codigo_empresa = oc.codigo_empresa";
-    q << QStringLiteral(
-             "                                                  %1 "
-             "korva_pec.parametro_ordem_compra_gado par on par.codigo_empresa = "
-             "oc.codigo_empresa")
-             .arg(s.arrobaWithoutPurchaseParameters ? "left join" : "join");
-    // An order without a currency index is in the installation's own currency.
-    if (s.currency)
-        q << "                                                  left join korva_fin.indice id on "
-             "id.codigo_indice = nvl(oc.codigo_indice,"
-          << "                                                       (select "
-             "max(ck.codigo_indice_moeda) from korva.config_korva ck))";
-    // Every settlement with a lot in the period, with all its lines: its commission is shared
-    // over all of them.
-    q << "                                                 where a.id_acerto in (select "
-         "al2.id_acerto from korva_pec.acerto_lote al2"
-      << "                                                                        join "
-         "korva_pec.lote_abate la2 on la2.id_lote_abate = al2.id_lote_abate"
-      << "                                                                       where la2.data "
-         "between :data_inicial and :data_final)"
-      << "                                                   and oc.id_linha_producao = "
-         ":id_linha_producao"
-      << "                                                   and f.codigo_fornecedor = "
-         "decode(:pecuarista, 0, f.codigo_fornecedor, :pecuarista)"
-      << "                                                   and cid.codigo = decode(:cidade, 0, "
-         "cid.codigo, :cidade)";
-    if (s.currency)
-        q << "                                                   and nvl(id.codigo_indice, 0) = "
-             "decode(:moeda, 0, nvl(id.codigo_indice, 0), :moeda)";
-    // "E" lets every state through, whatever the case a state is stored in.
-    q << "                                                   and upper(est.uf) = "
-         "decode(upper(:p_uf), 'E', upper(est.uf), upper(:p_uf))"
-      << "                                                   and decode(oc.peso_morto, 1, 'M', "
-         "'V') = lap.tipo_peso) a) b) c1) c) d1) d"
+         "a.total_peso_morto * (a.peso / a.total_peso_vivo) end peso_carcaca";
+    q << baseRows(s, uA, price);
+    // clang-format off
+    q << "                                        ) a) b) c1) c) d1) d"
       << "                         where d.selecionada = 1) e) t) f) g"
       << (s.classificationGroup ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
                                   "g.classificacao, g.data_abate, g.pecuarista,"
