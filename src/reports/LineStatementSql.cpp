@@ -379,22 +379,24 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     if (s.classificationGroup)
         q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / " +
                  u("f") + "), 2) end valor_arroba_class";
-    // The sums of each group, joined to its rows (a group's keys may be null: decode matches
-    // nulls as Oracle's grouping does).
+    // The sums of each group, joined to its rows; a group's key may be null, and null matches
+    // null as in Oracle's grouping.
+    auto same = [](const QString& column, const char* sums) {
+        return QStringLiteral("(%2.%1 = t.%1 or %2.%1 is null and t.%1 is null)")
+            .arg(column, QLatin1String(sums));
+    };
     QStringList sums = {QStringLiteral("sg.total_geral, sg.w_geral"),
                         QStringLiteral("ss.total_sexo, ss.w_sexo")};
     if (s.classificationGroup) sums << QStringLiteral("sc.total_class, sc.w_class");
     if (s.currency) sums << QStringLiteral("mm.moeda_min, mm.moeda_max");
     q << "  from (select t.*, " + sums.join(QStringLiteral(", ")) << "          from custos t"
-      << (s.currency ? QStringLiteral("          join somas_geral sg on decode(sg.codigo_moeda, "
-                                      "t.codigo_moeda, 1, 0) = 1")
+      << (s.currency ? "          join somas_geral sg on " + same("codigo_moeda", "sg")
                      : QStringLiteral("          cross join somas_geral sg"))
-      << "          join somas_sexo ss on decode(ss.sexo, t.sexo, 1, 0) = 1" +
-             (s.currency ? QStringLiteral(" and decode(ss.codigo_moeda, t.codigo_moeda, 1, 0) = 1")
-                         : QString());
+      << "          join somas_sexo ss on " + same("sexo", "ss") +
+             (s.currency ? " and " + same("codigo_moeda", "ss") : QString());
     if (s.classificationGroup)
-        q << "          join somas_class sc on decode(sc.sexo, t.sexo, 1, 0) = 1"
-             " and decode(sc.classificacao, t.classificacao, 1, 0) = 1";
+        q << "          join somas_class sc on " + same("sexo", "sc") + " and " +
+                 same("classificacao", "sc");
     if (s.currency) q << "          cross join moedas mm";
     // clang-format off
     q << "       ) f) g"
