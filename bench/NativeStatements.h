@@ -124,46 +124,47 @@ with
                             join korva_pec__lote_abate la on la.ID_LOTE_ABATE = al.ID_LOTE_ABATE
                            where la.DATA between ?2 and ?3)),
  ordens as (
-   select distinct a.ID_ORDEM_COMPRA_GADO id from acertos s
-     join korva_pec__acerto a on a.ID_ACERTO = s.id),
+   select distinct a.ID_ORDEM_COMPRA_GADO id from korva_pec__acerto a
+    where a.ID_ACERTO in (select id from acertos)),
  prazos as (
    select fpo.ID_ORDEM_COMPRA_GADO id, max(ifnull(fp.DIAS, 0)) prazo
-     from ordens o join korva_pec__forma_pagamento_ordem_compra fpo on fpo.ID_ORDEM_COMPRA_GADO = o.id
+     from korva_pec__forma_pagamento_ordem_compra fpo
      join korva_mat__forma_pagamento fp on fp.ID_FORMA_PAGAMENTO = fpo.ID_FORMA_PAGAMENTO
+    where fpo.ID_ORDEM_COMPRA_GADO in (select id from ordens)
     group by fpo.ID_ORDEM_COMPRA_GADO),
  fretes as (
    select r.ID_ORDEM_COMPRA_GADO id,
           sum(case ec.OPERACAO when 'C' then cc.VALOR when 'D' then -cc.VALOR else 0 end) valor
-     from ordens o join korva_pec__recebimento_gado r on r.ID_ORDEM_COMPRA_GADO = o.id
+     from korva_pec__recebimento_gado r
      join korva_ven__conta_corrente_entidade cc on cc.DOCUMENTO = cast(r.ID_RECEBIMENTO_GADO as text)
      join korva_fin__especie_comissao ec on ec.ID_ESPECIE_COMISSAO = cc.ID_ESPECIE_COMISSAO
-    where cc.ID_TIPO_ENTIDADE = 7 and cc.TIPO = 'FG' and cc.SEQUENCIAL_NOTA_SAIDA is null
+    where r.ID_ORDEM_COMPRA_GADO in (select id from ordens) and cc.ID_TIPO_ENTIDADE = 7 and cc.TIPO = 'FG' and cc.SEQUENCIAL_NOTA_SAIDA is null
     group by r.ID_ORDEM_COMPRA_GADO),
  cabecas as (
    select l.ID_ORDEM_COMPRA_GADO id, sum(lp.QUANTIDADE) n
-     from ordens o join korva_pec__ordem_compra_gado oc on oc.ID_ORDEM_COMPRA_GADO = o.id
-     join korva_pec__lote_abate l on l.ID_ORDEM_COMPRA_GADO = o.id
+     from korva_pec__lote_abate l
+     join korva_pec__ordem_compra_gado oc on oc.ID_ORDEM_COMPRA_GADO = l.ID_ORDEM_COMPRA_GADO
      join korva_pec__lote_abate_preco lp on lp.ID_LOTE_ABATE = l.ID_LOTE_ABATE
-    where lp.TIPO_PESO = case oc.PESO_MORTO when 1 then 'M' else 'V' end
+    where l.ID_ORDEM_COMPRA_GADO in (select id from ordens) and lp.TIPO_PESO = case oc.PESO_MORTO when 1 then 'M' else 'V' end
     group by l.ID_ORDEM_COMPRA_GADO),
  comissoes as (
    select cc.ID_ACERTO id,
           sum(case when ec.OPERACAO = 'C' then cc.VALOR
                    when ifnull(cc.ORIGEM, '-') = 'E' then 0 else -cc.VALOR end) valor
-     from acertos s join korva_ven__conta_corrente_entidade cc on cc.ID_ACERTO = s.id
+     from korva_ven__conta_corrente_entidade cc
      join korva_fin__especie_comissao ec on ec.ID_ESPECIE_COMISSAO = cc.ID_ESPECIE_COMISSAO
-    where cc.ID_TIPO_ENTIDADE = 10
+    where cc.ID_ACERTO in (select id from acertos) and cc.ID_TIPO_ENTIDADE = 10
     group by cc.ID_ACERTO),
  notas as (
    select x.ID_ACERTO id, min(x.ID_ACERTO_NOTA_FISCAL) nota
-     from acertos s join korva_pec__acerto_nota_fiscal x on x.ID_ACERTO = s.id
-    where x.SEQUENCIAL_NOTA_ENTRADA is not null
+     from korva_pec__acerto_nota_fiscal x
+    where x.ID_ACERTO in (select id from acertos) and x.SEQUENCIAL_NOTA_ENTRADA is not null
     group by x.ID_ACERTO),
  kms as (
    select r.ID_ORDEM_COMPRA_GADO id, r.ID_PROPRIEDADE_RURAL propriedade,
           ifnull(r.KM_NEGOCIADO, 0) + ifnull(r.KM_NEGOCIADO_TERRA, 0) km
-     from (select min(r1.ID_RECEBIMENTO_GADO) id from ordens o
-             join korva_pec__recebimento_gado r1 on r1.ID_ORDEM_COMPRA_GADO = o.id
+     from (select min(r1.ID_RECEBIMENTO_GADO) id from korva_pec__recebimento_gado r1
+            where r1.ID_ORDEM_COMPRA_GADO in (select id from ordens)
             group by r1.ID_ORDEM_COMPRA_GADO, r1.ID_PROPRIEDADE_RURAL) primeiro
      join korva_pec__recebimento_gado r on r.ID_RECEBIMENTO_GADO = primeiro.id),
  dados as (
@@ -180,8 +181,7 @@ with
           case when oc.PESO_MORTO = 1 and tc.VALOR_CABECA_FEMEA_MORTO <> tc.VALOR_CABECA_MACHO_MORTO then 1
                when oc.PESO_MORTO <> 1 and tc.VALOR_CABECA_FEMEA_VIVO <> tc.VALOR_CABECA_MACHO_VIVO then 1
                else 0 end valor_dif_por_sexo
-     from acertos s
-     join korva_pec__acerto a on a.ID_ACERTO = s.id
+     from korva_pec__acerto a
      join korva_pec__ordem_compra_gado oc on oc.ID_ORDEM_COMPRA_GADO = a.ID_ORDEM_COMPRA_GADO
      join korva_pec__propriedade_rural p on p.ID_PROPRIEDADE_RURAL = a.ID_PROPRIEDADE_RURAL
      join korva_fin__cep cep on cep.CEP = p.CEP
@@ -201,7 +201,8 @@ with
      left join fretes fr on fr.id = oc.ID_ORDEM_COMPRA_GADO
      left join cabecas cab on cab.id = oc.ID_ORDEM_COMPRA_GADO
      left join comissoes cm on cm.id = a.ID_ACERTO
-     left join kms km on km.id = oc.ID_ORDEM_COMPRA_GADO and km.propriedade = a.ID_PROPRIEDADE_RURAL),
+     left join kms km on km.id = oc.ID_ORDEM_COMPRA_GADO and km.propriedade = a.ID_PROPRIEDADE_RURAL
+    where a.ID_ACERTO in (select id from acertos)),
  pesos as (
    select m.ID_LOTE_ABATE lote, mc.ID_ESPECIE_GADO especie,
           ifnull(sum(case when m.TIPO_PESO = 'M' then m.PESO_LIQUIDO end), 0) morto,
@@ -244,7 +245,7 @@ with
              join korva_pec__classificacao_pesagem cp on cp.ID_CLASSIFICACAO_PESAGEM = lap.ID_CLASSIFICACAO_PESAGEM
              join korva_pec__especie_gado eg on eg.ID_ESPECIE_GADO = cp.ID_ESPECIE_GADO
              left join korva_pec__tipificacao_gado c on c.ID_TIPIFICACAO_GADO = lap.ID_TIPIFICACAO_GADO
-             join pesos pl on pl.lote = la.ID_LOTE_ABATE and pl.especie = cp.ID_ESPECIE_GADO
+             left join pesos pl on pl.lote = la.ID_LOTE_ABATE and pl.especie = cp.ID_ESPECIE_GADO
             where lap.TIPO_PESO = case d.peso_morto when 1 then 'M' else 'V' end) b),
  somas_acerto as (
    select id_acerto, sum(valor_compra) valor, sum(quantidade) cabecas from linhas group by id_acerto),

@@ -40,9 +40,10 @@ const QDate kFrom(2024, 1, 1), kTo(2024, 12, 31);
 
 using Rows = std::vector<std::vector<QVariant>>;
 
-// What a hand-written program would do: step the native statement on the same connection and
-// keep each value as SQLite gives it.
-Rows nativeRows(sqlite3* db, const QString& user) {
+// The native statement stepped on the same connection to its last row. With `keep`, each value
+// is kept as SQLite gives it (to check the rows); without, each is only read, as a program that
+// writes the values out as it goes would: the floor of the statement itself.
+Rows nativeRows(sqlite3* db, const QString& user, bool keep = true) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, bench::kNativeV3, -1, &s, nullptr) != SQLITE_OK) {
         QTextStream(stderr) << "native statement: " << sqlite3_errmsg(db) << Qt::endl;
@@ -58,7 +59,17 @@ Rows nativeRows(sqlite3* db, const QString& user) {
         sqlite3_bind_text(s, 4, userText.constData(), -1, SQLITE_STATIC);
     Rows rows;
     const int columns = sqlite3_column_count(s);
+    std::size_t bytes = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
+        if (!keep) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                    bytes += std::size_t(sqlite3_column_bytes(s, c));
+                else
+                    bytes += std::size_t(sqlite3_column_double(s, c) != 0);
+            }
+            continue;
+        }
         std::vector<QVariant> row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
@@ -80,6 +91,7 @@ Rows nativeRows(sqlite3* db, const QString& user) {
         }
         rows.push_back(std::move(row));
     }
+    if (!keep && bytes == 0) rows.emplace_back();  // the values read are used
     if (sqlite3_finalize(s) != SQLITE_OK) {
         QTextStream(stderr) << "native statement: " << sqlite3_errmsg(db) << Qt::endl;
         std::exit(1);
@@ -227,7 +239,7 @@ int onePlant(const QString& path, int lots, int version, int runs, QTextStream& 
         q.open();
         tq.push_back(cpuSeconds() - s);
         s = cpuSeconds();
-        (void)nativeRows(native, user);
+        (void)nativeRows(native, user, false);
         tn.push_back(cpuSeconds() - s);
         s = cpuSeconds();
         statement->report().printToFile();
