@@ -140,7 +140,9 @@ QString settlementRows(const LineStatementShape& s, const QString& u) {
 }
 
 // A: one row per priced weighing line of the lots of the settlements listed, of the order's weight
-// basis, the lines of the period and species marked. `price` is the unit price multiplied.
+// basis, the lines of the period and species marked. `price` is the unit price multiplied. Every
+// line finds its lot and species in pesos_lote; the join is a left join so that SQLite's planner
+// keeps the lines in the outer loops instead of starting from that table.
 QString baseRows(const LineStatementShape& s, const QString& price) {
     const QString grossValue =
         s.funrural ? QStringLiteral(
@@ -301,12 +303,12 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
 }  // namespace
 
 QStringList lineStatementSql(const LineStatementShape& s) {
-    // Levels from the inside out: base rows per priced weighing line of every settlement with a
-    // lot in the period (A), the line's carcass weight and the carcass value of the lot (B), ICMS
-    // (C), commission shares per settlement (D), the commission by method and the lines of the
-    // period and species (E), the report row with the averages of each group (F) and, with the
-    // classification group, the yield (G). ANSI joins and explicit conversions, so the text runs
-    // on Oracle and through the embedded dialect alike.
+    // The shared figures and the lines as common table expressions: base rows per priced weighing
+    // line of every settlement listed (A), the line's carcass weight and the carcass value of the
+    // lot (B), ICMS (C), commission shares per settlement (D), the commission by method and the
+    // lines of the period and species (E); then the report row with the averages of each group (F)
+    // and, with the classification group, the yield (G). ANSI joins, GROUP BY, CTEs and explicit
+    // conversions, so the text runs on Oracle and through the embedded dialect alike.
     //
     // The company's purchase unit: 15 kg for the arroba, else the kilogram, carried up as U.
     const QString uA = s.arrobaWithoutPurchaseParameters
