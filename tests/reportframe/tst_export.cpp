@@ -452,6 +452,63 @@ private slots:
                  QStringList{"infinito.xlsx"});
     }
 
+    // Rows reach the file as they are written (the library's constant-memory mode: texts inline,
+    // no table of shared strings kept until the end), and read back as written.
+    void spreadsheetWriterWritesRowByRow() {
+        const QString path = dir_->filePath("linhas.xlsx");
+        {
+            xlsx::Workbook book(path);
+            xlsx::Sheet sheet = book.addSheet(QStringLiteral("Dados"));
+            sheet.setColumnWidth(1, 20);
+            sheet.writeText(0, 0, QStringLiteral("NOME"));
+            sheet.writeText(0, 1, QStringLiteral("VALOR"));
+            sheet.writeText(1, 0, QStringLiteral("Açougue"));
+            sheet.writeNumber(1, 1, 12.5);
+            sheet.writeNumber(3, 1, -7);  // a row left empty between
+            sheet.writeDate(3, 0, QDate(2024, 3, 10));
+            book.save();
+        }
+        const testing::XlsxContents book = testing::readXlsx(path);
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.sheets[0].rows.size(), 4);
+        QCOMPARE(book.sheets[0].rows[0], (QVariantList{QString("NOME"), QString("VALOR")}));
+        QCOMPARE(book.sheets[0].rows[1], (QVariantList{QString("Açougue"), 12.5}));
+        QCOMPARE(book.sheets[0].rows[2], (QVariantList{QVariant(), QVariant()}));
+        QCOMPARE(book.sheets[0].rows[3], (QVariantList{at(2024, 3, 10), qlonglong(-7)}));
+
+        QProcess parts;
+        parts.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "print(' '.join(sorted(z.namelist())))\n"
+                                    "print(z.read('xl/worksheets/sheet1.xml').decode())"),
+                     path});
+        QVERIFY(parts.waitForFinished(60000));
+        const QString listing = QString::fromUtf8(parts.readAllStandardOutput());
+        QVERIFY2(!listing.contains("sharedStrings"), qPrintable(listing));
+        QVERIFY2(listing.contains("t=\"inlineStr\"><is><t>Açougue</t></is>"), qPrintable(listing));
+    }
+
+    // A cell of a row before the current one would be lost: it is refused, the older file stays.
+    void spreadsheetWriterRefusesAnEarlierRow() {
+        const QString path = dir_->filePath("ordem.xlsx");
+        writeFile(path, "older");
+        try {
+            xlsx::Workbook book(path);
+            xlsx::Sheet sheet = book.addSheet();
+            sheet.writeNumber(3, 0, 1);
+            sheet.writeText(1, 2, QStringLiteral("tarde demais"));
+            book.save();
+            QFAIL("a cell of an earlier row was taken");
+        } catch (const io::FileWriteError& e) {
+            QVERIFY2(QString(e.what()).contains("row 2, column 3 comes after row 4"), e.what());
+        }
+        QCOMPARE(contents(path), QByteArray("older"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"ordem.xlsx"});
+    }
+
     // ---- PDF ----
 
     void pdfAsksBeforeReplacing_data() {

@@ -381,12 +381,15 @@ private slots:
         QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
         const QList<QVariantList>& rows = book.sheets[0].rows;
         QCOMPARE(rows.size(), 2);
-        // openpyxl shows the format's escape of a carriage return as stored ("_x000D_", which
-        // Excel reads as the character) and takes out the escape of an underscore ("_x005F_"), so
-        // the typed "_x0041_" reads back as typed.
+        // Texts are inline strings, which openpyxl shows as stored: the format's escapes of the
+        // carriage return ("_x000D_") and of the underscore that starts the typed "_x0041_"
+        // ("_x005F_"). Read as the format defines them, they give the name as typed.
         const QChar replaced = QChar::ReplacementCharacter;
-        QCOMPARE(rows[1][name].toString(), QString("AB") + replaced + "CD" + replaced + replaced +
-                                               "_x000D_EF_x0041_" + replaced + "G");
+        const QString stored = rows[1][name].toString();
+        QCOMPARE(stored, QString("AB") + replaced + "CD" + replaced + replaced +
+                             "_x000D_EF_x005F_x0041_" + replaced + "G");
+        QCOMPARE(testing::xlsxText(stored), QString("AB") + replaced + "CD" + replaced + replaced +
+                                                "\rEF_x0041_" + replaced + "G");
         QCOMPARE(rows[1][0], QVariant(QString("15/06/1850")));
 
         const QString text = pdfText(pdf);

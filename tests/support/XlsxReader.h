@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +22,21 @@ struct XlsxContents {
     QList<XlsxSheet> sheets;
     QString error;  // the reader's complaint when the file does not read
 };
+
+// A cell's text as the format defines it: each escape "_xHHHH_" is the UTF-16 unit HHHH (so
+// "_x005F_" is an underscore). openpyxl leaves the escapes of inline strings as stored.
+inline QString xlsxText(const QString& stored) {
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString text;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(stored); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += stored.mid(from, m.capturedStart() - from);
+        text += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    return text + stored.mid(from);
+}
 
 inline XlsxContents readXlsx(const QString& path) {
     static const char* script = R"PY(

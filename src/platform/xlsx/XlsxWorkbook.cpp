@@ -27,6 +27,8 @@ bool startsEscape(const QString& text, qsizetype i) {
 // the cell shows that something was there and keeps what follows (a NUL would end the library's C
 // string). The library writes a carriage return as the format's escape "_x000D_"; a text that
 // itself reads like such an escape gets its underscore escaped ("_x005F_"), so it stays as typed.
+// The format reads a cell's text the same way whether it is shared or inline (both are escaped
+// strings), so the inline strings of the constant-memory mode are escaped alike.
 QByteArray xmlText(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -76,6 +78,8 @@ void Workbook::open() {
     temporaryFolder_ = QFile::encodeName(QFileInfo(file_->temporaryPath()).absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = temporaryFolder_.data();
+    // Rows go to the scratch files as they are written, not into a table of every cell.
+    options.constant_memory = LXW_TRUE;
     book_ = workbook_new_opt(QFile::encodeName(file_->temporaryPath()).constData(), &options);
     if (!book_) fail(QStringLiteral("the workbook cannot be created"));
 }
@@ -98,7 +102,7 @@ Sheet Workbook::addSheet(const QString& name) {
     lxw_worksheet* sheet =
         workbook_add_worksheet(book_, name.isEmpty() ? nullptr : utf8.constData());
     if (!sheet) fail(QStringLiteral("the worksheet \"%1\" cannot be added").arg(name));
-    return Sheet(*this, sheet);
+    return Sheet(*this, sheets_.emplace_back(Sheet::Rows{sheet}));
 }
 
 lxw_format* Workbook::dateFormat() {
@@ -126,16 +130,29 @@ void Workbook::save() {
     file_.finish();
 }
 
+lxw_worksheet* Sheet::at(int row, int column) {
+    // The library drops a cell of a row it has written out without a word.
+    if (row < rows_->current)
+        book_->fail(
+            QStringLiteral("row %1, column %2 comes after row %3: rows are written in order")
+                .arg(row + 1)
+                .arg(column + 1)
+                .arg(rows_->current + 1));
+    rows_->current = row;
+    return rows_->sheet;
+}
+
 void Sheet::writeNumber(int row, int column, double value) {
     if (!std::isfinite(value))
         book_->fail(QStringLiteral("the number in row %1, column %2 is not finite (an overflow)")
                         .arg(row + 1)
                         .arg(column + 1));
-    book_->check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, nullptr));
+    book_->check(
+        worksheet_write_number(at(row, column), lxw_row_t(row), lxw_col_t(column), value, nullptr));
 }
 
 void Sheet::writeText(int row, int column, const QString& text) {
-    book_->check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
+    book_->check(worksheet_write_string(at(row, column), lxw_row_t(row), lxw_col_t(column),
                                         xmlText(text).constData(), nullptr));
 }
 
@@ -154,7 +171,8 @@ void Sheet::writeDateTime(int row, int column, const QDateTime& value) {
     }
     lxw_datetime dt = toLibrary(value);
     lxw_format* format = midnight ? book_->dateFormat() : book_->dateTimeFormat();
-    book_->check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, format));
+    book_->check(
+        worksheet_write_datetime(at(row, column), lxw_row_t(row), lxw_col_t(column), &dt, format));
 }
 
 void Sheet::writeDate(int row, int column, const QDate& value) {
@@ -163,7 +181,7 @@ void Sheet::writeDate(int row, int column, const QDate& value) {
 
 void Sheet::setColumnWidth(int column, double width) {
     book_->check(
-        worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
+        worksheet_set_column(rows_->sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr));
 }
 
 }  // namespace xlsx

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <deque>
 
 #include "platform/io/AtomicFile.h"
 
@@ -14,8 +15,10 @@ namespace xlsx {
 
 class Workbook;
 
-// A worksheet of a Workbook; rows and columns count from 0. Every call that libxlsxwriter refuses
-// (a row past the sheet's end, a text too long for a cell, ...) throws io::FileWriteError.
+// A worksheet of a Workbook; rows and columns count from 0. Rows are written in order: each row is
+// written out when a later one starts, so a cell of an earlier row is refused. Every call that
+// libxlsxwriter refuses (a row past the sheet's end, a text too long for a cell, ...) throws
+// io::FileWriteError.
 class Sheet {
 public:
     void writeNumber(int row, int column, double value);
@@ -28,14 +31,21 @@ public:
 
 private:
     friend class Workbook;
-    Sheet(Workbook& book, lxw_worksheet* sheet) : book_(&book), sheet_(sheet) {}
+    struct Rows {
+        lxw_worksheet* sheet;
+        int current = -1;  // the row being written
+    };
+    Sheet(Workbook& book, Rows& rows) : book_(&book), rows_(&rows) {}
+    // The library's sheet for a cell in `row`, refusing a row before the current one.
+    lxw_worksheet* at(int row, int column);
     Workbook* book_;
-    lxw_worksheet* sheet_;
+    Rows* rows_;
 };
 
-// An xlsx file built by libxlsxwriter through the safe-write path: the library writes the whole
-// workbook into the temporary file of an io::AtomicFile when save() closes it, and only then does
-// the file replace the target. A workbook destroyed unsaved leaves the target as it was.
+// An xlsx file built by libxlsxwriter through the safe-write path, in the library's constant-memory
+// mode: each sheet's rows go to a scratch file beside the temporary file of an io::AtomicFile as
+// they are written, save() assembles the workbook into that temporary file, and only then does the
+// file replace the target. A workbook destroyed unsaved leaves the target as it was.
 class Workbook {
 public:
     explicit Workbook(const QString& target);
@@ -64,6 +74,7 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
     lxw_format* dateTimeFormat_ = nullptr;
+    std::deque<Sheet::Rows> sheets_;  // a deque: each Sheet keeps a pointer to its entry
 };
 
 }  // namespace xlsx
