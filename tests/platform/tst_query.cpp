@@ -247,7 +247,8 @@ private slots:
         QTest::newRow("default driver") << QString() << right << QString();
         QTest::newRow("driver name in any case") << "sqlite" << right << QString();
         QTest::newRow("no such driver")
-            << "ORACLE" << right << "No database driver named \"ORACLE\" (known: SQLITE, POSTGRESQL)";
+            << "ORACLE" << right
+            << "No database driver named \"ORACLE\" (known: SQLITE, POSTGRESQL)";
         QTest::newRow("logon through the interface refuses a wrong password")
             << QString() << "not the password"
             << "ORA-01017: invalid username/password; logon denied";

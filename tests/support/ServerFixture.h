@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QUuid>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QUuid>
 #include <memory>
 
 #include "hostdb/ServerSchema.h"
@@ -24,7 +24,8 @@ public:
         if (admin_.isEmpty()) throw std::runtime_error("DEMONSTRATIVO_TEST_SERVER is not set");
         name_ = "t_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
         auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(), ("CREATE DATABASE " + name_.toUtf8()).constData());
+        db::postgres::exec(admin->nativeHandle(),
+                           ("CREATE DATABASE " + name_.toUtf8()).constData());
         // A user name of this suite's own: roles are shared by every database of the cluster.
         secrets_ = settings::DeploymentSettings::generate(uri(), "U" + name_.mid(2, 8).toUpper());
         const auto owner = openAsAdmin();
@@ -33,9 +34,9 @@ public:
     ~ServerFixture() {
         try {
             auto admin = db::postgres::PgConnection::open(admin_);
-            db::postgres::exec(admin->nativeHandle(),
-                               ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)")
-                                   .constData());
+            db::postgres::exec(
+                admin->nativeHandle(),
+                ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)").constData());
         } catch (...) {  // a failed drop leaves a database in a throwaway cluster
         }
     }

@@ -23,9 +23,9 @@ QString quotedName(const QString& message) {
 }  // namespace
 
 QString oracleErrorText(const PGresult* result, PGconn* conn) {
-    const QString message =
-        result ? field(result, PG_DIAG_MESSAGE_PRIMARY)
-               : QString::fromUtf8(conn ? PQerrorMessage(conn) : "unknown error");
+    const QString message = result
+                                ? field(result, PG_DIAG_MESSAGE_PRIMARY)
+                                : QString::fromUtf8(conn ? PQerrorMessage(conn) : "unknown error");
     if (message.startsWith(QStringLiteral("ORA-"))) return sqlite::boundedErrorText(message);
     const QString state = field(result, PG_DIAG_SQLSTATE);
     struct Rule {
@@ -58,15 +58,16 @@ QString oracleErrorText(const PGresult* result, PGconn* conn) {
     }
     const QString name = quotedName(message);
     if (state == u"42P01")
-        return name.isEmpty() ? QStringLiteral("ORA-00942: table or view does not exist")
-                              : QStringLiteral("ORA-00942: table or view does not exist: %1")
-                                    .arg(name);
+        return name.isEmpty()
+                   ? QStringLiteral("ORA-00942: table or view does not exist")
+                   : QStringLiteral("ORA-00942: table or view does not exist: %1").arg(name);
     if (state == u"42703" || state == u"42883") {
         if (name.isEmpty() || name.contains(u'('))
             return QStringLiteral("ORA-00904: invalid identifier");
         return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name.toUpper());
     }
-    if (state.startsWith(QStringLiteral("08")) || (!result && conn && PQstatus(conn) != CONNECTION_OK))
+    if (state.startsWith(QStringLiteral("08")) ||
+        (!result && conn && PQstatus(conn) != CONNECTION_OK))
         return QStringLiteral("ORA-03114: not connected to ORACLE");
     // Anything else: the server's words, without what it quotes.
     static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"?|'[^']*'?"));
@@ -80,7 +81,8 @@ QString connectionErrorText(PGconn* conn) {
     if (message.contains(QStringLiteral("password authentication failed")) ||
         message.contains(QStringLiteral("no password supplied")) ||
         message.contains(QStringLiteral("authentication failed")) ||
-        (message.contains(QStringLiteral("role")) && message.contains(QStringLiteral("does not exist"))))
+        (message.contains(QStringLiteral("role")) &&
+         message.contains(QStringLiteral("does not exist"))))
         return QStringLiteral("ORA-01017: invalid username/password; logon denied");
     if (message.contains(QStringLiteral("database")) &&
         message.contains(QStringLiteral("does not exist")))
