@@ -38,7 +38,8 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   IF EXISTS (SELECT 1 FROM korva_fis.inconsistencia_pendente
              WHERE sessao = current_setting('korva.session_id', true)) THEN
-    RAISE EXCEPTION 'ORA-20100: CTB_ONLINE: a contabilização on-line encontrou inconsistências pendentes nesta sessão.';
+    PERFORM ora.raise_application_error(-20100,
+      'CTB_ONLINE: a contabilização on-line encontrou inconsistências pendentes nesta sessão.');
   END IF;
   RETURN CASE WHEN EXISTS (SELECT 1 FROM korva.usuario_empresa
                            WHERE usuario = upper(session_user::text)
@@ -163,15 +164,23 @@ void createLogonRole(PGconn* conn, const settings::DeploymentSettings& secrets) 
         for (const char* schema : {"korva", "korva_pec", "korva_fis", "korva_mat", "korva_fin",
                                    "korva_ven", "korva_pcp"}) {
             const QByteArray s(schema);
-            exec(conn, ("GRANT USAGE ON SCHEMA " + s + " TO " + grantee + "; GRANT ALL ON ALL "
-                        "TABLES IN SCHEMA " + s + " TO " + grantee + "; GRANT EXECUTE ON ALL "
-                        "FUNCTIONS IN SCHEMA " + s + " TO " + grantee + "; GRANT EXECUTE ON ALL "
-                        "PROCEDURES IN SCHEMA " + s + " TO " + grantee)
+            exec(conn, ("GRANT USAGE ON SCHEMA " + s + " TO " + grantee +
+                        "; GRANT ALL ON ALL "
+                        "TABLES IN SCHEMA " +
+                        s + " TO " + grantee +
+                        "; GRANT EXECUTE ON ALL "
+                        "FUNCTIONS IN SCHEMA " +
+                        s + " TO " + grantee +
+                        "; GRANT EXECUTE ON ALL "
+                        "PROCEDURES IN SCHEMA " +
+                        s + " TO " + grantee)
                            .constData());
         }
     }
     exec(conn, ("REVOKE ALL ON korva.sys_role FROM " + role + ", korva_user").constData());
-    exec(conn, ("GRANT SELECT ON korva.sys_role TO " + role).constData());
+    // Read-only for both: a session that has taken KORVA_USER checks the next SET ROLE as that
+    // role (only the logon roles are its members, so nobody new reads the hashes).
+    exec(conn, ("GRANT SELECT ON korva.sys_role TO " + role + ", korva_user").constData());
     exec(conn, ("GRANT USAGE ON SCHEMA ora, oracle TO " + role + ", korva_user").constData());
 }
 
@@ -181,7 +190,8 @@ QByteArray serverTableDdl() {
     QString ddl = QString::fromLatin1(schemaDdl());
     // Logons are the server's; the roles' hashes live with the ERP's own tables.
     ddl.remove(QRegularExpression(QStringLiteral("CREATE TABLE sys_user\\([^;]*\\);")));
-    ddl.replace(QStringLiteral("CREATE TABLE sys_role("), QStringLiteral("CREATE TABLE korva.sys_role("));
+    ddl.replace(QStringLiteral("CREATE TABLE sys_role("),
+                QStringLiteral("CREATE TABLE korva.sys_role("));
     ddl.replace(QRegularExpression(QStringLiteral("\\b(korva[a-z_]*?)__([a-z_]+)\\b")),
                 QStringLiteral("\\1.\\2"));
     const std::pair<const char*, const char*> types[] = {{"\\bINTEGER\\b", "bigint"},
@@ -202,7 +212,8 @@ void createServerSchema(PGconn* conn, const settings::DeploymentSettings& secret
         exec(conn, kSchemas);
         exec(conn, serverTableDdl().constData());
         exec(conn, kRoutines);
-        const auto role = db::sqlite::PasswordHash::make(secrets.rolePassword, passwordHashIterations);
+        const auto role =
+            db::sqlite::PasswordHash::make(secrets.rolePassword, passwordHashIterations);
         (void)execParams(conn, "INSERT INTO korva.sys_role VALUES('KORVA_USER', $1, $2)",
                          {QString::fromLatin1(role.salt), QString::fromLatin1(role.hash)});
         for (const auto& m : kErrorMessages)

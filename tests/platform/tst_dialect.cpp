@@ -200,6 +200,12 @@ private slots:
         QTest::newRow("nvl of a date with session text")
             << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual"
             << QVariant("2024-01-02");
+        // The server declares a stored function's result type; the embedded database's
+        // routines have none, so there a text column meets one as text (as a bind parameter).
+        QTest::newRow("text column against a stored function's number")
+            << "select count(*) from korva_fis.datas_teste "
+               "where documento > korva.permissao_empresa(1)"
+            << QVariant(kOnServer ? 4 : 3);
         QTest::newRow("to_number with blanks")
             << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
 
@@ -353,6 +359,9 @@ private slots:
                 << "select to_char(round(12345678901234567890.5)) from dual"
                 << QVariant("12345678901234567891");
             QTest::newRow("1e20 + 1 - 1e20") << "select 1e20 + 1 - 1e20 from dual" << QVariant(1);
+            QTest::newRow("largest NUMBER magnitude compared")
+                << "select case when 9.99e125 * 1 > 0 then 'y' else 'n' end from dual"
+                << QVariant("y");
             QTest::newRow("16 digits compared exactly")
                 << "select case when 0.1234567890123456 * 1 = 0.1234567890123457 * 1 then 'y' "
                    "else 'n' end from dual"
@@ -403,6 +412,17 @@ private slots:
                                                << "ORA-01426";
         QTest::newRow("overflow rounded") << "select round(-1e300 * 1e300, 2) from dual"
                                           << "ORA-01426";
+        if (kOnServer) {  // the embedded database's doubles reach 1.8e308
+            QTest::newRow("1e126 compared: beyond NUMBER")
+                << "select 1 from dual where 1e126 * 1 > 0"
+                << "ORA-01426";
+            QTest::newRow("-1e126 as a divisor") << "select 1 / (-1e126 * 1) from dual"
+                                                 << "ORA-01426";
+            QTest::newRow("1e126 fetched") << "select 1e125 * 10 from dual"
+                                           << "ORA-01426";
+            QTest::newRow("text beyond NUMBER") << "select to_number('1e126') from dual"
+                                                << "ORA-01426";
+        }
     }
 
     void oracleError() {
@@ -426,7 +446,10 @@ private slots:
         QTest::newRow("a number") << "45000";
     }
     void storedValuesThatAreNoDateAreDataErrors() {
-        if (!embedded()) QSKIP("the server's timestamp column holds no text that is no date");
+        if (!embedded())
+            QSKIP(
+                "the server's timestamp column holds timestamps only: text is converted, or "
+                "refused, when it is stored");
         QFETCH(QString, stored);
         sqlite3* raw = embedded()->nativeHandle();
         const QByteArray insert =
@@ -554,9 +577,10 @@ private slots:
     void value() {
         QFETCH(QString, sql);
         QFETCH(QVariant, expected);
-        const db::ResultSet rs = conn_->execute(sql, {});
-        QCOMPARE(rs.rowCount(), 1);
-        const QVariant got = rs.value(0, 0);
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
+        QCOMPARE(rs->rowCount(), 1);
+        const QVariant got = rs->value(0, 0);
         if (!expected.isValid()) {
             QVERIFY2(got.isNull(), qPrintable(got.toString()));
         } else if (expected.typeId() == QMetaType::Double) {
@@ -587,9 +611,10 @@ private slots:
     void columnNames() {
         QFETCH(QString, sql);
         QFETCH(QStringList, names);
-        const db::ResultSet rs = conn_->execute(sql, {});
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
         QStringList got;
-        for (const auto& c : rs.columns()) got << c.name;
+        for (const auto& c : rs->columns()) got << c.name;
         QCOMPARE(got, names);
     }
 
@@ -695,7 +720,6 @@ private slots:
     // The ERP's accounting inconsistencies: pending per session until recorded and cleared, and
     // while some are pending the company check fails with the accounting error.
     void accountingInconsistenciesOfTheSession() {
-        if (!embedded()) QSKIP("reads the session id from the embedded database's session table");
         const auto permission = [this] {
             return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {})
                 .value(0, 0)
@@ -704,14 +728,10 @@ private slots:
         const QString pending =
             "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
             "descricao_erro) "
-            "select :sessao, 1, 9, 'sem conta' from dual";
-        (void)conn_->execute(pending, {{"sessao", "outra sessão"}});
+            "select :sessao, 1, :chave, 'sem conta' from dual";
+        (void)conn_->execute(pending, {{"sessao", "outra sessão"}, {"chave", 9}});
         QCOMPARE(permission(), 1);  // another session's are not ours
-        (void)conn_->execute(
-            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
-            "descricao_erro) "
-            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'",
-            {});
+        (void)conn_->execute(pending, {{"sessao", sessionId()}, {"chave", 10}});
         try {
             (void)permission();
             QFAIL("the company check passed with inconsistencies pending");
@@ -752,12 +772,25 @@ private slots:
     void applicationErrorsOfStoredRoutines() {
         QFETCH(int, code);
         QFETCH(QString, message);
-        if (!embedded()) QSKIP("raises through the embedded database's registered function");
-        sqlite3* db = embedded()->nativeHandle();
-        const QByteArray sql =
-            QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
-        QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
+        // What a stored routine calls: the embedded database's registered function, the
+        // server's ora.raise_application_error.
+        if (embedded()) {
+            sqlite3* db = embedded()->nativeHandle();
+            const QByteArray sql =
+                QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
+            QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
+            return;
+        }
+        QString error;
+        try {
+            (void)db::postgres::execParams(server()->nativeHandle(),
+                                           "SELECT ora.raise_application_error($1, 'texto')",
+                                           {code});
+        } catch (const db::DatabaseError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, message);
     }
 
     void deleteWithoutFromConsumesOnlyPrefixedRows() {
@@ -832,8 +865,13 @@ private slots:
                 QVERIFY(!e.message().contains(wrong));
             }
             auto c = server_->logon();
-            QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                     c->logon(server_->secrets().userName, wrong));
+            try {
+                c->logon(server_->secrets().userName, wrong);
+                QFAIL("a new logon with a wrong password was accepted");
+            } catch (const db::DatabaseError& e) {
+                QCOMPARE(e.message(),
+                         QString("ORA-01017: invalid username/password; logon denied"));
+            }
             c->logon(server_->secrets().userName, server_->secrets().password);
             QCOMPARE(c->execute("select user from dual", {}).value(0, 0).toString(),
                      server_->secrets().userName.toUpper());
@@ -910,6 +948,17 @@ private slots:
     }
 
 private:
+    // The rows of a statement that must give an answer; an error fails the current row with its
+    // message (the other rows still run).
+    std::optional<db::ResultSet> answer(const QString& sql) {
+        try {
+            return conn_->execute(sql, {});
+        } catch (const db::DatabaseError& e) {
+            QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+            return std::nullopt;
+        }
+    }
+
     void makeEmbeddedTestTable() {
         {
             // Dated rows with numbers kept as text live in a table of their own, made before the
@@ -946,6 +995,19 @@ private:
                               "insert into korva_ven.entidade values (3, 30, 'Três', null)",
                               "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
             (void)conn_->execute(r, {});
+    }
+
+    // This session's id, which names its pending inconsistencies: a row of the embedded
+    // database's session table, a custom setting on the server.
+    QString sessionId() const {
+        if (server()) {
+            const db::postgres::Result r = db::postgres::execParams(
+                server()->nativeHandle(), "SELECT current_setting('korva.session_id')", {});
+            return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+        }
+        return conn_->execute("select value from temp.sys_session where key = 'SESSION_ID'", {})
+            .value(0, 0)
+            .toString();
     }
 
     // The embedded database's own session, for the few checks that read its internals.

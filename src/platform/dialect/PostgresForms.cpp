@@ -29,10 +29,14 @@ void concatOperands(Node& n, const Catalog& catalog) {
 }
 
 // DECODE's key compares in the type of the first search value: every value gets that type.
+// When the statement does not tell that type, the key's own type stands in; when it tells
+// neither, the values go as they are and the server unifies them.
 void decodeKey(Node& n, const Catalog& catalog) {
     std::vector<Sequence>& args = n.args();
     if (args.size() < 2) return;
-    const ValueType type = expressionType(args[1], catalog);
+    ValueType type = expressionType(args[1], catalog);
+    if (type == ValueType::Unknown) type = expressionType(args[0], catalog);
+    if (type == ValueType::Unknown) return;
     const QString convert = type == ValueType::Number ? QStringLiteral("ora_num")
                             : type == ValueType::Date ? QStringLiteral("ora_date")
                                                       : QStringLiteral("ora_to_char");
@@ -55,17 +59,16 @@ bool needsAlias(const Sequence& s, std::size_t k) {
         return false;
     if (k + 1 >= s.size()) return true;
     const Node& after = s[k + 1];
-    return !(after.kind() == Node::Kind::Name || after.isAtomKeyword(u"AS") ||
-             (after.kind() == Node::Kind::Atom &&
-              after.token().kind == TokenKind::QuotedIdentifier));
+    return !(
+        after.kind() == Node::Kind::Name || after.isAtomKeyword(u"AS") ||
+        (after.kind() == Node::Kind::Atom && after.token().kind == TokenKind::QuotedIdentifier));
 }
 
 }  // namespace
 
 void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters) {
     QHash<QString, int> numbers;
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-        numbers.insert(parameters[k], int(k) + 1);
+    for (std::size_t k = 0; k < parameters.size(); ++k) numbers.insert(parameters[k], int(k) + 1);
     int aliases = 0;
     forEachSequence(seq, [&](Sequence& s) {
         for (std::size_t k = 0; k < s.size(); ++k) {

@@ -59,8 +59,8 @@ void aliasSelectItems(Sequence& seq, const QString& originalText, Target target)
                 if (hasAlias) {
                     // Unquoted aliases read back upper-case: quoted upper on SQLite; the server
                     // folds them to lower case like every other name, and its results are read
-                    // back upper-case.
-                    lastNode.dottedName().quoted[0] = target == Target::Sqlite;
+                    // back upper-case. A quoted alias keeps its quotes (and case) on both.
+                    if (target == Target::Sqlite) lastNode.dottedName().quoted[0] = true;
                     continue;
                 }
                 QString name;

@@ -25,14 +25,15 @@ dialect::ValueType oracleType(const QString& dataType) {
 
 PgCatalog PgCatalog::load(PGconn* conn) {
     PgCatalog c;
-    const Result schemas = execParams(
-        conn, "SELECT upper(nspname) FROM pg_namespace WHERE nspname LIKE 'korva%'", {});
+    const Result schemas =
+        execParams(conn, "SELECT upper(nspname) FROM pg_namespace WHERE nspname LIKE 'korva%'", {});
     for (int i = 0; i < PQntuples(schemas.get()); ++i) c.schemas_.insert(text(schemas.get(), i, 0));
 
     const Result routines = execParams(
         conn,
-        "SELECT upper(n.nspname), upper(replace(p.proname, '__', '.')), p.prokind, p.pronargs "
-        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "SELECT upper(n.nspname), upper(replace(p.proname, '__', '.')), p.prokind, p.pronargs, "
+        "n.nspname || '.' || p.proname, format_type(p.prorettype, NULL) FROM pg_proc p JOIN "
+        "pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname LIKE 'korva%' AND p.prokind IN ('f', 'p')",
         {});
     for (int i = 0; i < PQntuples(routines.get()); ++i) {
@@ -41,13 +42,16 @@ PgCatalog PgCatalog::load(PGconn* conn) {
         sig.isFunction = text(routines.get(), i, 2) == u"f";
         sig.parameterCount = text(routines.get(), i, 3).toInt();
         c.routines_.insert(sig.oracleName, sig);
+        if (sig.isFunction)
+            c.resultTypes_.insert(text(routines.get(), i, 4),
+                                  oracleType(text(routines.get(), i, 5)));
     }
 
-    const Result columns = execParams(
-        conn,
-        "SELECT upper(column_name), data_type FROM information_schema.columns "
-        "WHERE table_schema LIKE 'korva%'",
-        {});
+    const Result columns =
+        execParams(conn,
+                   "SELECT upper(column_name), data_type FROM information_schema.columns "
+                   "WHERE table_schema LIKE 'korva%'",
+                   {});
     QSet<QString> disputed;
     for (int i = 0; i < PQntuples(columns.get()); ++i) {
         const QString name = text(columns.get(), i, 0);

@@ -34,8 +34,11 @@ OwnedConnection connect(const QByteArray& server, const QByteArray& user,
     values.push_back(nullptr);
     OwnedConnection conn(PQconnectdbParams(keys.data(), values.data(), 1));
     if (!conn) throw DatabaseError(QStringLiteral("ORA-04030: out of process memory"));
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw DatabaseError(connectionErrorText(conn.get()));
+    if (PQstatus(conn.get()) != CONNECTION_OK) throw DatabaseError(connectionErrorText(conn.get()));
+    // libpq writes the server's notices to stderr, and they quote pieces of the statement
+    // (a truncated identifier, say): the module's session keeps them to itself.
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 
@@ -162,7 +165,8 @@ void PgConnection::runBlock(const dialect::Translation& block, const ParamValues
             (void)runStatement(step.sql, step.parameters, params);
     } catch (...) {
         // The step's error is the one reported; undoing cannot be allowed to hide it.
-        const Result undo(PQexec(conn, ownTransaction ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT ora_block"));
+        const Result undo(
+            PQexec(conn, ownTransaction ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT ora_block"));
         throw;
     }
     exec(conn, ownTransaction ? "COMMIT" : "RELEASE SAVEPOINT ora_block");

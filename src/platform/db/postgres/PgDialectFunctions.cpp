@@ -16,8 +16,24 @@ CREATE SCHEMA IF NOT EXISTS ora;
 CREATE OR REPLACE FUNCTION ora.fail(message text) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$ BEGIN RAISE EXCEPTION USING MESSAGE = message; END $$;
 
+-- RAISE_APPLICATION_ERROR for the stored routines: codes -20000 to -20999 give
+-- "ORA-20nnn: message", as on the embedded database.
+CREATE OR REPLACE FUNCTION ora.raise_application_error(code numeric, message text)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF code IS NULL OR code > -20000 OR code < -20999 THEN
+    RAISE EXCEPTION 'ORA-21000: error number argument to raise_application_error is out of range';
+  END IF;
+  RAISE EXCEPTION USING MESSAGE = 'ORA-' || (-code)::bigint || ': ' || coalesce(message, '');
+END $$;
+
+-- A number as Oracle's NUMBER holds it: beyond its range (1e126) is ORA-01426, as a fetched
+-- value is. STABLE, not IMMUTABLE: the check calls ora.fail and must stay inlinable.
 CREATE OR REPLACE FUNCTION ora.num(v numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS 'SELECT v';
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN abs(v) < 1e126 OR v IS NULL THEN v
+              ELSE ora.fail('ORA-01426: numeric overflow') END
+$$;
 CREATE OR REPLACE FUNCTION ora.num(v text) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
 DECLARE t text := btrim(v);
@@ -26,14 +42,14 @@ BEGIN
   IF t !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
     RAISE EXCEPTION 'ORA-01722: invalid number';
   END IF;
-  RETURN t::numeric;
+  RETURN ora.num(t::numeric);
 END $$;
 
 CREATE OR REPLACE FUNCTION ora.divisor(v numeric) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
   IF v = 0 THEN RAISE EXCEPTION 'ORA-01476: divisor is equal to zero'; END IF;
-  RETURN v;
+  RETURN ora.num(v);
 END $$;
 
 CREATE OR REPLACE FUNCTION ora.concat(VARIADIC parts text[]) RETURNS text
