@@ -32,7 +32,8 @@ private slots:
             db::postgres::exec(
                 admin.get(),
                 "CREATE TABLE korva_fis.datas_teste(CODIGO_EMPRESA bigint, DATA timestamp(0), "
-                "CHAVE bigint, ESPECIE varchar, DOCUMENTO varchar, DESCRICAO_ERRO varchar)");
+                "CHAVE bigint, ESPECIE varchar, DOCUMENTO varchar, DESCRICAO_ERRO varchar, "
+                "VALOR numeric)");
             db::postgres::exec(admin.get(), ("GRANT ALL ON korva_fis.datas_teste TO " +
                                              server_->secrets().userName.toLower().toUtf8())
                                                 .constData());
@@ -368,6 +369,22 @@ private slots:
                 << QVariant("n");
         }
 
+        // A bare column of a subquery keeps the name an enclosing query finds unquoted.
+        QTest::newRow("subquery column referenced unquoted")
+            << "select chave from (select i.chave from korva_fis.datas_teste i where i.chave = 3)"
+            << QVariant(3);
+        QTest::newRow("subquery column filtered and ordered outside")
+            << "select max(x.chave) from (select i.chave, i.especie from korva_fis.datas_teste i) "
+               "x where x.especie in ('A', 'B')"
+            << QVariant(2);
+
+        // Freight per head times heads: 4067.37 / 108 = 37.660833..., times 30 is 1129.8249...
+        // with Oracle's 38 digits, so 1129.82. The embedded database reads 15 digits first
+        // (1129.825) and rounds up, on purpose (see the decisions on numbers).
+        QTest::newRow("round of a quotient times heads")
+            << "select round(4067.37 / 108 * 30, 2) from dual"
+            << QVariant(kOnServer ? 1129.82 : 1129.83);
+
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
             << "select length(" + QStringList(4000, "'a'").join(" || ") + ") from dual"
@@ -412,6 +429,11 @@ private slots:
                                                << "ORA-01426";
         QTest::newRow("overflow rounded") << "select round(-1e300 * 1e300, 2) from dual"
                                           << "ORA-01426";
+        if (kOnServer)  // the embedded database's CASE takes any mix of types
+            QTest::newRow("CASE of a number and a text")
+                << "select case when chave = 1 then chave else especie end from "
+                   "korva_fis.datas_teste"
+                << "ORA-00932";
         if (kOnServer) {  // the embedded database's doubles reach 1.8e308
             QTest::newRow("1e126 compared: beyond NUMBER")
                 << "select 1 from dual where 1e126 * 1 > 0"
@@ -503,6 +525,10 @@ private slots:
             << base + "data >= :p" << QVariant("01/02/2024") << 3;
         QTest::newRow("date bound against a date")
             << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
+        QTest::newRow("number bound into a DECODE's result")
+            << base + "chave = decode(:p, 0, chave, :p)" << QVariant(3.0) << 1;
+        QTest::newRow("number bound into a DECODE's key, all")
+            << base + "chave = decode(:p, 0, chave, :p)" << QVariant(0.0) << 4;
         QTest::newRow("date-time bound against a date")
             << base + "data = :p" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 0))) << 1;
     }
@@ -616,6 +642,34 @@ private slots:
         QStringList got;
         for (const auto& c : rs->columns()) got << c.name;
         QCOMPARE(got, names);
+    }
+
+    void fieldTypes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("type");
+        const QString from = " from korva_fis.datas_teste where chave = 1";
+        QTest::newRow("real column with a whole value")
+            << "select valor" + from << int(db::FieldType::Float);
+        QTest::newRow("real column through a subquery")
+            << "select v from (select valor v" + from + ")" << int(db::FieldType::Float);
+        QTest::newRow("integer column") << "select chave" + from << int(db::FieldType::Integer);
+        QTest::newRow("count") << "select count(*)" + from << int(db::FieldType::Integer);
+        QTest::newRow("a fraction") << "select valor / 4" + from << int(db::FieldType::Float);
+        QTest::newRow("text column") << "select especie" + from << int(db::FieldType::String);
+        QTest::newRow("date column") << "select data" + from << int(db::FieldType::DateTime);
+        // A computed number whose values are all whole: the embedded database keeps a real's
+        // double, the server's numeric does not tell a real from an integer.
+        QTest::newRow("whole real computed")
+            << "select valor + 1" + from
+            << int(kOnServer ? db::FieldType::Integer : db::FieldType::Float);
+    }
+
+    void fieldTypes() {
+        QFETCH(QString, sql);
+        QFETCH(int, type);
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
+        QCOMPARE(int(rs->columns().at(0).type), type);
     }
 
     void sysdateIsADateTime() {
@@ -967,7 +1021,8 @@ private:
             QCOMPARE(sqlite3_exec(
                          setup->nativeHandle(),
                          "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
-                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT, "
+                         "VALOR REAL)",
                          nullptr, nullptr, nullptr),
                      SQLITE_OK);
         }
@@ -981,13 +1036,14 @@ private:
         (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
         const char* rows[] = {
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
+            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x', 10)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
+            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null, 2.5)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
+            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y', "
+            "null)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
+            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null, 7)",
         };
         for (const char* r : rows) (void)conn_->execute(r, {});
         for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",

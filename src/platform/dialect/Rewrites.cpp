@@ -66,6 +66,14 @@ void aliasSelectItems(Sequence& seq, const QString& originalText, Target target)
                 QString name;
                 if (b - a == 1 && isName) {
                     name = lastNode.dottedName().parts.back();
+                    if (target == Target::Postgres && !lastNode.dottedName().quoted.back()) {
+                        // Unquoted, so an enclosing query's unquoted reference finds it (the
+                        // server folds both to lower case; results read back upper-case).
+                        const int pos = lastNode.end;
+                        additions.emplace_back(b, keyword(QStringLiteral("AS"), pos));
+                        additions.emplace_back(b, Node::rawText(name, pos));
+                        continue;
+                    }
                 } else {
                     const int from = s[a].begin;
                     static const QRegularExpression blanks(QStringLiteral("\\s"));
