@@ -6,6 +6,8 @@
 // set-based statement of the same rows. Then chains of `||` of growing length, to show that
 // translation stays linear in the statement's size.
 //   bench_dialect [--db FILE] [--lots N] [--runs R]
+//   bench_dialect --server URI [--lots N] [--runs R]   the same questions on a PostgreSQL server
+//                                                       (ServerBench.cpp; 20,000 lots unless told)
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <functional>
 
 #include "NativeStatements.h"
+#include "ServerBench.h"
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "reports/PurchaseStatementV4.h"
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
         if (args[i] == "--runs") runs = args[i + 1].toInt();
     }
     QTextStream out(stdout);
+    const qsizetype server = args.indexOf(QStringLiteral("--server"));
+    if (server >= 0 && server + 1 < args.size())
+        return bench::runServerBench(
+            args[server + 1], args.contains(QStringLiteral("--lots")) ? lots : 20000, runs, out);
     QTemporaryDir tmp;
     if (path.isEmpty()) path = tmp.filePath("bench.db");
     if (!QFileInfo::exists(path)) {

@@ -32,7 +32,8 @@ private slots:
             db::postgres::exec(
                 admin.get(),
                 "CREATE TABLE korva_fis.datas_teste(CODIGO_EMPRESA bigint, DATA timestamp(0), "
-                "CHAVE bigint, ESPECIE varchar, DOCUMENTO varchar, DESCRICAO_ERRO varchar)");
+                "CHAVE bigint, ESPECIE varchar, DOCUMENTO varchar, DESCRICAO_ERRO varchar, "
+                "VALOR numeric)");
             db::postgres::exec(admin.get(), ("GRANT ALL ON korva_fis.datas_teste TO " +
                                              server_->secrets().userName.toLower().toUtf8())
                                                 .constData());
@@ -200,6 +201,12 @@ private slots:
         QTest::newRow("nvl of a date with session text")
             << "select to_char(nvl(to_date(null), '02/01/2024'), 'YYYY-MM-DD') from dual"
             << QVariant("2024-01-02");
+        // The server declares a stored function's result type; the embedded database's
+        // routines have none, so there a text column meets one as text (as a bind parameter).
+        QTest::newRow("text column against a stored function's number")
+            << "select count(*) from korva_fis.datas_teste "
+               "where documento > korva.permissao_empresa(1)"
+            << QVariant(kOnServer ? 4 : 3);
         QTest::newRow("to_number with blanks")
             << "select to_number(' 12.50 ') from dual" << QVariant(12.5);
 
@@ -353,11 +360,30 @@ private slots:
                 << "select to_char(round(12345678901234567890.5)) from dual"
                 << QVariant("12345678901234567891");
             QTest::newRow("1e20 + 1 - 1e20") << "select 1e20 + 1 - 1e20 from dual" << QVariant(1);
+            QTest::newRow("largest NUMBER magnitude compared")
+                << "select case when 9.99e125 * 1 > 0 then 'y' else 'n' end from dual"
+                << QVariant("y");
             QTest::newRow("16 digits compared exactly")
                 << "select case when 0.1234567890123456 * 1 = 0.1234567890123457 * 1 then 'y' "
                    "else 'n' end from dual"
                 << QVariant("n");
         }
+
+        // A bare column of a subquery keeps the name an enclosing query finds unquoted.
+        QTest::newRow("subquery column referenced unquoted")
+            << "select chave from (select i.chave from korva_fis.datas_teste i where i.chave = 3)"
+            << QVariant(3);
+        QTest::newRow("subquery column filtered and ordered outside")
+            << "select max(x.chave) from (select i.chave, i.especie from korva_fis.datas_teste i) "
+               "x where x.especie in ('A', 'B')"
+            << QVariant(2);
+
+        // Freight per head times heads: 4067.37 / 108 = 37.660833..., times 30 is 1129.8249...
+        // with Oracle's 38 digits, so 1129.82. The embedded database reads 15 digits first
+        // (1129.825) and rounds up, on purpose (see the decisions on numbers).
+        QTest::newRow("round of a quotient times heads")
+            << "select round(4067.37 / 108 * 30, 2) from dual"
+            << QVariant(kOnServer ? 1129.82 : 1129.83);
 
         // Long chains stay one flat call.
         QTest::newRow("4000 terms of ||")
@@ -403,6 +429,22 @@ private slots:
                                                << "ORA-01426";
         QTest::newRow("overflow rounded") << "select round(-1e300 * 1e300, 2) from dual"
                                           << "ORA-01426";
+        if (kOnServer)  // the embedded database's CASE takes any mix of types
+            QTest::newRow("CASE of a number and a text")
+                << "select case when chave = 1 then chave else especie end from "
+                   "korva_fis.datas_teste"
+                << "ORA-00932";
+        if (kOnServer) {  // the embedded database's doubles reach 1.8e308
+            QTest::newRow("1e126 compared: beyond NUMBER")
+                << "select 1 from dual where 1e126 * 1 > 0"
+                << "ORA-01426";
+            QTest::newRow("-1e126 as a divisor") << "select 1 / (-1e126 * 1) from dual"
+                                                 << "ORA-01426";
+            QTest::newRow("1e126 fetched") << "select 1e125 * 10 from dual"
+                                           << "ORA-01426";
+            QTest::newRow("text beyond NUMBER") << "select to_number('1e126') from dual"
+                                                << "ORA-01426";
+        }
     }
 
     void oracleError() {
@@ -426,7 +468,10 @@ private slots:
         QTest::newRow("a number") << "45000";
     }
     void storedValuesThatAreNoDateAreDataErrors() {
-        if (!embedded()) QSKIP("the server's timestamp column holds no text that is no date");
+        if (!embedded())
+            QSKIP(
+                "the server's timestamp column holds timestamps only: text is converted, or "
+                "refused, when it is stored");
         QFETCH(QString, stored);
         sqlite3* raw = embedded()->nativeHandle();
         const QByteArray insert =
@@ -480,6 +525,10 @@ private slots:
             << base + "data >= :p" << QVariant("01/02/2024") << 3;
         QTest::newRow("date bound against a date")
             << base + "data = :p" << QVariant(QDate(2024, 2, 1)) << 1;
+        QTest::newRow("number bound into a DECODE's result")
+            << base + "chave = decode(:p, 0, chave, :p)" << QVariant(3.0) << 1;
+        QTest::newRow("number bound into a DECODE's key, all")
+            << base + "chave = decode(:p, 0, chave, :p)" << QVariant(0.0) << 4;
         QTest::newRow("date-time bound against a date")
             << base + "data = :p" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 0))) << 1;
     }
@@ -554,9 +603,10 @@ private slots:
     void value() {
         QFETCH(QString, sql);
         QFETCH(QVariant, expected);
-        const db::ResultSet rs = conn_->execute(sql, {});
-        QCOMPARE(rs.rowCount(), 1);
-        const QVariant got = rs.value(0, 0);
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
+        QCOMPARE(rs->rowCount(), 1);
+        const QVariant got = rs->value(0, 0);
         if (!expected.isValid()) {
             QVERIFY2(got.isNull(), qPrintable(got.toString()));
         } else if (expected.typeId() == QMetaType::Double) {
@@ -587,10 +637,39 @@ private slots:
     void columnNames() {
         QFETCH(QString, sql);
         QFETCH(QStringList, names);
-        const db::ResultSet rs = conn_->execute(sql, {});
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
         QStringList got;
-        for (const auto& c : rs.columns()) got << c.name;
+        for (const auto& c : rs->columns()) got << c.name;
         QCOMPARE(got, names);
+    }
+
+    void fieldTypes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("type");
+        const QString from = " from korva_fis.datas_teste where chave = 1";
+        QTest::newRow("real column with a whole value")
+            << "select valor" + from << int(db::FieldType::Float);
+        QTest::newRow("real column through a subquery")
+            << "select v from (select valor v" + from + ")" << int(db::FieldType::Float);
+        QTest::newRow("integer column") << "select chave" + from << int(db::FieldType::Integer);
+        QTest::newRow("count") << "select count(*)" + from << int(db::FieldType::Integer);
+        QTest::newRow("a fraction") << "select valor / 4" + from << int(db::FieldType::Float);
+        QTest::newRow("text column") << "select especie" + from << int(db::FieldType::String);
+        QTest::newRow("date column") << "select data" + from << int(db::FieldType::DateTime);
+        // A computed number whose values are all whole: the embedded database keeps a real's
+        // double, the server's numeric does not tell a real from an integer.
+        QTest::newRow("whole real computed")
+            << "select valor + 1" + from
+            << int(kOnServer ? db::FieldType::Integer : db::FieldType::Float);
+    }
+
+    void fieldTypes() {
+        QFETCH(QString, sql);
+        QFETCH(int, type);
+        const std::optional<db::ResultSet> rs = answer(sql);
+        if (!rs) return;
+        QCOMPARE(int(rs->columns().at(0).type), type);
     }
 
     void sysdateIsADateTime() {
@@ -695,7 +774,6 @@ private slots:
     // The ERP's accounting inconsistencies: pending per session until recorded and cleared, and
     // while some are pending the company check fails with the accounting error.
     void accountingInconsistenciesOfTheSession() {
-        if (!embedded()) QSKIP("reads the session id from the embedded database's session table");
         const auto permission = [this] {
             return conn_->execute("select KORVA.PERMISSAO_EMPRESA(1) from dual", {})
                 .value(0, 0)
@@ -704,14 +782,10 @@ private slots:
         const QString pending =
             "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
             "descricao_erro) "
-            "select :sessao, 1, 9, 'sem conta' from dual";
-        (void)conn_->execute(pending, {{"sessao", "outra sessão"}});
+            "select :sessao, 1, :chave, 'sem conta' from dual";
+        (void)conn_->execute(pending, {{"sessao", "outra sessão"}, {"chave", 9}});
         QCOMPARE(permission(), 1);  // another session's are not ours
-        (void)conn_->execute(
-            "insert into korva_fis.inconsistencia_pendente (sessao, codigo_empresa, chave, "
-            "descricao_erro) "
-            "select value, 1, 10, 'sem conta' from temp.sys_session where key = 'SESSION_ID'",
-            {});
+        (void)conn_->execute(pending, {{"sessao", sessionId()}, {"chave", 10}});
         try {
             (void)permission();
             QFAIL("the company check passed with inconsistencies pending");
@@ -752,12 +826,25 @@ private slots:
     void applicationErrorsOfStoredRoutines() {
         QFETCH(int, code);
         QFETCH(QString, message);
-        if (!embedded()) QSKIP("raises through the embedded database's registered function");
-        sqlite3* db = embedded()->nativeHandle();
-        const QByteArray sql =
-            QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
-        QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
+        // What a stored routine calls: the embedded database's registered function, the
+        // server's ora.raise_application_error.
+        if (embedded()) {
+            sqlite3* db = embedded()->nativeHandle();
+            const QByteArray sql =
+                QString("select ora_raise_application_error(%1, 'texto')").arg(code).toUtf8();
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_ERROR);
+            QCOMPARE(QString::fromUtf8(sqlite3_errmsg(db)), message);
+            return;
+        }
+        QString error;
+        try {
+            (void)db::postgres::execParams(server()->nativeHandle(),
+                                           "SELECT ora.raise_application_error($1, 'texto')",
+                                           {code});
+        } catch (const db::DatabaseError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, message);
     }
 
     void deleteWithoutFromConsumesOnlyPrefixedRows() {
@@ -832,8 +919,13 @@ private slots:
                 QVERIFY(!e.message().contains(wrong));
             }
             auto c = server_->logon();
-            QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                                     c->logon(server_->secrets().userName, wrong));
+            try {
+                c->logon(server_->secrets().userName, wrong);
+                QFAIL("a new logon with a wrong password was accepted");
+            } catch (const db::DatabaseError& e) {
+                QCOMPARE(e.message(),
+                         QString("ORA-01017: invalid username/password; logon denied"));
+            }
             c->logon(server_->secrets().userName, server_->secrets().password);
             QCOMPARE(c->execute("select user from dual", {}).value(0, 0).toString(),
                      server_->secrets().userName.toUpper());
@@ -910,6 +1002,17 @@ private slots:
     }
 
 private:
+    // The rows of a statement that must give an answer; an error fails the current row with its
+    // message (the other rows still run).
+    std::optional<db::ResultSet> answer(const QString& sql) {
+        try {
+            return conn_->execute(sql, {});
+        } catch (const db::DatabaseError& e) {
+            QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+            return std::nullopt;
+        }
+    }
+
     void makeEmbeddedTestTable() {
         {
             // Dated rows with numbers kept as text live in a table of their own, made before the
@@ -918,7 +1021,8 @@ private:
             QCOMPARE(sqlite3_exec(
                          setup->nativeHandle(),
                          "CREATE TABLE korva_fis__datas_teste(CODIGO_EMPRESA INTEGER, DATA DATE, "
-                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)",
+                         "CHAVE INTEGER, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT, "
+                         "VALOR REAL)",
                          nullptr, nullptr, nullptr),
                      SQLITE_OK);
         }
@@ -932,13 +1036,14 @@ private:
         (void)conn_->execute("insert into korva.usuario_empresa values (user, 1)", {});
         const char* rows[] = {
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x')",
+            "(1, to_date('31/01/2024', 'DD/MM/YYYY'), 1, 'A', '10', 'x', 10)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null)",
+            "(1, to_date('01/02/2024', 'DD/MM/YYYY'), 2, 'B', '9', null, 2.5)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y')",
+            "(1, to_date('29/02/2024 13:00:00', 'DD/MM/YYYY HH24:MI:SS'), 3, 'C', '010', 'y', "
+            "null)",
             "insert into korva_fis.datas_teste values "
-            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null)",
+            "(1, to_date('01/03/2024', 'DD/MM/YYYY'), 4, null, '3', null, 7)",
         };
         for (const char* r : rows) (void)conn_->execute(r, {});
         for (const char* r : {"insert into korva_ven.entidade values (1, 10, 'Um', null)",
@@ -946,6 +1051,19 @@ private:
                               "insert into korva_ven.entidade values (3, 30, 'Três', null)",
                               "insert into korva_ven.entidade values (5, 50, 'Cinco', null)"})
             (void)conn_->execute(r, {});
+    }
+
+    // This session's id, which names its pending inconsistencies: a row of the embedded
+    // database's session table, a custom setting on the server.
+    QString sessionId() const {
+        if (server()) {
+            const db::postgres::Result r = db::postgres::execParams(
+                server()->nativeHandle(), "SELECT current_setting('korva.session_id')", {});
+            return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+        }
+        return conn_->execute("select value from temp.sys_session where key = 'SESSION_ID'", {})
+            .value(0, 0)
+            .toString();
     }
 
     // The embedded database's own session, for the few checks that read its internals.

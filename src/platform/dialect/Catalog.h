@@ -27,6 +27,12 @@ public:
         (void)upperColumn;
         return ValueType::Unknown;
     }
+    // The result type of the stored function a translated call names (its name on the target,
+    // e.g. korva.pkg_korva__get_empresa); Unknown when the database does not declare it.
+    virtual ValueType routineResultType(const QString& targetName) const {
+        (void)targetName;
+        return ValueType::Unknown;
+    }
 };
 
 // The database a translation is written for: the embedded SQLite file or a PostgreSQL server.

@@ -74,7 +74,7 @@ ValueType callType(const Node& n, const Catalog& catalog) {
             if (t != ValueType::Unknown) return t;
         }
     }
-    return ValueType::Unknown;
+    return catalog.routineResultType(name);
 }
 
 // The first item of a SELECT list (without the alias the naming rewrite added).

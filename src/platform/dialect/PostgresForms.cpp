@@ -3,6 +3,7 @@
 // stood in for Oracle's implicit conversions get explicit ones (the server converts nothing
 // between text and numbers by itself).
 #include <QHash>
+#include <algorithm>
 
 #include "OracleDialect.h"
 #include "Rewrites.h"
@@ -29,10 +30,14 @@ void concatOperands(Node& n, const Catalog& catalog) {
 }
 
 // DECODE's key compares in the type of the first search value: every value gets that type.
+// When the statement does not tell that type, the key's own type stands in; when it tells
+// neither, the values go as they are and the server unifies them.
 void decodeKey(Node& n, const Catalog& catalog) {
     std::vector<Sequence>& args = n.args();
     if (args.size() < 2) return;
-    const ValueType type = expressionType(args[1], catalog);
+    ValueType type = expressionType(args[1], catalog);
+    if (type == ValueType::Unknown) type = expressionType(args[0], catalog);
+    if (type == ValueType::Unknown) return;
     const QString convert = type == ValueType::Number ? QStringLiteral("ora_num")
                             : type == ValueType::Date ? QStringLiteral("ora_date")
                                                       : QStringLiteral("ora_to_char");
@@ -60,9 +65,27 @@ bool needsAlias(const Sequence& s, std::size_t k) {
         (after.kind() == Node::Kind::Atom && after.token().kind == TokenKind::QuotedIdentifier));
 }
 
+// A literal, NULL or a bind parameter ($n by now).
+bool isConstant(const Sequence& e) {
+    if (e.size() != 1) return false;
+    const Node& n = e[0];
+    if (n.kind() == Node::Kind::Raw) return n.raw().startsWith(u'$');
+    return isLiteral(n) || n.isAtomKeyword(u"NULL");
+}
+
+// One of the dialect's server functions (schema ora) of constants only: the same value for every
+// row, but the planner runs a STABLE function once per row (ora.date($1) in a filter is a
+// PL/pgSQL call a row). As a scalar subquery it is an init plan, run once and only when first
+// needed, so a failing branch Oracle would not take still fails nowhere.
+bool runsOncePerStatement(const Node& n) {
+    if (!n.functionName().startsWith(QStringLiteral("ora."))) return false;
+    return std::all_of(n.args().begin(), n.args().end(), isConstant);
+}
+
 }  // namespace
 
-void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters) {
+void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters,
+                   ConstantCalls constantCalls) {
     QHash<QString, int> numbers;
     for (std::size_t k = 0; k < parameters.size(); ++k) numbers.insert(parameters[k], int(k) + 1);
     int aliases = 0;
@@ -98,6 +121,13 @@ void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& 
             if (n.kind() != Node::Kind::Function) continue;
             const auto renamed = oracle::postgresFunction(n.functionName(), int(n.args().size()));
             if (renamed) n = Node::function(*renamed, std::move(n.args()), n.begin, n.end);
+            if (constantCalls == ConstantCalls::OncePerStatement && runsOncePerStatement(n)) {
+                const int begin = n.begin, end = n.end;
+                Sequence query;
+                query.push_back(Node::rawText(QStringLiteral("SELECT"), begin));
+                query.push_back(std::move(n));
+                n = Node::group(std::move(query), begin, end);
+            }
         }
     });
 }

@@ -59,13 +59,21 @@ void aliasSelectItems(Sequence& seq, const QString& originalText, Target target)
                 if (hasAlias) {
                     // Unquoted aliases read back upper-case: quoted upper on SQLite; the server
                     // folds them to lower case like every other name, and its results are read
-                    // back upper-case.
-                    lastNode.dottedName().quoted[0] = target == Target::Sqlite;
+                    // back upper-case. A quoted alias keeps its quotes (and case) on both.
+                    if (target == Target::Sqlite) lastNode.dottedName().quoted[0] = true;
                     continue;
                 }
                 QString name;
                 if (b - a == 1 && isName) {
                     name = lastNode.dottedName().parts.back();
+                    if (target == Target::Postgres && !lastNode.dottedName().quoted.back()) {
+                        // Unquoted, so an enclosing query's unquoted reference finds it (the
+                        // server folds both to lower case; results read back upper-case).
+                        const int pos = lastNode.end;
+                        additions.emplace_back(b, keyword(QStringLiteral("AS"), pos));
+                        additions.emplace_back(b, Node::rawText(name, pos));
+                        continue;
+                    }
                 } else {
                     const int from = s[a].begin;
                     static const QRegularExpression blanks(QStringLiteral("\\s"));

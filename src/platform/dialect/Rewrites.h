@@ -49,6 +49,10 @@ ValueType expressionType(const Sequence& expr, const Catalog& catalog);
 // table in OracleDialect.cpp), operands of || and DECODE's keys get one type each (the server has
 // no implicit casts between text and numbers), `x IS literal` becomes IS NOT DISTINCT FROM, and
 // bind names become $1, $2, ... (their names appended to `parameters` in that order).
-void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters);
+// Calls of the server's ora functions on constants only become scalar subqueries, run once per
+// statement, except where the server takes no subquery (a CALL's arguments).
+enum class ConstantCalls { OncePerStatement, InPlace };
+void postgresForms(Sequence& seq, const Catalog& catalog, std::vector<QString>& parameters,
+                   ConstantCalls constantCalls = ConstantCalls::OncePerStatement);
 
 }  // namespace dialect::rewrites

@@ -134,7 +134,8 @@ BlockStep translateBlockStep(const std::vector<Token>& tokens, const QString& te
             checkArgument(arg, call.begin);
             rewriteExpression(arg, catalog, cx.target);
             if (cx.target == Target::Postgres)
-                rewrites::postgresForms(arg, catalog, step.parameters);
+                rewrites::postgresForms(arg, catalog, step.parameters,
+                                        rewrites::ConstantCalls::InPlace);
             step.arguments.push_back(u'(' + toSql(arg) + u')');
         }
         if (cx.target == Target::Postgres) {

@@ -31,8 +31,9 @@ PgCatalog PgCatalog::load(PGconn* conn) {
 
     const Result routines = execParams(
         conn,
-        "SELECT upper(n.nspname), upper(replace(p.proname, '__', '.')), p.prokind, p.pronargs "
-        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "SELECT upper(n.nspname), upper(replace(p.proname, '__', '.')), p.prokind, p.pronargs, "
+        "n.nspname || '.' || p.proname, format_type(p.prorettype, NULL) FROM pg_proc p JOIN "
+        "pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname LIKE 'korva%' AND p.prokind IN ('f', 'p')",
         {});
     for (int i = 0; i < PQntuples(routines.get()); ++i) {
@@ -41,6 +42,9 @@ PgCatalog PgCatalog::load(PGconn* conn) {
         sig.isFunction = text(routines.get(), i, 2) == u"f";
         sig.parameterCount = text(routines.get(), i, 3).toInt();
         c.routines_.insert(sig.oracleName, sig);
+        if (sig.isFunction)
+            c.resultTypes_.insert(text(routines.get(), i, 4),
+                                  oracleType(text(routines.get(), i, 5)));
     }
 
     const Result columns =

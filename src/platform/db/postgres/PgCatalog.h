@@ -19,11 +19,15 @@ public:
     dialect::ValueType columnType(const QString& upperColumn) const override {
         return columnTypes_.value(upperColumn, dialect::ValueType::Unknown);
     }
+    dialect::ValueType routineResultType(const QString& targetName) const override {
+        return resultTypes_.value(targetName, dialect::ValueType::Unknown);
+    }
 
 private:
     QSet<QString> schemas_;
     QHash<QString, dialect::RoutineSignature> routines_;
     QHash<QString, dialect::ValueType> columnTypes_;
+    QHash<QString, dialect::ValueType> resultTypes_;  // by the function's name on the server
 };
 
 }  // namespace db::postgres

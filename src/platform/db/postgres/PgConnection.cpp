@@ -35,6 +35,10 @@ OwnedConnection connect(const QByteArray& server, const QByteArray& user,
     OwnedConnection conn(PQconnectdbParams(keys.data(), values.data(), 1));
     if (!conn) throw DatabaseError(QStringLiteral("ORA-04030: out of process memory"));
     if (PQstatus(conn.get()) != CONNECTION_OK) throw DatabaseError(connectionErrorText(conn.get()));
+    // libpq writes the server's notices to stderr, and they quote pieces of the statement
+    // (a truncated identifier, say): the module's session keeps them to itself.
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 

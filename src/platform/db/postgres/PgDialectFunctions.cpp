@@ -16,8 +16,24 @@ CREATE SCHEMA IF NOT EXISTS ora;
 CREATE OR REPLACE FUNCTION ora.fail(message text) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$ BEGIN RAISE EXCEPTION USING MESSAGE = message; END $$;
 
+-- RAISE_APPLICATION_ERROR for the stored routines: codes -20000 to -20999 give
+-- "ORA-20nnn: message", as on the embedded database.
+CREATE OR REPLACE FUNCTION ora.raise_application_error(code numeric, message text)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF code IS NULL OR code > -20000 OR code < -20999 THEN
+    RAISE EXCEPTION 'ORA-21000: error number argument to raise_application_error is out of range';
+  END IF;
+  RAISE EXCEPTION USING MESSAGE = 'ORA-' || (-code)::bigint || ': ' || coalesce(message, '');
+END $$;
+
+-- A number as Oracle's NUMBER holds it: beyond its range (1e126) is ORA-01426, as a fetched
+-- value is. STABLE, not IMMUTABLE: the check calls ora.fail and must stay inlinable.
 CREATE OR REPLACE FUNCTION ora.num(v numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS 'SELECT v';
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN abs(v) < 1e126 OR v IS NULL THEN v
+              ELSE ora.fail('ORA-01426: numeric overflow') END
+$$;
 CREATE OR REPLACE FUNCTION ora.num(v text) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
 DECLARE t text := btrim(v);
@@ -26,45 +42,48 @@ BEGIN
   IF t !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
     RAISE EXCEPTION 'ORA-01722: invalid number';
   END IF;
-  RETURN t::numeric;
+  RETURN ora.num(t::numeric);
 END $$;
 
+-- A NUMBER as a key of a bigint column (the ERP's ids), so the column's index serves; a value
+-- with a fraction is no key (NULL matches nothing, as it would compare unequal).
+CREATE OR REPLACE FUNCTION ora.key(v numeric) RETURNS bigint
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v = trunc(v) AND abs(v) < 9223372036854775807 THEN v::bigint END
+$$;
+
+-- SQL, so it is inlined: constant divisors fold away, the others cost no call a row.
 CREATE OR REPLACE FUNCTION ora.divisor(v numeric) RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  IF v = 0 THEN RAISE EXCEPTION 'ORA-01476: divisor is equal to zero'; END IF;
-  RETURN v;
-END $$;
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN v = 0 THEN ora.fail('ORA-01476: divisor is equal to zero') ELSE ora.num(v) END
+$$;
 
+-- STABLE as array_to_string is: an IMMUTABLE wrapper of a STABLE body is never inlined.
 CREATE OR REPLACE FUNCTION ora.concat(VARIADIC parts text[]) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(array_to_string(parts, ''), '') $$;
+LANGUAGE sql STABLE AS $$ SELECT nullif(array_to_string(parts, ''), '') $$;
 
 CREATE OR REPLACE FUNCTION ora.to_char(v text) RETURNS text
 LANGUAGE sql IMMUTABLE AS 'SELECT v';
 -- Numbers as Oracle writes them: no trailing zeros, no zero before the point, scientific with
--- five significant digits beyond 40 characters.
+-- five significant digits beyond 40 characters. SQL (inlined in the statement): it runs per row.
 CREATE OR REPLACE FUNCTION ora.to_char(v numeric) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE t text;
-BEGIN
-  IF v IS NULL THEN RETURN NULL; END IF;
-  t := trim_scale(v)::text;
-  IF t LIKE '0.%' THEN t := substr(t, 2);
-  ELSIF t LIKE '-0.%' THEN t := '-' || substr(t, 3);
-  END IF;
-  IF length(t) > 40 THEN t := upper(btrim(pg_catalog.to_char(v, '9.9999EEEE'))); END IF;
-  RETURN t;
-END $$;
+LANGUAGE sql STABLE AS $$
+  SELECT CASE
+    WHEN length(trim_scale(v)::text) - CASE WHEN abs(v) < 1 AND v <> 0 THEN 1 ELSE 0 END > 40
+      THEN upper(btrim(pg_catalog.to_char(v, '9.9999EEEE')))
+    WHEN abs(v) < 1 AND v < 0 THEN '-' || substr(trim_scale(v)::text, 3)
+    WHEN abs(v) < 1 AND v > 0 THEN substr(trim_scale(v)::text, 2)
+    ELSE trim_scale(v)::text END
+$$;
 CREATE OR REPLACE FUNCTION ora.to_char(v timestamp) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
+-- SQL (inlined): with a constant model the check folds away at planning.
 CREATE OR REPLACE FUNCTION ora.to_char(v timestamp, model text) RETURNS text
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  IF upper(model) !~ '^(YYYY|MM|DD|HH24|MI|SS|[^A-Z0-9])*$' THEN
-    RAISE EXCEPTION 'ORA-01821: date format not recognized';
-  END IF;
-  RETURN nullif(pg_catalog.to_char(v, upper(model)), '');
-END $$;
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN upper(model) !~ '^(YYYY|MM|DD|HH24|MI|SS|[^A-Z0-9])*$'
+              THEN ora.fail('ORA-01821: date format not recognized')::text
+              ELSE nullif(pg_catalog.to_char(v, upper(model)), '') END
+$$;
 CREATE OR REPLACE FUNCTION ora.to_char(v numeric, model text) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 BEGIN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END $$;
@@ -167,10 +186,7 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.instr(v, s, start::int, nth::int) $$;
 -- DECODE's key: the position of the first search value equal to x (NULL equal to NULL), 0 for
 -- none. The translator has given every value the type of the first search value.
 CREATE OR REPLACE FUNCTION ora.decode_key(x anycompatible, VARIADIC searches anycompatiblearray)
-RETURNS int LANGUAGE sql IMMUTABLE AS $$
-  SELECT coalesce((SELECT i FROM generate_subscripts(searches, 1) i
-                   WHERE searches[i] IS NOT DISTINCT FROM x ORDER BY i LIMIT 1), 0)
-$$;
+RETURNS int LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(array_position(searches, x), 0) $$;
 
 -- SYSDATE: the server's clock, or the one set by hand for the session (korva.clock_fixed).
 CREATE OR REPLACE FUNCTION ora.sysdate() RETURNS timestamp(0)

@@ -61,6 +61,10 @@ QString oracleErrorText(const PGresult* result, PGconn* conn) {
         return name.isEmpty()
                    ? QStringLiteral("ORA-00942: table or view does not exist")
                    : QStringLiteral("ORA-00942: table or view does not exist: %1").arg(name);
+    // Values of types that do not meet (a number and a text without a conversion between them).
+    if (state == u"42804" ||
+        (state == u"42883" && message.startsWith(QStringLiteral("operator does not exist"))))
+        return QStringLiteral("ORA-00932: inconsistent datatypes");
     if (state == u"42703" || state == u"42883") {
         if (name.isEmpty() || name.contains(u'('))
             return QStringLiteral("ORA-00904: invalid identifier");

@@ -44,14 +44,34 @@ std::optional<QByteArray> parameterText(const QVariant& v) {
     }
 }
 
+Oid parameterType(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return kNumericOid;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return kTimestampOid;
+        default:
+            return 0;
+    }
+}
+
 Result execParams(PGconn* conn, const QByteArray& sql, const std::vector<QVariant>& params) {
     std::vector<std::optional<QByteArray>> texts;
     texts.reserve(params.size());
-    for (const QVariant& p : params) texts.push_back(parameterText(p));
+    std::vector<Oid> types;
+    for (const QVariant& p : params) {
+        texts.push_back(parameterText(p));
+        types.push_back(parameterType(p));
+    }
     std::vector<const char*> values;
     for (const auto& t : texts) values.push_back(t ? t->constData() : nullptr);
-    // Types left to the server (0): a value takes the type its place in the statement asks for.
-    Result r(PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.data(),
+    Result r(PQexecParams(conn, sql.constData(), int(values.size()), types.data(), values.data(),
                           nullptr, nullptr, 0));
     checkResult(conn, r.get());
     return r;

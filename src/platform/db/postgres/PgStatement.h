@@ -20,4 +20,11 @@ Result execParams(PGconn* conn, const QByteArray& sql, const std::vector<QVarian
 // The text a value travels in: numbers as plain decimals, dates in the canonical form.
 std::optional<QByteArray> parameterText(const QVariant& v);
 
+// The type a value is bound with, as Oracle's client binds it: numbers as numeric, dates as
+// timestamp; text (and anything else) untyped, so it takes the type its place asks for, as
+// Oracle converts a text bind.
+inline constexpr Oid kNumericOid = 1700;
+inline constexpr Oid kTimestampOid = 1114;
+Oid parameterType(const QVariant& v);
+
 }  // namespace db::postgres

@@ -85,7 +85,9 @@ void appendCell(ColumnValues& to, const PGresult* r, int row, int col, unsigned 
     }
 }
 
-FieldType fieldType(unsigned type, const ColumnValues& values) {
+// `tableColumn`: the result column is a table's column (PQftable), whose declared type decides
+// as on the embedded database: numeric is the server's REAL, so Float whatever the values.
+FieldType fieldType(unsigned type, bool tableColumn, const ColumnValues& values) {
     switch (type) {
         case kInt2:
         case kInt4:
@@ -96,7 +98,8 @@ FieldType fieldType(unsigned type, const ColumnValues& values) {
         case kFloat8:
             return FieldType::Float;
         case kNumeric:
-            // As on the embedded database: integer while every value is whole.
+            if (tableColumn) return FieldType::Float;
+            // An expression, as on the embedded database: integer while every value is whole.
             for (std::size_t r = 0; r < values.size(); ++r)
                 if (values.kind(r) == ColumnValues::Kind::Double) return FieldType::Float;
             return FieldType::Integer;
@@ -132,7 +135,7 @@ ResultSet resultSet(const PGresult* result) {
         const unsigned type = PQftype(result, c);
         ColumnValues& v = values[std::size_t(c)];
         for (int r = 0; r < rows; ++r) appendCell(v, result, r, c, type);
-        const FieldType ft = fieldType(type, v);
+        const FieldType ft = fieldType(type, PQftable(result, c) != InvalidOid, v);
         if (ft == FieldType::Float) v.integersToDoubles();
         columns.push_back(ColumnInfo{oracleName(PQfname(result, c)), ft});
     }
