@@ -108,17 +108,4 @@ void createServerDatabase(const QString& server, const settings::DeploymentSetti
     db::postgres::exec(conn, "ANALYZE");
 }
 
-bool serverNamesAPassword(const QString& server) {
-    const QByteArray text = server.toUtf8();
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.constData(), &error);
-    PQfreemem(error);
-    if (!options) return false;  // not a connection string at all: libpq says so when opening
-    bool found = false;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
-    PQconninfoFree(options);
-    return found;
-}
-
 }  // namespace hostdb

@@ -37,7 +37,4 @@ void createServerDatabase(const QString& server, const settings::DeploymentSetti
                           const DemoOptions& demo,
                           int passwordHashIterations = db::sqlite::PasswordHash::kIterations);
 
-// True when `server` carries a password (anyone who can list the machine's processes reads it).
-bool serverNamesAPassword(const QString& server);
-
 }  // namespace hostdb

@@ -15,6 +15,7 @@
 
 #include "PurchaseFixture.h"
 #include "platform/db/sqlite/SqliteStatement.h"
+#include "support/CsvReader.h"
 #include "support/FifoReader.h"
 #include "support/XlsxReader.h"
 
@@ -39,24 +40,6 @@ mode_t typeOf(const QString& path) {
 // Every name in a folder, hidden temporary files too.
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// The records of a CSV file as Python's csv module reads them.
-QList<QStringList> readCsv(const QString& path) {
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c",
-                                      "import csv, json, sys\n"
-                                      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                      "    json.dump(list(csv.reader(f)), sys.stdout)\n",
-                                      path});
-    python.waitForFinished(60000);
-    QList<QStringList> records;
-    for (const QJsonValue& r : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue& f : r.toArray()) fields << f.toString();
-        records << fields;
-    }
-    return records;
 }
 
 QString pdfText(const QString& path) {
@@ -370,7 +353,7 @@ private slots:
         }
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
-        const QList<QStringList> records = readCsv(csv);
+        const QList<QStringList> records = testing::readCsvFile(csv);
         QCOMPARE(records.size(), 2);  // the header and the one row: the CR stays inside its field
         const qsizetype name = records[0].indexOf("NOME_FORNECEDOR");
         QVERIFY(name >= 0);

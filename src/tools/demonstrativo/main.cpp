@@ -24,6 +24,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/postgres/PgConnection.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "platform/soap/WsdlWriter.h"
@@ -52,6 +53,8 @@ const char* kUsage =
     "       demonstrativo report v1 (the options of v3) [--currency CODE]\n"
     "       demonstrativo catalog [INTERFACE]\n"
     "       demonstrativo catalog --wsdl INTERFACE FILE\n"
+    "--server URI (a PostgreSQL database, postgresql://...) stands for --db FILE; its password\n"
+    "comes from the settings file or libpq's password file, never from the URI.\n"
     "A FILE of - is standard output. All outputs of a run are replaced together or not at all.\n"
     "The database user and password come from the settings file ($DEMONSTRATIVO_SETTINGS) when "
     "there is one.\n";
@@ -97,6 +100,7 @@ void refuseOverwritingInputs(const QList<std::pair<QString, QString>>& outputs,
 // The options every statement's run takes.
 QList<QCommandLineOption> commonOptions() {
     return {{"db", "the ERP database", "FILE"},
+            {"server", "the ERP database on a PostgreSQL server (libpq URI)", "URI"},
             {"line", "production line", "ID"},
             {"from", "first slaughter date", "DD/MM/YYYY"},
             {"to", "last slaughter date", "DD/MM/YYYY"},
@@ -134,7 +138,14 @@ struct StatementRun {
 // line's company the session's.
 StatementRun openStatementRun(const QCommandLineParser& p, db::Database& database) {
     StatementRun run;
-    const QString dbFile = required(p, "db");
+    const QString server = p.value("server");
+    if (p.isSet("db") == !server.isEmpty()) throw UsageError("give --db FILE or --server URI");
+    if (db::postgres::PgConnection::namesAPassword(server))
+        throw UsageError(
+            "--server carries a password, which every user of this machine can read in its "
+            "process list: put it in the settings file or libpq's password file (PGPASSFILE)");
+    const QString dbFile =
+        server.isEmpty() ? QFileInfo(p.value("db")).absoluteFilePath() : QString();
     const QString lineText = required(p, "line");
     run.filter.from = date(required(p, "from"), "--from");
     run.filter.to = date(required(p, "to"), "--to");
@@ -148,11 +159,12 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     run.filter.line = code(lineText, "--line");
     if (run.filter.to < run.filter.from)
         throw std::runtime_error("the end date is before the start date");
-    if (!QFileInfo::exists(dbFile))
+    if (server.isEmpty() && !QFileInfo::exists(dbFile))
         throw std::runtime_error(("database file not found: " + dbFile).toStdString());
     const QString settingsPath = settings::DeploymentSettings::defaultPath();
-    refuseOverwritingInputs({{"--pdf", run.pdf}, {"--csv", run.csv}, {"--xlsx", run.xlsx}},
-                            {dbFile, dbFile + "-journal", dbFile + "-wal", settingsPath});
+    QStringList inputs{settingsPath};
+    if (server.isEmpty()) inputs << dbFile << dbFile + "-journal" << dbFile + "-wal";
+    refuseOverwritingInputs({{"--pdf", run.pdf}, {"--csv", run.csv}, {"--xlsx", run.xlsx}}, inputs);
 
     QString user, password;
     if (QFileInfo::exists(settingsPath)) {
@@ -160,7 +172,8 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
         user = s.userName;
         password = s.password;
     }
-    database.openWith(QFileInfo(dbFile).absoluteFilePath(), user, password);
+    if (!server.isEmpty()) database.setDriverName(QStringLiteral("POSTGRESQL"));
+    database.openWith(server.isEmpty() ? dbFile : server, user, password);
 
     db::Query lineQuery;
     lineQuery.editSql()

@@ -10,6 +10,7 @@
 #include "hostdb/ErpDatabase.h"
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/postgres/PgConnection.h"
 #include "platform/db/sqlite/OracleDates.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/db/sqlite/SqliteValues.h"
@@ -135,7 +136,7 @@ QCommandLineOption serverOptionOf() {
 // The --server value, refused when it carries a password.
 QString serverOf(const QCommandLineParser& parser, const QCommandLineOption& option) {
     const QString server = parser.value(option);
-    if (!server.isEmpty() && hostdb::serverNamesAPassword(server))
+    if (!server.isEmpty() && db::postgres::PgConnection::namesAPassword(server))
         usage(
             QStringLiteral("--server carries a password, which every user of this machine can "
                            "read in its process list: put it in libpq's password file "

@@ -53,6 +53,19 @@ QByteArray option(PGconn* conn, const char* key) {
 
 }  // namespace
 
+bool PgConnection::namesAPassword(const QString& server) {
+    const QByteArray text = server.toUtf8();
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.constData(), &error);
+    PQfreemem(error);
+    if (!options) return false;
+    bool found = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+    PQconninfoFree(options);
+    return found;
+}
+
 std::unique_ptr<PgConnection> PgConnection::open(const QString& server, const QString& user,
                                                  const QString& password) {
     return std::unique_ptr<PgConnection>(new PgConnection(connect(

@@ -25,6 +25,9 @@ public:
     // given, travel as parameters of their own. Throws DatabaseError (ORA-01017 when refused).
     static std::unique_ptr<PgConnection> open(const QString& server, const QString& user = {},
                                               const QString& password = {});
+    // True when `server` carries a password (anyone who lists the machine's processes reads
+    // it); false also for a text that is no connection string at all (opening says why).
+    static bool namesAPassword(const QString& server);
     // Uses the host's session without ever closing it.
     static std::unique_ptr<PgConnection> adopt(PGconn* borrowed);
 
