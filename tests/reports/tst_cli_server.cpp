@@ -64,14 +64,15 @@ private slots:
             .save(settings_);
         name_ = "c_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
         auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(), ("CREATE DATABASE " + name_.toUtf8()).constData());
+        db::postgres::exec(admin->nativeHandle(),
+                           ("CREATE DATABASE " + name_.toUtf8()).constData());
         QUrl url(admin_);
         url.setPath(u'/' + name_);
         server_ = url.toString();
         file_ = dir_.filePath("plant.db");
         for (const QStringList& target : {QStringList{"--server", server_}, QStringList{file_}}) {
-            const Run r = run(ERPDB, QStringList{"create", "--lots", "400", "--seed", "11"} + target,
-                              settings_);
+            const Run r = run(
+                ERPDB, QStringList{"create", "--lots", "400", "--seed", "11"} + target, settings_);
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         }
     }
@@ -79,8 +80,9 @@ private slots:
     void cleanupTestCase() {
         if (name_.isEmpty()) return;
         auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(),
-                           ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)").constData());
+        db::postgres::exec(
+            admin->nativeHandle(),
+            ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)").constData());
     }
 
     void sameRowsAndFiguresOnBothBackends_data() {
@@ -92,7 +94,8 @@ private slots:
         QTest::newRow("v4, kilogram plant, one supplier and species")
             << QStringList{"v4"} + year4 + QStringList{"--species", "1"};
         QTest::newRow("v3, line 1, a quarter") << QStringList{"v3"} + quarter;
-        QTest::newRow("v3, kilogram plant, one state") << QStringList{"v3"} + year4 + QStringList{"--state", "MS"};
+        QTest::newRow("v3, kilogram plant, one state")
+            << QStringList{"v3"} + year4 + QStringList{"--state", "MS"};
         QTest::newRow("v1, two currencies") << QStringList{"v1"} + year6;
         QTest::newRow("v1, one currency, ICMS kept")
             << QStringList{"v1"} + year6 + QStringList{"--currency", "2", "--keep-icms"};
@@ -101,9 +104,11 @@ private slots:
     void sameRowsAndFiguresOnBothBackends() {
         QFETCH(QStringList, args);
         QList<QList<QStringList>> results;
-        for (const QStringList& target : {QStringList{"--server", server_}, QStringList{"--db", file_}}) {
-            const Run r = run(DEMONSTRATIVO_CLI, QStringList{"report"} + args + target + QStringList{"--csv", "-"},
-                              settings_);
+        for (const QStringList& target :
+             {QStringList{"--server", server_}, QStringList{"--db", file_}}) {
+            const Run r =
+                run(DEMONSTRATIVO_CLI,
+                    QStringList{"report"} + args + target + QStringList{"--csv", "-"}, settings_);
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
             results << testing::readCsv(r.out);
         }
@@ -115,9 +120,10 @@ private slots:
         QStringList oneCent;
         for (qsizetype r = 1; r < file.size(); ++r)
             for (qsizetype c = 0; c < file[r].size(); ++c) {
-                const QString where = QStringLiteral("row %1, %2: %3 on the server, %4 in the file")
-                                          .arg(r)
-                                          .arg(file.first().value(c), server[r].value(c), file[r][c]);
+                const QString where =
+                    QStringLiteral("row %1, %2: %3 on the server, %4 in the file")
+                        .arg(r)
+                        .arg(file.first().value(c), server[r].value(c), file[r][c]);
                 const Agreement a = agreement(server[r].value(c), file[r][c]);
                 QVERIFY2(a != Agreement::Different, qPrintable(where));
                 if (a == Agreement::OneCent) oneCent << where;
@@ -127,10 +133,11 @@ private slots:
     }
 
     void aPasswordInTheUriIsRefused() {
-        const Run r = run(DEMONSTRATIVO_CLI,
-                          {"report", "v4", "--server", "postgresql://u:Segredo42@localhost/plant",
-                           "--line", "1", "--from", "01/01/2024", "--to", "31/01/2024", "--csv", "-"},
-                          settings_);
+        const Run r =
+            run(DEMONSTRATIVO_CLI,
+                {"report", "v4", "--server", "postgresql://u:Segredo42@localhost/plant", "--line",
+                 "1", "--from", "01/01/2024", "--to", "31/01/2024", "--csv", "-"},
+                settings_);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("PGPASSFILE"), qPrintable(r.err));
         QVERIFY(!r.err.contains("Segredo42"));

@@ -11,10 +11,11 @@ namespace testing {
 // The records of CSV text as Python's csv module reads them (an independent reader).
 inline QList<QStringList> readCsv(const QByteArray& text) {
     QProcess python;
-    python.start("/usr/bin/python3", {"-c",
-                                      "import csv, io, json, sys\n"
-                                      "f = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')\n"
-                                      "json.dump(list(csv.reader(f)), sys.stdout)\n"});
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import csv, io, json, sys\n"
+                  "f = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')\n"
+                  "json.dump(list(csv.reader(f)), sys.stdout)\n"});
     python.write(text);
     python.closeWriteChannel();
     python.waitForFinished(60000);
