@@ -237,7 +237,11 @@ private slots:
         QTest::newRow("option without its value")
             << QStringList{"report", "v4", "--line"} << "Missing value after '--line'";
         QTest::newRow("missing option")
-            << QStringList{"report", "v4", "--line", "1"} << "missing --db";
+            << QStringList{"report", "v4", "--line", "1"} << "missing --db (or --server)";
+        QTest::newRow("a file and a server")
+            << QStringList{"report", "v4", "--db", "erp.db", "--server", "postgresql:///plant",
+                           "--line", "1"}
+            << "give --db FILE or --server URI, not both";
         QTest::newRow("stray argument")
             << QStringList{"report", "v1", "extra"} << "unknown argument extra";
     }

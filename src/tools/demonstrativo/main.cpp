@@ -139,7 +139,9 @@ struct StatementRun {
 StatementRun openStatementRun(const QCommandLineParser& p, db::Database& database) {
     StatementRun run;
     const QString server = p.value("server");
-    if (p.isSet("db") == !server.isEmpty()) throw UsageError("give --db FILE or --server URI");
+    if (p.isSet("db") && !server.isEmpty())
+        throw UsageError("give --db FILE or --server URI, not both");
+    if (!p.isSet("db") && server.isEmpty()) throw UsageError("missing --db (or --server)");
     if (db::postgres::PgConnection::namesAPassword(server))
         throw UsageError(
             "--server carries a password, which every user of this machine can read in its "
