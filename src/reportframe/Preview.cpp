@@ -161,6 +161,12 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
 }
 
+// The page field loses the focus while the dialog's base class takes the children down: its
+// handlers must not reach this part of the window, gone by then.
+TF_Preview::~TF_Preview() {
+    pageField_->disconnect(this);
+}
+
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -25,6 +25,7 @@ class TF_Preview : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
 
     // Attaches the report and shows the window modally; returns when it is closed.
     void Execute(const report::Report& report);
