@@ -2,13 +2,11 @@
 // that fails leaves the world that was there, and a password never travels on the command line.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QUuid>
 #include <QtTest>
 
-#include "platform/db/postgres/PgConnection.h"
-#include "platform/db/postgres/PgStatement.h"
 #include "platform/settings/DeploymentSettings.h"
+#include "support/ServerDatabases.h"
 
 namespace {
 
@@ -32,17 +30,6 @@ Run erpdb(const QStringList& args) {
 class TestErpdbServer : public QObject {
     Q_OBJECT
 
-    // A new empty database on the test server, dropped with the suite.
-    QString newDatabase() {
-        const QString name = "e_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(), ("CREATE DATABASE " + name.toUtf8()).constData());
-        databases_ << name;
-        QUrl url(admin_);
-        url.setPath(u'/' + name);
-        return url.toString();
-    }
-
     QString query(const QString& where, const QString& statement) {
         const QStringList target =
             where.startsWith("postgresql:") ? QStringList{"--server", where} : QStringList{where};
@@ -54,21 +41,13 @@ class TestErpdbServer : public QObject {
 
 private slots:
     void initTestCase() {
-        admin_ = qEnvironmentVariable("DEMONSTRATIVO_TEST_SERVER");
-        QVERIFY2(!admin_.isEmpty(), "DEMONSTRATIVO_TEST_SERVER is not set");
+        QVERIFY2(!testing::ServerDatabases::server().isEmpty(),
+                 "DEMONSTRATIVO_TEST_SERVER is not set");
         settings_ = dir_.filePath("settings.ini");
         // A user of this suite's own: roles are shared by the cluster's databases.
         settings::DeploymentSettings::generate(
             "server", "P" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper())
             .save(settings_);
-    }
-
-    void cleanupTestCase() {
-        auto admin = db::postgres::PgConnection::open(admin_);
-        for (const QString& name : databases_)
-            db::postgres::exec(
-                admin->nativeHandle(),
-                ("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)").constData());
     }
 
     void theSameSeedMakesTheSamePlant_data() {
@@ -93,7 +72,7 @@ private slots:
     void theSameSeedMakesTheSamePlant() {
         QFETCH(QString, statement);
         if (file_.isEmpty()) {
-            server_ = newDatabase();
+            server_ = databases_.create();
             file_ = dir_.filePath("plant.db");
             for (const QStringList& target :
                  {QStringList{"--server", server_}, QStringList{file_}}) {
@@ -111,7 +90,7 @@ private slots:
     // The world is made in one transaction: a create that fails (here, a user name the server
     // reserves for itself) leaves the plant that was there before, whole.
     void aFailedCreateLeavesTheWorldThatWasThere() {
-        const QString server = newDatabase();
+        const QString server = databases_.create();
         Run r = erpdb(
             {"create", "--lots", "40", "--seed", "3", "--settings", settings_, "--server", server});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -148,11 +127,10 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QString admin_;
     QString settings_;
     QString server_;
     QString file_;
-    QStringList databases_;
+    testing::ServerDatabases databases_;
 };
 
 QTEST_MAIN(TestErpdbServer)

@@ -3,15 +3,13 @@
 // digits: the server computes in exact decimals where the embedded database uses doubles.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QUuid>
 #include <QtTest>
 #include <cmath>
 
-#include "platform/db/postgres/PgConnection.h"
-#include "platform/db/postgres/PgStatement.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "support/CsvReader.h"
+#include "support/ServerDatabases.h"
 
 namespace {
 
@@ -56,33 +54,19 @@ class TestCliServer : public QObject {
 
 private slots:
     void initTestCase() {
-        admin_ = qEnvironmentVariable("DEMONSTRATIVO_TEST_SERVER");
-        QVERIFY2(!admin_.isEmpty(), "DEMONSTRATIVO_TEST_SERVER is not set");
+        QVERIFY2(!testing::ServerDatabases::server().isEmpty(),
+                 "DEMONSTRATIVO_TEST_SERVER is not set");
         settings_ = dir_.filePath("settings.ini");
         settings::DeploymentSettings::generate(
             "server", "C" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper())
             .save(settings_);
-        name_ = "c_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(),
-                           ("CREATE DATABASE " + name_.toUtf8()).constData());
-        QUrl url(admin_);
-        url.setPath(u'/' + name_);
-        server_ = url.toString();
+        server_ = databases_.create();
         file_ = dir_.filePath("plant.db");
         for (const QStringList& target : {QStringList{"--server", server_}, QStringList{file_}}) {
             const Run r = run(
                 ERPDB, QStringList{"create", "--lots", "400", "--seed", "11"} + target, settings_);
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         }
-    }
-
-    void cleanupTestCase() {
-        if (name_.isEmpty()) return;
-        auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(
-            admin->nativeHandle(),
-            ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)").constData());
     }
 
     void sameRowsAndFiguresOnBothBackends_data() {
@@ -145,7 +129,8 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QString admin_, settings_, name_, server_, file_;
+    testing::ServerDatabases databases_;
+    QString settings_, server_, file_;
 };
 
 QTEST_MAIN(TestCliServer)
