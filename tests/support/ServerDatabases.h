@@ -21,9 +21,9 @@ public:
         try {
             auto admin = db::postgres::PgConnection::open(server());
             for (const QString& name : names_)
-                db::postgres::exec(admin->nativeHandle(),
-                                   ("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)")
-                                       .constData());
+                db::postgres::exec(
+                    admin->nativeHandle(),
+                    ("DROP DATABASE IF EXISTS " + name.toUtf8() + " WITH (FORCE)").constData());
         } catch (...) {  // a failed drop leaves a database in a throwaway cluster
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/PgStatement.h"
 #include "platform/settings/DeploymentSettings.h"
+#include "support/ServerDatabases.h"
 
 namespace testing {
 
@@ -20,35 +21,20 @@ public:
     static constexpr int kPasswordHashIterations = 1000;
 
     ServerFixture() {
-        admin_ = qEnvironmentVariable("DEMONSTRATIVO_TEST_SERVER");
-        if (admin_.isEmpty()) throw std::runtime_error("DEMONSTRATIVO_TEST_SERVER is not set");
-        name_ = "t_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        auto admin = db::postgres::PgConnection::open(admin_);
-        db::postgres::exec(admin->nativeHandle(),
-                           ("CREATE DATABASE " + name_.toUtf8()).constData());
+        if (ServerDatabases::server().isEmpty())
+            throw std::runtime_error("DEMONSTRATIVO_TEST_SERVER is not set");
+        uri_ = databases_.create();
         // A user name of this suite's own: roles are shared by every database of the cluster.
-        secrets_ = settings::DeploymentSettings::generate(uri(), "U" + name_.mid(2, 8).toUpper());
+        secrets_ = settings::DeploymentSettings::generate(
+            uri_, "U" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper());
         const auto owner = openAsAdmin();
         hostdb::createServerSchema(owner.get(), secrets_, kPasswordHashIterations);
-    }
-    ~ServerFixture() {
-        try {
-            auto admin = db::postgres::PgConnection::open(admin_);
-            db::postgres::exec(
-                admin->nativeHandle(),
-                ("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)").constData());
-        } catch (...) {  // a failed drop leaves a database in a throwaway cluster
-        }
     }
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;
 
     // The fixture's database on the test server.
-    QString uri() const {
-        QUrl url(admin_);
-        url.setPath(u'/' + name_);
-        return url.toString();
-    }
+    QString uri() const { return uri_; }
     const settings::DeploymentSettings& secrets() const { return secrets_; }
 
     // A raw session as the cluster's administrator, for setup the ERP's user may not do.
@@ -66,8 +52,8 @@ public:
     }
 
 private:
-    QString admin_;
-    QString name_;
+    ServerDatabases databases_;
+    QString uri_;
     settings::DeploymentSettings secrets_;
 };
 
