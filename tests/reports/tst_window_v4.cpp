@@ -223,13 +223,7 @@ private slots:
     // dialog opens.
     void anEmptyPeriodSaysSoAndShowsNothing() {
         setPeriod(QDate(2030, 1, 1), QDate(2030, 1, 31));
-        bool previewShown = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(
-                                QApplication::activeModalWidget()) != nullptr;
-        });
-        watch.start(1);
+        const testing::ModalWatch<reportframe::TF_Preview> preview;
         window_->B_Visualiza()->click();
         window_->B_Imprime()->click();
         QCOMPARE(window_->Q_Relatorio().recordCount(), 0);
@@ -237,25 +231,19 @@ private slots:
                  QStringList({"Nenhum registro encontrado.", "Nenhum registro encontrado."}));
         QCOMPARE(ui_->icons.first(), ui::Icon::Information);
         QCOMPARE(ui_->printSetups, 0);
-        QVERIFY(!previewShown);
+        QVERIFY(!preview.seen());
     }
 
     void startAfterEndWarnsAfterTheQueryAndShowsNothing() {
         setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 10));
         QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
-        bool previewShown = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(
-                                QApplication::activeModalWidget()) != nullptr;
-        });
-        watch.start(1);
+        const testing::ModalWatch<reportframe::TF_Preview> preview;
         window_->B_Visualiza()->click();
         QCOMPARE(opened.count(), 1);
         QVERIFY(window_->Q_Relatorio().active());
         QCOMPARE(ui_->messages, QStringList{TF_RDemonstrativo_CompraV4::kDateOrder});
         QCOMPARE(ui_->icons.first(), ui::Icon::Warning);
-        QVERIFY(!previewShown);
+        QVERIFY(!preview.seen());
     }
 
     void bothButtonsRunTheQueryAndPrintingNeverPreviews_data() {
@@ -284,16 +272,10 @@ private slots:
         QSignalSpy opened(&window_->Q_Relatorio(), &db::Query::opened);
         previewedText();
         QCOMPARE(opened.count(), 1);
-        bool previewShown = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] {
-            previewShown |= qobject_cast<reportframe::TF_Preview*>(
-                                QApplication::activeModalWidget()) != nullptr;
-        });
-        watch.start(1);
+        const testing::ModalWatch<reportframe::TF_Preview> preview;
         window_->B_Imprime()->click();
         QCOMPARE(opened.count(), 2);
-        QVERIFY(!previewShown);
+        QVERIFY(!preview.seen());
         QCOMPARE(ui_->printSetups, 1);
         QVERIFY(!window_->BotaoClicado());
         if (message.isEmpty()) {

@@ -44,3 +44,24 @@ void whileModal(std::function<void(W&)> whileOpen) {
 }
 
 }  // namespace testing
+
+namespace testing {
+
+// Watches, every millisecond while it lives, whether a modal window of type W ever came up.
+template <class W>
+class ModalWatch {
+public:
+    ModalWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            seen_ |= qobject_cast<W*>(QApplication::activeModalWidget()) != nullptr;
+        });
+        timer_.start(1);
+    }
+    bool seen() const { return seen_; }
+
+private:
+    QTimer timer_;
+    bool seen_ = false;
+};
+
+}  // namespace testing
