@@ -11,6 +11,12 @@ namespace {
 constexpr std::size_t kNever = std::size_t(-1);
 constexpr double kEpsilon = 1e-6;
 
+// Components over the same place are alternatives: an event shows one of them.
+bool samePlace(const Component& a, const Component& b) {
+    return std::abs(a.leftMm - b.leftMm) < kEpsilon &&
+           std::abs(a.leftMm + a.widthMm - b.leftMm - b.widthMm) < kEpsilon;
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return a == b;
@@ -68,31 +74,82 @@ LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
     for (const Group& g : model_.groups) {
         measureRoom(g.header);
         measureRoom(g.footer);
+        measureTwoLines(g.footer);
     }
     for (const Band* band :
          {&model_.pageHeader, &model_.detail, &model_.summary, &model_.pageFooter})
         measureRoom(*band);
+    measureTwoLines(model_.summary);
+}
+
+LayoutEngine::Room LayoutEngine::roomAmong(const Band& band, const Component& c,
+                                           const TwoLines* lines) const {
+    constexpr double kGapMm = 25.4 / 72;  // one point between two texts of a row
+    auto top = [lines](const Component& o) { return o.topMm + (lines ? lines->shiftOf(o) : 0); };
+    Room room{0, model_.pageWidth() - model_.marginLeftMm - model_.marginRightMm};
+    for (const Component& o : band.components) {
+        if (&o == &c || top(o) >= top(c) + c.heightMm || top(c) >= top(o) + o.heightMm)
+            continue;  // itself, or not on its line
+        const double oRight = o.leftMm + o.widthMm, cRight = c.leftMm + c.widthMm;
+        if (samePlace(o, c)) continue;              // an alternative to it: one of them shows
+        if (o.leftMm + oRight < c.leftMm + cRight)  // on its left, touching it or not
+            room.left = std::max(room.left, oRight + kGapMm);
+        else
+            room.right = std::min(room.right, o.leftMm - kGapMm);
+    }
+    return {std::min(room.left, c.leftMm), std::max(room.right, c.leftMm + c.widthMm)};
 }
 
 void LayoutEngine::measureRoom(const Band& band) {
-    constexpr double kGapMm = 25.4 / 72;  // one point between two texts of a row
-    const double width = model_.pageWidth() - model_.marginLeftMm - model_.marginRightMm;
-    for (const Component& c : band.components) {
-        if (!c.shrinkToFit) continue;
-        Room room{0, width};
-        for (const Component& o : band.components) {
-            if (&o == &c || o.topMm >= c.topMm + c.heightMm || c.topMm >= o.topMm + o.heightMm)
-                continue;  // itself, or not on its row
-            const double oRight = o.leftMm + o.widthMm, cRight = c.leftMm + c.widthMm;
-            if (std::abs(o.leftMm - c.leftMm) < kEpsilon && std::abs(oRight - cRight) < kEpsilon)
-                continue;  // over the same place: an alternative to it (one of them shows)
-            if (o.leftMm + oRight < c.leftMm + cRight)  // on its left, touching it or not
-                room.left = std::max(room.left, oRight + kGapMm);
-            else
-                room.right = std::min(room.right, o.leftMm - kGapMm);
-        }
-        room_[&c] = {std::min(room.left, c.leftMm), std::max(room.right, c.leftMm + c.widthMm)};
+    for (const Component& c : band.components)
+        if (c.shrinkToFit) room_[&c] = roomAmong(band, c, nullptr);
+}
+
+double LayoutEngine::TwoLines::shiftOf(const Component& c) const {
+    return lowered.contains(&c) || c.topMm >= rowBottomMm - kEpsilon ? extraMm : 0;
+}
+
+void LayoutEngine::measureTwoLines(const Band& band) {
+    std::vector<const Component*> row;
+    for (const Component& c : band.components)
+        if (c.shrinkToFit) row.push_back(&c);
+    if (row.empty()) return;
+    std::ranges::stable_sort(row, {}, [](const Component* c) { return c->leftMm; });
+    TwoLines lines;
+    double rowTop = row.front()->topMm;
+    for (const Component* c : row) {
+        rowTop = std::min(rowTop, c->topMm);
+        lines.rowBottomMm = std::max(lines.rowBottomMm, c->topMm + c->heightMm);
     }
+    lines.extraMm = lines.rowBottomMm - rowTop;
+    int place = -1;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i == 0 || !samePlace(*row[i - 1], *row[i])) ++place;
+        if (place % 2 == 1) lines.lowered.insert(row[i]);
+    }
+    if (place < 1) return;  // one place only: a second line gives it nothing
+    for (const Component* c : row) lines.room[c] = roomAmong(band, *c, &lines);
+    twoLines_.emplace(&band, std::move(lines));
+}
+
+const LayoutEngine::TwoLines* LayoutEngine::lineArrangement(const Band& band, int row) const {
+    const auto two = twoLines_.find(&band);
+    if (two == twoLines_.end()) return nullptr;
+    for (const Component& c : band.components) {
+        if (!c.shrinkToFit || !visible(c)) continue;
+        std::optional<QString> text;
+        try {
+            text = textOf(c, row);
+        } catch (const NumericOverflow&) {
+            continue;  // printing it fails, naming it and its page
+        }
+        const auto room = room_.find(&c);
+        if (text &&
+            place(c, *text, room != room_.end() ? &room->second : nullptr).fitted.font.pointSize <
+                c.font.pointSize)
+            return &two->second;
+    }
+    return nullptr;
 }
 
 bool LayoutEngine::breaks(std::size_t group, int row) const {
@@ -221,20 +278,23 @@ bool hasStretchingMemo(const Band& band) {
 
 void LayoutEngine::printBandChecked(const Band& band, int row) {
     if (band.heightMm <= 0 && band.components.empty()) return;
-    const double h = bandHeight(band, row);
+    // The event runs first: what it sets decides how tall the band prints.
+    currentRow_ = row;
+    runBeforePrint(band, row);
+    const TwoLines* lines = lineArrangement(band, row);
+    const double h = printedHeight(band, row, lines);
     const bool splits = hasStretchingMemo(band) && h > bodyBottom_ - contentTop_ + kEpsilon;
     if (y_ + h > bodyBottom_ + kEpsilon && y_ > contentTop_ + kEpsilon &&
         (!splits || y_ + band.heightMm > bodyBottom_ + kEpsilon))
         newPage(row);
+    currentRow_ = row;
     if (splits && y_ + h > bodyBottom_ + kEpsilon)
         printSplitBand(band, row);
     else
-        printBand(band, row);
+        emitBand(band, row, lines);
 }
 
 void LayoutEngine::printSplitBand(const Band& band, int row) {
-    currentRow_ = row;
-    runBeforePrint(band, row);
     struct Flow {
         const Component* memo;
         std::vector<WrappedLine> lines;
@@ -311,8 +371,16 @@ void LayoutEngine::printBand(const Band& band, int row) {
     if (band.heightMm <= 0 && band.components.empty()) return;
     currentRow_ = row;
     runBeforePrint(band, row);
-    const double h = bandHeight(band, row);
-    for (const Component& c : band.components) emitComponent(c, y_, h, row);
+    emitBand(band, row, lineArrangement(band, row));
+}
+
+double LayoutEngine::printedHeight(const Band& band, int row, const TwoLines* lines) const {
+    return bandHeight(band, row) + (lines ? lines->extraMm : 0);
+}
+
+void LayoutEngine::emitBand(const Band& band, int row, const TwoLines* lines) {
+    const double h = printedHeight(band, row, lines);
+    for (const Component& c : band.components) emitComponent(c, y_, h, row, lines);
     y_ += h;
 }
 
@@ -388,7 +456,7 @@ void LayoutEngine::resetGroup(std::size_t group) {
                   [&](const auto& entry) { return entry.first->suppressUntilGroup == name; });
 }
 
-QString LayoutEngine::dataText(const Component& c, int row) {
+QString LayoutEngine::dataText(const Component& c, int row) const {
     if (row < 0) return {};
     return formatValue(data_.value(row, c.field), c.format, formats_, c.blankWhenZero);
 }
@@ -418,9 +486,10 @@ bool LayoutEngine::visible(const Component& c) const {
     return st != state_.end() && st->second.visible ? *st->second.visible : c.visible;
 }
 
-void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row) {
+void LayoutEngine::emitComponent(const Component& c, double bandTop, double bandHeightMm, int row,
+                                 const TwoLines* lines) {
     try {
-        emitItems(c, bandTop, bandHeightMm, row);
+        emitItems(c, bandTop, bandHeightMm, row, lines);
     } catch (const NumericOverflow&) {
         throw NumericOverflow(
             QStringLiteral("numeric overflow: the value of %1 on page %2 is too large to print")
@@ -430,84 +499,103 @@ void LayoutEngine::emitComponent(const Component& c, double bandTop, double band
     }
 }
 
-void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeightMm, int row) {
+LayoutEngine::Placed LayoutEngine::place(const Component& c, const QString& text,
+                                         const Room* room) {
+    const FitRule rule = c.clip          ? FitRule::Cut
+                         : c.shrinkToFit ? FitRule::Shrink
+                                         : FitRule::ShrinkThenCut;
+    Placed placed{fitText(text, c.font, c.widthMm, rule), c.leftMm, c.leftMm + c.widthMm, false};
+    // A number that would shrink takes the free room beside it first, on the side its alignment
+    // leaves open, so that totals stay readable.
+    if (!room || placed.fitted.font.pointSize >= c.font.pointSize) return placed;
+    if (c.align != Align::Left) placed.leftMm = room->left;
+    if (c.align != Align::Right) placed.rightMm = room->right;
+    if (c.align == Align::Center) {
+        const double half =
+            std::min(c.leftMm - placed.leftMm, placed.rightMm - c.leftMm - c.widthMm);
+        placed.leftMm = c.leftMm - half;
+        placed.rightMm = c.leftMm + c.widthMm + half;
+    }
+    placed.fitted = fitText(text, c.font, placed.rightMm - placed.leftMm, rule);
+    placed.widened = true;
+    return placed;
+}
+
+std::optional<QString> LayoutEngine::textOf(const Component& c, int row) const {
+    const auto st = state_.find(c.name);
+    const ComponentState* s = st != state_.end() ? &st->second : nullptr;
+    switch (c.kind) {
+        case ComponentKind::Label:
+            return s && s->text ? *s->text : c.text;
+        case ComponentKind::DataText:
+            return dataText(c, row);
+        case ComponentKind::Calc:
+            return formatValue(calcValue(c), c.format, formats_, c.blankWhenZero);
+        case ComponentKind::Variable: {
+            const QVariant v = s ? s->value : QVariant();
+            if (c.variableType == VariableType::Currency)
+                return formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
+                                   c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format,
+                                   formats_, c.blankWhenZero);
+            return formatValue(v, QString(), formats_);
+        }
+        case ComponentKind::PageNumber:
+            return formatValue(page_ ? page_->number : lastPageNumber_, c.format, formats_);
+        case ComponentKind::PrintDateTime:
+            return formatValue(printTime_,
+                               c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format,
+                               formats_);
+        default:
+            return std::nullopt;
+    }
+}
+
+void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeightMm, int row,
+                             const TwoLines* lines) {
     if (!visible(c)) return;
     const auto st = state_.find(c.name);
     const ComponentState* s = st != state_.end() ? &st->second : nullptr;
 
     PageItem item;
-    item.rectMm = QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm, c.widthMm, c.heightMm);
+    item.rectMm =
+        QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm + (lines ? lines->shiftOf(c) : 0),
+               c.widthMm, c.heightMm);
     item.font = c.font;
     item.align = c.align;
     item.color = c.color;
     item.fill = c.fill;
-    auto text = [&](const QString& t) {
+    if (std::optional<QString> t = textOf(c, row)) {
+        if (c.kind == ComponentKind::DataText && c.suppressRepeated) {
+            const auto last = lastPrinted_.find(&c);
+            if (last != lastPrinted_.end() && last->second == *t) return;
+            lastPrinted_[&c] = *t;
+        }
+        const std::map<const Component*, Room>& rooms = lines ? lines->room : room_;
+        const auto room = rooms.find(&c);
+        Placed placed = place(c, *t, room != rooms.end() ? &room->second : nullptr);
+        if (placed.widened) {
+            item.rectMm.setLeft(model_.marginLeftMm + placed.leftMm);
+            item.rectMm.setRight(model_.marginLeftMm + placed.rightMm);
+        }
         item.kind = PageItem::Kind::Text;
-        const FitRule rule = c.clip          ? FitRule::Cut
-                             : c.shrinkToFit ? FitRule::Shrink
-                                             : FitRule::ShrinkThenCut;
-        FittedText fitted = fitText(t, c.font, c.widthMm, rule);
-        // A number that would shrink takes the free room beside it first, on the side its
-        // alignment leaves open, so that totals stay readable.
-        if (const auto room = room_.find(&c);
-            room != room_.end() && fitted.font.pointSize < c.font.pointSize) {
-            double left = c.leftMm, right = c.leftMm + c.widthMm;
-            if (c.align != Align::Left) left = room->second.left;
-            if (c.align != Align::Right) right = room->second.right;
-            if (c.align == Align::Center) {
-                const double half = std::min(c.leftMm - left, right - c.leftMm - c.widthMm);
-                left = c.leftMm - half;
-                right = c.leftMm + c.widthMm + half;
-            }
-            fitted = fitText(t, c.font, right - left, rule);
-            item.rectMm.setLeft(model_.marginLeftMm + left);
-            item.rectMm.setRight(model_.marginLeftMm + right);
-        }
-        item.text = std::move(fitted.text);
-        item.font = fitted.font;
-        item.textDropMm = fitted.dropMm;
+        item.text = std::move(placed.fitted.text);
+        item.font = placed.fitted.font;
+        item.textDropMm = placed.fitted.dropMm;
         page_->items.push_back(std::move(item));
-    };
+        return;
+    }
     switch (c.kind) {
-        case ComponentKind::Label:
-            return text(s && s->text ? *s->text : c.text);
-        case ComponentKind::DataText: {
-            const QString t = dataText(c, row);
-            if (c.suppressRepeated) {
-                const auto last = lastPrinted_.find(&c);
-                if (last != lastPrinted_.end() && last->second == t) return;
-                lastPrinted_[&c] = t;
-            }
-            return text(t);
-        }
-        case ComponentKind::Calc:
-            return text(formatValue(calcValue(c), c.format, formats_, c.blankWhenZero));
-        case ComponentKind::Variable: {
-            const QVariant v = s ? s->value : QVariant();
-            if (c.variableType == VariableType::Currency)
-                return text(
-                    formatValue(v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()),
-                                c.format.isEmpty() ? QStringLiteral("#,0.00;-#,0.00") : c.format,
-                                formats_, c.blankWhenZero));
-            return text(formatValue(v, QString(), formats_));
-        }
         case ComponentKind::Memo: {
             // One item per line, placed here, so that every device shows the same lines; a memo
             // that does not stretch shows the lines that fit its height.
             const double limit = c.stretch ? bandHeightMm - c.topMm : c.heightMm;
-            const std::vector<WrappedLine> lines = wrapLines(memoText(c, row), c.font, c.widthMm);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (i > 0 && lines[i].topMm + lines[i].heightMm > limit + kEpsilon) break;
-                emitLine(c, lines[i], bandTop + c.topMm + lines[i].topMm);
+            const std::vector<WrappedLine> wrapped = wrapLines(memoText(c, row), c.font, c.widthMm);
+            for (std::size_t i = 0; i < wrapped.size(); ++i) {
+                if (i > 0 && wrapped[i].topMm + wrapped[i].heightMm > limit + kEpsilon) break;
+                emitLine(c, wrapped[i], item.rectMm.top() + wrapped[i].topMm);
             }
             return;
         }
-        case ComponentKind::PageNumber:
-            return text(formatValue(page_->number, c.format, formats_));
-        case ComponentKind::PrintDateTime:
-            return text(formatValue(
-                printTime_, c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : c.format,
-                formats_));
         case ComponentKind::Image:
             if (!s || s->image.isNull()) return;
             item.kind = PageItem::Kind::Image;
@@ -532,6 +620,8 @@ void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeig
             item.text = c.text;
             page_->items.push_back(std::move(item));
             return;
+        default:
+            return;  // the texts, above
     }
 }
 

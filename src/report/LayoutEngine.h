@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "BandContext.h"
 #include "DataPipeline.h"
@@ -50,6 +51,38 @@ private:
         std::map<QString, int> lastRow;
     };
 
+    // For a number that must stay whole: how far its box may widen, left and right edges in mm
+    // from the margin, before it meets another component of its band (a point apart).
+    struct Room {
+        double left;
+        double right;
+    };
+    // A row of totals whose numbers would have to shrink prints on two lines instead: every second
+    // number, left to right, one line lower, each widening up to its neighbours on its own line.
+    // What lies below the row moves down with it.
+    struct TwoLines {
+        std::set<const Component*> lowered;
+        std::map<const Component*, Room> room;
+        double rowBottomMm = 0;
+        double extraMm = 0;  // the second line's height
+        double shiftOf(const Component& c) const;
+    };
+    // Where a text of `c` goes within `room` (none: its own box), and at what size.
+    struct Placed {
+        FittedText fitted;
+        double leftMm, rightMm;  // from the margin
+        bool widened;            // into the room beside its box
+    };
+
+    Room roomAmong(const Band& band, const Component& c, const TwoLines* lines) const;
+    void measureRoom(const Band& band);
+    void measureTwoLines(const Band& band);
+    static Placed place(const Component& c, const QString& text, const Room* room);
+    // The text a text-showing component prints on `row`; nothing for the other kinds.
+    std::optional<QString> textOf(const Component& c, int row) const;
+    // Two lines when a number of the row would shrink on one, and they give it more room.
+    const TwoLines* lineArrangement(const Band& band, int row) const;
+
     double bandHeight(const Band& band, int row) const;
     double groupHeight(std::size_t group, int firstRow) const;
     int groupEnd(std::size_t group, int firstRow) const;
@@ -60,6 +93,9 @@ private:
     // Prints a band in the body, on a new page when it does not fit the rest of this one.
     void printBandChecked(const Band& band, int row);
     void printBand(const Band& band, int row);
+    // Prints a band whose event has run: on one line or, for a row of totals that needs it, two.
+    void emitBand(const Band& band, int row, const TwoLines* lines);
+    double printedHeight(const Band& band, int row, const TwoLines* lines) const;
     // A band taller than a whole page: its stretching memos run on over as many pages as they need.
     void printSplitBand(const Band& band, int row);
     void runBeforePrint(const Band& band, int row);
@@ -68,15 +104,17 @@ private:
     void printTotals(const Band& band, int row);
     double totalsHeight(const Band& band, int firstRow, int lastRow) const;
     // A number no page can show fails the run, naming the component and the page.
-    void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row);
-    void emitItems(const Component& c, double bandTop, double bandHeightMm, int row);
+    void emitComponent(const Component& c, double bandTop, double bandHeightMm, int row,
+                       const TwoLines* lines = nullptr);
+    void emitItems(const Component& c, double bandTop, double bandHeightMm, int row,
+                   const TwoLines* lines);
     double calcValue(const Component& calc) const;
     static double calcValue(const Component& calc, const Accumulator& acc);
     void add(Accumulator& acc, const Component& calc, int row) const;
     QString splitKey(const Band& band, int row) const;
     void accumulate(int row);
     void resetGroup(std::size_t group);
-    QString dataText(const Component& c, int row);
+    QString dataText(const Component& c, int row) const;
     QString memoText(const Component& c, int row) const;
     bool visible(const Component& c) const;  // as designed, unless an event said otherwise
     void emitLine(const Component& memo, const WrappedLine& line, double topMm);
@@ -98,14 +136,8 @@ private:
     std::map<const Component*, std::size_t>
         calcGroup_;  // group index a calc restarts at; npos: never
     std::map<const Band*, SplitTotals> splits_;
-    // For a number that must stay whole: how far its box may widen, left and right edges in mm
-    // from the margin, before it meets another component of its band (a point apart).
-    struct Room {
-        double left;
-        double right;
-    };
     std::map<const Component*, Room> room_;
-    void measureRoom(const Band& band);
+    std::map<const Band*, TwoLines> twoLines_;
     std::map<const Component*, std::map<QString, Accumulator>> splitAccumulators_;
     const QString* printingKey_ = nullptr;  // the value a split band is being printed for
     std::map<const Component*, QString> lastPrinted_;  // suppressed repeated values

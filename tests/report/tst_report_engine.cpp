@@ -17,6 +17,7 @@
 #include "report/Report.h"
 #include "reportviewer/ReportPrinting.h"
 #include "support/FileSizeLimit.h"
+#include "support/PageOverlaps.h"
 #include "support/RecordingUi.h"
 
 using namespace report;
@@ -327,6 +328,58 @@ private slots:
         QCOMPARE(sum->rectMm.right() - 10, right);
         QCOMPARE(sum->font.pointSize == 8.0, fullSize);
         QVERIFY(sum->font.pointSize >= 6.0);
+    }
+
+    // A row of totals where one would have to shrink prints on two lines instead: every second
+    // number one line lower, all at their own size, and what lies below the row moves down.
+    void aRowOfTotalsThatWouldShrinkTakesTwoLines_data() {
+        QTest::addColumn<double>("second");  // the second of four sums; the others are 1.234,50
+        QTest::addColumn<bool>("twoLines");
+        QTest::newRow("all fit") << 1234.5 << false;
+        QTest::newRow("one wider than its box") << 12345678901.23 << true;
+        QTest::newRow("one wider than any room") << 1e40 << true;
+    }
+
+    void aRowOfTotalsThatWouldShrinkTakesTwoLines() {
+        QFETCH(double, second);
+        QFETCH(bool, twoLines);
+        QString summary = R"({"height": 6, "components": [
+            {"kind": "label", "name": "Caption", "text": "Total", "left": 0, "top": 0, "width": 20, "height": 5},
+            {"kind": "line", "name": "Rule", "left": 0, "top": 5.5, "width": 120, "height": 0})";
+        for (const char* field : {"a", "b", "c", "d"})
+            summary += QString(R"(,
+            {"kind": "calc", "name": "Sum%1", "field": "%1", "format": "%3", "shrinkToFit": true,
+             "align": "right", "left": %2, "top": 0, "width": 20, "height": 5, "font": {"size": 8}})")
+                           .arg(field)
+                           .arg(40 + 20 * (field[0] - 'a'))
+                           .arg(kMoney);
+        summary += "]}";
+        const auto pages = generate(
+            layout("[]", R"({"height": 5})", summary), numbered(1, [&](int) {
+                return QVariantMap{{"a", 1234.5}, {"b", second}, {"c", 1234.5}, {"d", 1234.5}};
+            }));
+        const Page& page = pages.back();
+        const double top = findText(page, "Total")->rectMm.top();
+        std::vector<const PageItem*> sums;
+        for (const PageItem& i : page.items)
+            if (i.kind == PageItem::Kind::Text && i.text != "Total" && i.rectMm.top() >= top &&
+                i.rectMm.top() < top + 11)
+                sums.push_back(&i);
+        std::ranges::sort(sums, {}, [](const PageItem* i) { return i->rectMm.right(); });
+        QCOMPARE(sums.size(), std::size_t(4));
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            QCOMPARE(sums[i]->rectMm.top(), top + (twoLines && i % 2 == 1 ? 5.0 : 0.0));
+            QCOMPARE(sums[i]->rectMm.right(), 10 + 60.0 + 20 * i);  // under its column
+        }
+        const bool fitsSomewhere = second < 1e20;
+        QCOMPARE(sums[1]->font.pointSize == 8.0, fitsSomewhere);
+        QVERIFY(!sums[1]->text.contains(QChar(0x2026)));  // whole, however small
+        for (const std::size_t other : {0, 2, 3}) QCOMPARE(sums[other]->font.pointSize, 8.0);
+        const auto rule = std::ranges::find(page.items, PageItem::Kind::Line, &PageItem::kind);
+        QVERIFY(rule != page.items.end());
+        QCOMPARE(rule->rectMm.top(), top + 5.5 + (twoLines ? 5.0 : 0.0));
+        const QStringList crowded = testing::crowdedTexts(page);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
     }
 
     void suppressedValueShowsAgainWhenItsGroupBreaks() {

@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(texts.contains("Moeda"), currencyShown);
         QCOMPARE(texts.join('|').contains("DÓLAR"), currencyShown);
         for (const report::Page& page : pages) {
-            const QStringList clashes = testing::overlappingTexts(page);
+            const QStringList clashes = testing::crowdedTexts(page);
             QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
         }
     }

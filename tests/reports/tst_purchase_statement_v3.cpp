@@ -343,7 +343,7 @@ private slots:
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
         for (const report::Page& page : pages) {
-            const QStringList clashes = testing::overlappingTexts(page);
+            const QStringList clashes = testing::crowdedTexts(page);
             QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
         }
         // The shaded areas are in the heading row and behind every line (7 lines + 2 headings).
@@ -363,12 +363,13 @@ private slots:
         testing::ScaledPipeline rows(*q, 300000);
         statement.report().setPipeline(&rows);
         const std::vector<report::Page> pages = statement.report().pages();
-        const QString text = pages.back().texts().join('|');
-        QVERIFY2(text.contains("Total|13|864.000.000,0|900.000.000,0|43,75|18|18.647.241.000,00"),
-                 qPrintable(text.mid(text.indexOf("Total|13"), 200)));
+        const QString row = testing::rowByColumns(pages.back(), "Total", 8);
+        QVERIFY2(row.startsWith("Total|13|864.000.000,0|900.000.000,0|43,75|18|18.647.241.000,00"),
+                 qPrintable(row));
+        QCOMPARE(testing::smallestSizeOf(pages.back(), row.split('|').mid(1)), 6.0);
         for (const report::Page& page : pages) {
-            const QStringList clashes = testing::overlappingTexts(page);
-            QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
+            const QStringList crowded = testing::crowdedTexts(page);
+            QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
         }
     }
 

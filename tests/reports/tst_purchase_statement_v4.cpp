@@ -151,14 +151,28 @@ private slots:
     }
 
     // Every number a million times the plant's, as the grand totals of a plant of 100,000 lots
-    // and over: each total stays whole (a smaller font, never cut) and in its box.
+    // and over: each total stays whole and at the report's 6 pt, under its column, a point clear of
+    // its neighbours (the row takes a second line for it).
     void largeTotalsStayWhole() {
         const std::vector<report::Page> pages = printedPages(1e6);
-        const QString text = pages.back().texts().join('|');
-        QVERIFY2(text.contains("Total Geral|7|416.000.000,00|268.000.000,00|64,42|3.457.000.000,00|"
-                               "6.440.000,00|24.860.000,00|3.425.700.000,00|105.000.000,00|"
-                               "135.000.000,00|3.697.000.000,00|13,79"),
-                 qPrintable(text.mid(text.indexOf("Total Geral"), 200)));
+        const QStringList totals = {"7",
+                                    "416.000.000,00",
+                                    "268.000.000,00",
+                                    "64,42",
+                                    "3.457.000.000,00",
+                                    "6.440.000,00",
+                                    "24.860.000,00",
+                                    "3.425.700.000,00",
+                                    "105.000.000,00",
+                                    "135.000.000,00",
+                                    "3.697.000.000,00",
+                                    "13,79"};
+        QCOMPARE(testing::rowByColumns(pages.back(), "Total Geral", 8),
+                 "Total Geral|" + totals.join('|'));
+        QCOMPARE(testing::smallestSizeOf(pages.back(), totals), 6.0);
+        const QStringList crowded =
+            testing::crowdedTexts(testing::partFrom(pages.back(), "Total Data Abate"));
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
         for (const report::Page& page : pages) {
             QVERIFY2(!page.texts().join('|').contains(QChar(0x2026)),
                      qPrintable(page.texts().join('|')));

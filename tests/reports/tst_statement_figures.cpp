@@ -54,7 +54,7 @@ QString printed(LineStatement& statement, db::Query& q, const QString& line) {
     statement.report().setPipeline(&rows);
     QStringList texts;
     for (const report::Page& page : statement.report().pages()) {
-        const QStringList clashes = testing::overlappingTexts(page);
+        const QStringList clashes = testing::crowdedTexts(page);
         if (!clashes.isEmpty()) return "texts over texts: " + clashes.join('\n');
         texts << page.texts();
     }
