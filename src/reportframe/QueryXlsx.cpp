@@ -1,6 +1,8 @@
 #include "QueryXlsx.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/db/Query.h"
 #include "platform/xlsx/XlsxWorkbook.h"
@@ -36,10 +38,28 @@ void writeValue(xlsx::Sheet& sheet, int row, int column, const db::Field& field)
     }
 }
 
+// Each column as wide as its caption and the widest value of the first rows, within reason: the
+// sheet opens readable without reading every row twice.
+void setWidths(db::Query& query, xlsx::Sheet& sheet) {
+    constexpr int kRowsMeasured = 200;
+    constexpr qsizetype kWidest = 60;
+    const int fields = query.fieldCount();
+    std::vector<qsizetype> widths(std::size_t(fields), 0);
+    for (int c = 0; c < fields; ++c) widths[std::size_t(c)] = query.field(c).displayLabel().size();
+    query.first();
+    for (int row = 0; row < kRowsMeasured && !query.eof(); ++row, query.next())
+        for (int c = 0; c < fields; ++c)
+            widths[std::size_t(c)] =
+                std::max(widths[std::size_t(c)], query.field(c).displayText().size());
+    for (int c = 0; c < fields; ++c)
+        sheet.setColumnWidth(c, double(std::min(widths[std::size_t(c)], kWidest) + 2));
+}
+
 // Fills the workbook and saves it.
 void write(db::Query& query, xlsx::Workbook& book) {
     xlsx::Sheet data = book.addSheet(QString::fromUtf16(kDataSheetName));
     book.addSheet();
+    setWidths(query, data);
     query.first();
     const int fields = query.fieldCount();
     for (int c = 0; c < fields; ++c) data.writeText(0, c, query.field(c).displayLabel());

@@ -4,6 +4,7 @@
 #include "platform/app/ModuleFormats.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "report/ColumnCaptions.h"
 
 namespace reports {
 
@@ -20,8 +21,15 @@ StatementReport::StatementReport(const QString& layoutFile, const QStringList& s
 StatementReport::~StatementReport() = default;
 
 void StatementReport::openRows() {
-    const db::ReadSnapshot snapshot(query_->database().connection());
-    query_->open(runner_);
+    {
+        const db::ReadSnapshot snapshot(query_->database().connection());
+        query_->open(runner_);
+    }
+    // A spreadsheet of the rows heads its columns as the report does.
+    const std::map<QString, QString> captions = report::columnCaptions(report_->model());
+    for (int c = 0; c < query_->fieldCount(); ++c)
+        if (const auto caption = captions.find(query_->column(c).name); caption != captions.end())
+            query_->setDisplayLabel(c, caption->second);
 }
 
 }  // namespace reports

@@ -143,7 +143,22 @@ private slots:
         } else {
             const testing::XlsxContents book = testing::readXlsx(path);
             QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-            QCOMPARE(book.sheets.value(0).rows.size(), rows + 1);
+            const testing::XlsxSheet sheet = book.sheets.value(0);
+            QCOMPARE(sheet.rows.size(), rows + 1);
+            // Headed as the report heads its columns, each column as wide as its caption and
+            // its first values.
+            const QVariantList header = sheet.rows.first();
+            QCOMPARE(header.mid(0, 2), (QVariantList{"Data Abate", "O.C."}));
+            const qsizetype supplier = header.indexOf(QVariant("Fornecedor"));
+            QVERIFY2(supplier >= 0 && header.contains(QVariant("Custo (Kg)")),
+                     qPrintable(QVariant(header).toStringList().join('|')));
+            QCOMPARE(sheet.widths.size(), header.size());
+            for (qsizetype c = 0; c < header.size(); ++c)
+                QVERIFY2(sheet.widths[c] >= header[c].toString().size(),
+                         qPrintable(header[c].toString()));
+            for (const QVariantList& row : sheet.rows.mid(1))
+                QVERIFY2(sheet.widths[supplier] >= row[supplier].toString().size(),
+                         qPrintable(row[supplier].toString()));
         }
     }
 

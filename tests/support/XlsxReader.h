@@ -16,6 +16,7 @@ namespace testing {
 struct XlsxSheet {
     QString name;
     QList<QVariantList> rows;  // trailing empty rows dropped
+    QList<double> widths;      // of the columns that have rows, in characters (0: the default)
 };
 
 struct XlsxContents {
@@ -54,7 +55,9 @@ sheets = []
 for ws in wb.worksheets:
     rows = [[cell(c.value) for c in row] for row in ws.iter_rows()]
     while rows and all(c is None for c in rows[-1]): rows.pop()
-    sheets.append({"name": ws.title, "rows": rows})
+    letters = [openpyxl.utils.get_column_letter(i + 1) for i in range(ws.max_column)]
+    widths = [ws.column_dimensions[l].width if l in ws.column_dimensions else 0 for l in letters]
+    sheets.append({"name": ws.title, "rows": rows, "widths": [w or 0 for w in widths]})
 json.dump(sheets, sys.stdout)
 )PY";
     QProcess python;
@@ -91,6 +94,8 @@ json.dump(sheets, sys.stdout)
             }
             sheet.rows << row;
         }
+        for (const QJsonValue& w : s[QStringLiteral("widths")].toArray())
+            sheet.widths << w.toDouble();
         contents.sheets << sheet;
     }
     return contents;
