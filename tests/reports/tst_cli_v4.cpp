@@ -193,9 +193,9 @@ private slots:
         const QList<QVariantList>& rows = book.sheets[0].rows;
         QCOMPARE(rows.size(), 5);  // the header and the four rows of the CSV above
         QCOMPARE(rows[0].size(), 21);
-        QCOMPARE(rows[0].mid(0, 3),
-                 (QVariantList{QString("DATA_ABATE"), QString("ID_ORDEM_COMPRA_GADO"),
-                               QString("ID_ESPECIE_GADO_NOTA")}));
+        // Columns under a caption in the report take it; the others keep their field's name.
+        QCOMPARE(rows[0].mid(0, 3), (QVariantList{QString("Data Abate"), QString("O.C."),
+                                                  QString("ID_ESPECIE_GADO_NOTA")}));
         QCOMPARE(rows[4][0], QVariant(QDateTime(QDate(2024, 3, 11), QTime(0, 0))));
         QCOMPARE(rows[4][3], QVariant(QString("BOI")));
         QCOMPARE(rows[4][6], QVariant(QString("Pecuarista Um")));
