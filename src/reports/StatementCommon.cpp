@@ -62,6 +62,39 @@ QStringList productionLineStatement() {
     };
 }
 
+OfferedLine offeredLine(double id) {
+    db::Query lines;
+    lines.setSql(productionLineStatement());
+    lines.open();
+    for (lines.first(); !lines.eof(); lines.next())
+        if (lines.fieldByName(QStringLiteral("id_linha_producao")).asFloat() == id)
+            return {lines.fieldByName(QStringLiteral("descricao")).asString(),
+                    lines.fieldByName(QStringLiteral("codigo_empresa")).asFloat(),
+                    lines.fieldByName(QStringLiteral("razao_social")).asString()};
+    db::Query line;
+    line.editSql() << "select l.descricao, l.ativa, l.tipo_processo,"
+                   << "       KORVA.PERMISSAO_EMPRESA(l.codigo_empresa) permitida"
+                   << "  from korva_pcp.linha_producao l"
+                   << " where l.id_linha_producao = :linha";
+    line.setParamFloat(QStringLiteral("linha"), id);
+    line.open();
+    const QString named = QString::number(qlonglong(id));
+    if (line.isEmpty()) throw LineRefused(("unknown production line " + named).toStdString());
+    const QString what = QStringLiteral("production line %1 (%2)")
+                             .arg(named, line.fieldByName(QStringLiteral("descricao")).asString());
+    QString why;
+    if (line.fieldByName(QStringLiteral("ativa")).asFloat() != 1)
+        why = what + QStringLiteral(" is inactive");
+    else if (const QString type = line.fieldByName(QStringLiteral("tipo_processo")).asString();
+             type != QStringLiteral("M"))
+        why = what + QStringLiteral(" is not a slaughter line (process type %1)").arg(type);
+    else if (line.fieldByName(QStringLiteral("permitida")).asFloat() != 1)
+        why = what + QStringLiteral(" belongs to a company this user may not see");
+    else
+        why = what + QStringLiteral(" is not offered");
+    throw LineRefused(why.toStdString());
+}
+
 QString periodText(const QString& from, const QString& to) {
     return from + QStringLiteral(" a ") + to;
 }

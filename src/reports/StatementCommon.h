@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 #include "report/ReportModel.h"
 
@@ -37,6 +38,19 @@ report::ReportModel loadStatementLayout(const QString& file);
 
 // Q_LinhaProducao: active slaughter lines of the companies the user may see, the session's first.
 QStringList productionLineStatement();
+
+// A line of that list, for those who name it by its code (the command line).
+struct OfferedLine {
+    QString description;
+    double company = 0;
+    QString companyName;
+};
+// A line the list does not offer; the message says why (unknown, inactive, not a slaughter line,
+// a company the user may not see).
+struct LineRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+OfferedLine offeredLine(double id);
 
 // "01/03/2024 a 31/03/2024".
 QString periodText(const QString& from, const QString& to);

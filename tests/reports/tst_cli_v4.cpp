@@ -262,9 +262,6 @@ private slots:
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown line")
-            << QStringList{"--line", "42", "--from", "10/03/2024", "--to", "12/03/2024"}
-            << "unknown production line 42";
         QTest::newRow("date that does not parse")
             << QStringList{"--line", "1", "--from", "31/02/2024", "--to", "12/03/2024"}
             << "--from is not a date";
@@ -285,6 +282,57 @@ private slots:
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // The lines the windows list and no other: active slaughter lines of the companies the user
+    // may see. Any other is refused with the reason and exit 2, and nothing is written.
+    void onlyTheWindowsLinesAreOffered_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");  // empty: offered
+        QTest::newRow("offered") << "2"
+                                 << "";
+        QTest::newRow("unknown") << "42"
+                                 << "unknown production line 42";
+        QTest::newRow("inactive") << "4"
+                                  << "production line 4 (ABATE PARADO) is inactive";
+        QTest::newRow("deboning")
+            << "3"
+            << "production line 3 (DESOSSA) is not a slaughter line (process type D)";
+        QTest::newRow("a company the user may not see")
+            << "5"
+            << "production line 5 (ABATE NORTE) belongs to a company this user may not see";
+    }
+
+    void onlyTheWindowsLinesAreOffered() {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        {
+            auto c = fixture_.logon();
+            for (const char* sql :
+                 {"insert into korva_fis.empresa (codigo_empresa, razao_social, codigo_pais) "
+                  "select 3, 'Frigorífico Norte', 55 from dual where not exists "
+                  "(select 1 from korva_fis.empresa where codigo_empresa = 3)",
+                  "insert into korva_pcp.linha_producao select 4, 1, 'ABATE PARADO', 0, 'M' "
+                  "from dual where not exists (select 1 from korva_pcp.linha_producao "
+                  "where id_linha_producao = 4)",
+                  "insert into korva_pcp.linha_producao select 5, 3, 'ABATE NORTE', 1, 'M' "
+                  "from dual where not exists (select 1 from korva_pcp.linha_producao "
+                  "where id_linha_producao = 5)"})
+                (void)c->execute(QString::fromUtf8(sql), {});
+        }
+        const QString csv = dir_.filePath("line.csv");
+        QFile::remove(csv);
+        const Result r =
+            run({"--line", line, "--from", "01/01/2024", "--to", "31/12/2024", "--csv", csv});
+        if (message.isEmpty()) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QVERIFY(QFile::exists(csv));
+            return;
+        }
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.trimmed(), "demonstrativo: " + message);
+        QVERIFY(!QFile::exists(csv));
         QCOMPARE(leftovers(), QStringList());
     }
 

@@ -177,19 +177,11 @@ StatementRun openStatementRun(const QCommandLineParser& p, db::Database& databas
     if (!server.isEmpty()) database.setDriverName(QStringLiteral("POSTGRESQL"));
     database.openWith(server.isEmpty() ? dbFile : server, user, password);
 
-    db::Query lineQuery;
-    lineQuery.editSql()
-        << "select l.descricao, l.codigo_empresa, e.razao_social from korva_pcp.linha_producao l"
-        << "join korva_fis.empresa e on e.codigo_empresa = l.codigo_empresa"
-        << "where l.id_linha_producao = :linha";
-    lineQuery.setParamFloat("linha", run.filter.line);
-    lineQuery.open();
-    if (lineQuery.isEmpty())
-        throw std::runtime_error(("unknown production line " + lineText).toStdString());
-    run.lineDescription = lineQuery.fieldByName("descricao").asString();
-    run.company = lineQuery.fieldByName("codigo_empresa").asString() + " - " +
-                  lineQuery.fieldByName("razao_social").asString();
-    reports::selectCompany(lineQuery.fieldByName("codigo_empresa").asFloat());
+    // Only the lines the windows list (reports::LineRefused otherwise).
+    const reports::OfferedLine line = reports::offeredLine(run.filter.line);
+    run.lineDescription = line.description;
+    run.company = QString::number(qlonglong(line.company)) + " - " + line.companyName;
+    reports::selectCompany(line.company);
     return run;
 }
 
@@ -410,6 +402,9 @@ int main(int argc, char** argv) {
         throw UsageError("unknown command");
     } catch (const UsageError& e) {
         err << "demonstrativo: " << e.what() << "\n" << kUsage;
+        return 2;
+    } catch (const reports::LineRefused& e) {
+        err << "demonstrativo: " << e.what() << "\n";
         return 2;
     } catch (const db::DatabaseError& e) {
         err << "demonstrativo: " << e.message() << "\n";
