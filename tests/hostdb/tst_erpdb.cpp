@@ -3,7 +3,28 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "platform/db/sqlite/SqliteStatement.h"
 #include "support/ErpFixture.h"
+
+namespace {
+
+// The iteration counts of the password hashes a database file stores (the logon's and the
+// role's), read without a logon.
+QList<int> storedHashCounts(const QString& path) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const db::sqlite::OwnedConnection db(raw);
+    if (rc != SQLITE_OK) return {};
+    db::sqlite::SqlStatement hashes(
+        db.get(), "select salt, hash from sys_user union all select salt, hash from sys_role");
+    QList<int> counts;
+    while (hashes.next())
+        counts << db::sqlite::PasswordHash{hashes.text(0), hashes.text(1)}.iterations();
+    return counts;
+}
+
+}  // namespace
 
 class TestErpdb : public QObject {
     Q_OBJECT
@@ -158,6 +179,14 @@ private slots:
             }
             QVERIFY(database.startsWith(QByteArray("SQLite format 3", 16)));
             QCOMPARE(database.size() % 4096, 0);  // whole pages: the complete file
+            // A real plant's passwords: only test fixtures hash them more cheaply.
+            const QString copy = dir.filePath("copy.db");
+            QFile written(copy);
+            QVERIFY(written.open(QIODevice::WriteOnly) &&
+                    written.write(database) == database.size());
+            written.close();
+            const int production = db::sqlite::PasswordHash::kIterations;
+            QCOMPARE(storedHashCounts(copy), (QList<int>{production, production}));
         }
         const QStringList left =
             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".partial");

@@ -12,6 +12,7 @@
 #include "module/HostHandle.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/settings/DeploymentSettings.h"
+#include "support/FixturePasswords.h"
 #include "support/ServerDatabases.h"
 
 namespace {
@@ -40,7 +41,8 @@ private slots:
         uri_ = databases_.create();
         secrets_ = settings::DeploymentSettings::generate(
             uri_, "H" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper());
-        hostdb::createServerDatabase(uri_, secrets_, {40, 5}, 1000);
+        hostdb::createServerDatabase(uri_, secrets_, {40, 5},
+                                     testing::kFixturePasswordHashIterations);
         host_ = db::postgres::PgConnection::open(uri_);
         host_->logon(secrets_.userName, secrets_.password);
         (void)host_->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});

@@ -17,6 +17,7 @@
 #include "reportframe/ReportProgress.h"
 #include "reports/RDemonstrativoCompraV4.h"
 #include "reportviewer/ReportViewer.h"
+#include "support/FixturePasswords.h"
 #include "support/ModalDriver.h"
 #include "support/ModuleSession.h"
 #include "support/RecordingUi.h"
@@ -52,7 +53,8 @@ private slots:
         uri_ = databases_.create();
         secrets_ = settings::DeploymentSettings::generate(
             uri_, "W" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper());
-        hostdb::createServerDatabase(uri_, secrets_, {60, 9}, 1000);
+        hostdb::createServerDatabase(uri_, secrets_, {60, 9},
+                                     testing::kFixturePasswordHashIterations);
         host_ = db::postgres::PgConnection::open(uri_);
         host_->logon(secrets_.userName, secrets_.password);
         (void)host_->execute("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;", {});

@@ -7,23 +7,21 @@
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/settings/DeploymentSettings.h"
+#include "support/FixturePasswords.h"
 
 namespace testing {
 
-// A fresh embedded ERP database in a temporary folder, with secrets made for this run. Its
-// password hashes use a low iteration count (the count is stored with each hash, so every logon
-// verifies as in production, only faster); the production count is tested on its own.
+// A fresh embedded ERP database in a temporary folder, with secrets made for this run and the
+// fixtures' cheap password hashes.
 class ErpFixture {
 public:
-    static constexpr int kPasswordHashIterations = 1000;
-
     explicit ErpFixture(std::optional<hostdb::DemoOptions> demo = std::nullopt) {
         path_ = dir_.filePath(QStringLiteral("erp.db"));
         secrets_ = settings::DeploymentSettings::generate(path_, QStringLiteral("TESTE"));
         if (demo)
-            hostdb::createDatabaseFile(path_, secrets_, *demo, kPasswordHashIterations);
+            hostdb::createDatabaseFile(path_, secrets_, *demo, kFixturePasswordHashIterations);
         else
-            hostdb::createEmptyDatabaseFile(path_, secrets_, kPasswordHashIterations);
+            hostdb::createEmptyDatabaseFile(path_, secrets_, kFixturePasswordHashIterations);
     }
 
     const QString& path() const { return path_; }

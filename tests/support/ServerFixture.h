@@ -9,6 +9,7 @@
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/PgStatement.h"
 #include "platform/settings/DeploymentSettings.h"
+#include "support/FixturePasswords.h"
 #include "support/ServerDatabases.h"
 
 namespace testing {
@@ -18,8 +19,6 @@ namespace testing {
 // with the fixtures' low iteration count.
 class ServerFixture {
 public:
-    static constexpr int kPasswordHashIterations = 1000;
-
     ServerFixture() {
         if (ServerDatabases::server().isEmpty())
             throw std::runtime_error("DEMONSTRATIVO_TEST_SERVER is not set");
@@ -28,7 +27,7 @@ public:
         secrets_ = settings::DeploymentSettings::generate(
             uri_, "U" + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper());
         const auto owner = openAsAdmin();
-        hostdb::createServerSchema(owner.get(), secrets_, kPasswordHashIterations);
+        hostdb::createServerSchema(owner.get(), secrets_, kFixturePasswordHashIterations);
     }
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;

@@ -1,5 +1,6 @@
 #include "DecimalRounding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -32,26 +33,38 @@ DecimalDigits toDecimalDigits(double value) {
     return d;
 }
 
+// The double nearest the decimal `text`, or `overflow` where the text passes the largest double.
+// A text here is zero or at least the smallest double, so out of range is always an overflow.
+double nearestDouble(const std::string& text, double overflow) {
+    double result = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
+    return parsed.ec == std::errc::result_out_of_range ? overflow : result;
+}
+
+// Place counts beyond these keep every digit of any double, or none.
+constexpr int kMaxPlaces = 400;
+
 }  // namespace
 
 double roundHalfAwayFromZeroByText(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return value;
+    digits = std::clamp(digits, -kMaxPlaces, kMaxPlaces);
     const DecimalDigits d = toDecimalDigits(value);
     const int keep = d.exponent + digits + 1;  // significant digits that survive
     if (keep >= static_cast<int>(d.digits.size())) {
-        double exact = 0;
+        // Nothing rounded off: at the top of the range the 15 digits may read past the largest
+        // double, and the value is then its own nearest.
         const std::string text = (d.negative ? "-" : "") + d.digits.substr(0, 1) + "." +
                                  d.digits.substr(1) + "e" + std::to_string(d.exponent);
-        std::from_chars(text.data(), text.data() + text.size(), exact);
-        return exact;
+        return nearestDouble(text, value);
     }
     if (keep < 0) return 0.0;
     long long kept = keep == 0 ? 0 : std::stoll(d.digits.substr(0, keep));
     if (d.digits[keep] >= '5') ++kept;
     const std::string text = (d.negative ? "-" : "") + std::to_string(kept) + "e" +
                              std::to_string(d.exponent - keep + 1);
-    double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    // Rounding up past the largest double overflows, as any arithmetic past it does.
+    const double result = nearestDouble(text, std::copysign(HUGE_VAL, value));
     return result == 0.0 ? 0.0 : result;  // no negative zero
 }
 
