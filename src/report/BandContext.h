@@ -10,6 +10,19 @@
 namespace report {
 
 class LayoutEngine;
+class Report;
+
+// A component name the report's layout was found to have when the report was set up
+// (Report::component): an event that uses it cannot misspell it.
+class ComponentName {
+public:
+    const QString& text() const { return name_; }
+
+private:
+    friend class Report;
+    explicit ComponentName(QString name) : name_(std::move(name)) {}
+    QString name_;
+};
 
 // What a band event sees and may change: the current row, the totals of the band's calcs, and
 // the components it fills (labels, variables, images, check boxes).
@@ -27,6 +40,13 @@ public:
     void setImage(const QString& componentName, const QImage& image);
     void setChecked(const QString& componentName, bool checked);
     void setVisible(const QString& componentName, bool visible);
+
+    double calc(const ComponentName& c) const { return calc(c.text()); }
+    void setText(const ComponentName& c, const QString& text) { setText(c.text(), text); }
+    void setValue(const ComponentName& c, const QVariant& value) { setValue(c.text(), value); }
+    void setImage(const ComponentName& c, const QImage& image) { setImage(c.text(), image); }
+    void setChecked(const ComponentName& c, bool checked) { setChecked(c.text(), checked); }
+    void setVisible(const ComponentName& c, bool visible) { setVisible(c.text(), visible); }
 
 private:
     LayoutEngine& engine_;

@@ -32,23 +32,32 @@ QVariant BandContext::field(const QString& name) const {
 double BandContext::calc(const QString& componentName) const {
     for (const auto& entry : engine_.accumulators_)
         if (entry.first->name == componentName) return engine_.calcValue(*entry.first);
-    return 0.0;
+    throw std::logic_error(("no calc component \"" + componentName + "\" in the report layout " +
+                            engine_.model_.source)
+                               .toStdString());
 }
 
 void BandContext::setText(const QString& name, const QString& text) {
-    engine_.state_[name].text = text;
+    engine_.stateOf(name).text = text;
 }
 void BandContext::setValue(const QString& name, const QVariant& value) {
-    engine_.state_[name].value = value;
+    engine_.stateOf(name).value = value;
 }
 void BandContext::setImage(const QString& name, const QImage& image) {
-    engine_.state_[name].image = image;
+    engine_.stateOf(name).image = image;
 }
 void BandContext::setChecked(const QString& name, bool checked) {
-    engine_.state_[name].checked = checked;
+    engine_.stateOf(name).checked = checked;
 }
 void BandContext::setVisible(const QString& name, bool visible) {
-    engine_.state_[name].visible = visible;
+    engine_.stateOf(name).visible = visible;
+}
+
+LayoutEngine::ComponentState& LayoutEngine::stateOf(const QString& name) {
+    if (!names_.contains(name))
+        throw std::logic_error(
+            ("no component \"" + name + "\" in the report layout " + model_.source).toStdString());
+    return state_[name];
 }
 
 // --- the layout pass -------------------------------------------------------------------------
@@ -71,6 +80,9 @@ LayoutEngine::LayoutEngine(const ReportModel& model, const DataPipeline& data,
     }
     collect(model_.summary, kNever);
     collect(model_.detail, kNever);
+    forEachBand(model_, [this](const Band& band) {
+        for (const Component& c : band.components) names_.insert(c.name);
+    });
     for (const Group& g : model_.groups) {
         measureRoom(g.header);
         measureRoom(g.footer);

@@ -83,6 +83,9 @@ private:
     // Two lines when a number of the row would shrink on one, and they give it more room.
     const TwoLines* lineArrangement(const Band& band, int row) const;
 
+    // What an event sets on a component; a name the layout does not have fails.
+    ComponentState& stateOf(const QString& componentName);
+
     double bandHeight(const Band& band, int row) const;
     double groupHeight(std::size_t group, int firstRow) const;
     int groupEnd(std::size_t group, int firstRow) const;
@@ -132,6 +135,7 @@ private:
     int currentRow_ = -1;
     int lastPageNumber_ = 0;
     std::map<QString, ComponentState> state_;
+    std::set<QString> names_;  // of every component of the layout
     std::map<const Component*, Accumulator> accumulators_;
     std::map<const Component*, std::size_t>
         calcGroup_;  // group index a calc restarts at; npos: never

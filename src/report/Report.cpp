@@ -40,6 +40,14 @@ private:
 Report::Report(ReportModel model, ReportEvents events)
     : model_(std::move(model)), events_(std::move(events)) {}
 
+ComponentName Report::component(const QString& name) const {
+    if (!findComponent(model_, name))
+        throw std::runtime_error(("report layout " + model_.source + ": no component \"" + name +
+                                  "\" for its report's events")
+                                     .toStdString());
+    return ComponentName(name);
+}
+
 void Report::generate(PageSink& sink) const {
     static const NoRows none;
     checkEvents(model_, events_);  // the report object binds its events after construction

@@ -46,6 +46,10 @@ public:
 
     const ReportModel& model() const { return model_; }
     ReportEvents& events() { return events_; }
+    // A component the events use, looked up once when the report is set up: a name the layout
+    // does not have fails here (std::runtime_error naming the layout's file and the name), not
+    // as a 0 printed where a figure should be.
+    ComponentName component(const QString& name) const;
     void setPipeline(const DataPipeline* pipeline) { pipeline_ = pipeline; }
     const text::TextFormats& formats() const { return formats_; }
     void setFormats(text::TextFormats formats) { formats_ = std::move(formats); }

@@ -110,4 +110,27 @@ struct ReportModel {
     double pageHeight() const { return pageLayout().fullRect(QPageLayout::Millimeter).height(); }
 };
 
+// Every band of the report, page header first.
+template <class Visit>
+void forEachBand(const ReportModel& model, Visit visit) {
+    visit(model.pageHeader);
+    for (const Group& g : model.groups) {
+        visit(g.header);
+        visit(g.footer);
+    }
+    visit(model.detail);
+    visit(model.summary);
+    visit(model.pageFooter);
+}
+
+// The component of that name in any band, or none.
+inline const Component* findComponent(const ReportModel& model, const QString& name) {
+    const Component* found = nullptr;
+    forEachBand(model, [&](const Band& band) {
+        for (const Component& c : band.components)
+            if (!found && c.name == name) found = &c;
+    });
+    return found;
+}
+
 }  // namespace report

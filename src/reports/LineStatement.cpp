@@ -8,24 +8,29 @@ namespace reports {
 
 LineStatement::LineStatement(const LineStatementShape& shape, const QString& layoutFile)
     : StatementReport(layoutFile, lineStatementSql(shape)), shape_(shape) {
-    events()["ppHeaderBand1BeforePrint"] = [this](report::BandContext& c) {
-        const LineStatementHeader h = headerSource_ ? headerSource_() : header_;
-        c.setText("ppLabel35", h.species);
-        c.setText("ppLabel38", h.state);
-        c.setText("ppLabel34", h.period);
-        c.setText("ppLabel31", h.line);
-        const QVariant company = c.field(QStringLiteral("CODIGO_EMPRESA"));
-        c.setText("ppLabel41", company.isNull()
-                                   ? h.company
-                                   : company.toString() + " - " +
-                                         c.field(QStringLiteral("RAZAO_SOCIAL")).toString());
-        // The footer names the query's user; it is taken here, where the page has a row, and
-        // kept for the last page's footer, printed after the rows.
-        const QVariant user = c.field(QStringLiteral("TRIM(USER)"));
-        c.setText("ppLabelNomeUsuario", user.isNull() ? h.user : user.toString());
-        c.setChecked("ppChkImprimirMediaPorKG", h.liveWeightAverages);
-        c.setChecked("mChkBxDeduzirICMS", h.deductIcms);
-    };
+    events()["ppHeaderBand1BeforePrint"] =
+        [this, species = component("ppLabel35"), state = component("ppLabel38"),
+         period = component("ppLabel34"), line = component("ppLabel31"),
+         companyLabel = component("ppLabel41"), userLabel = component("ppLabelNomeUsuario"),
+         averages = component("ppChkImprimirMediaPorKG"),
+         icms = component("mChkBxDeduzirICMS")](report::BandContext& c) {
+            const LineStatementHeader h = headerSource_ ? headerSource_() : header_;
+            c.setText(species, h.species);
+            c.setText(state, h.state);
+            c.setText(period, h.period);
+            c.setText(line, h.line);
+            const QVariant company = c.field(QStringLiteral("CODIGO_EMPRESA"));
+            c.setText(companyLabel, company.isNull()
+                                        ? h.company
+                                        : company.toString() + " - " +
+                                              c.field(QStringLiteral("RAZAO_SOCIAL")).toString());
+            // The footer names the query's user; it is taken here, where the page has a row,
+            // and kept for the last page's footer, printed after the rows.
+            const QVariant user = c.field(QStringLiteral("TRIM(USER)"));
+            c.setText(userLabel, user.isNull() ? h.user : user.toString());
+            c.setChecked(averages, h.liveWeightAverages);
+            c.setChecked(icms, h.deductIcms);
+        };
 }
 
 void LineStatement::open(const LineStatementFilter& filter) {
@@ -56,9 +61,13 @@ double LineStatement::currency(double x) {
     return std::round(x * 10000.0) / 10000.0;
 }
 
-double LineStatement::costPerHead(const report::BandContext& c, const QString& suffix) {
-    const double heads = c.calc("ppDBCalcQtde" + suffix);
-    const double cost = c.calc("ppDBCalcCustoTotal" + suffix);
+LineStatement::CostNames LineStatement::costNames(const QString& suffix) const {
+    return {component("ppDBCalcQtde" + suffix), component("ppDBCalcCustoTotal" + suffix)};
+}
+
+double LineStatement::costPerHead(const report::BandContext& c, const CostNames& names) {
+    const double heads = c.calc(names.heads);
+    const double cost = c.calc(names.cost);
     return heads != 0 ? currency(cost / heads) : 0.0;
 }
 

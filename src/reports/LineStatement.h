@@ -71,7 +71,12 @@ public:
 
 protected:
     // Cost per head of a total band: sum of TOTAL / sum of heads, 0 without heads.
-    static double costPerHead(const report::BandContext& c, const QString& suffix);
+    // The head count and total cost of a group's totals (suffix "Sexo", "Geral", ...).
+    struct CostNames {
+        report::ComponentName heads, cost;
+    };
+    CostNames costNames(const QString& suffix) const;
+    static double costPerHead(const report::BandContext& c, const CostNames& names);
 
 private:
     LineStatementShape shape_;

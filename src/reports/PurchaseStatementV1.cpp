@@ -6,27 +6,34 @@ namespace reports {
 
 PurchaseStatementV1::PurchaseStatementV1()
     : LineStatement(kShape, QStringLiteral("demonstrativo_compra.json")) {
-    events()["ppReportBeforePrint"] = [this](report::BandContext& c) {
-        // Rows in several currencies show theirs, and each total line names its currency (the
-        // footers and the summary print one line per currency).
-        const bool severalCurrencies = c.field(QStringLiteral("VARIAS_MOEDAS")).toInt() == 1;
-        const bool shown = currencyShown_ || severalCurrencies;
-        c.setVisible("ppLabel46", shown);
-        c.setVisible("ppDBText31", shown);
-        // The classification gives the currency its room.
-        c.setVisible("ppDBTextClassificacao", !shown);
-        c.setVisible("ppDBTextClassificacaoMoeda", shown);
-        c.setVisible("ppDBTextMoedaSexo", severalCurrencies);
-        c.setVisible("ppDBTextMoedaGeral", severalCurrencies);
-    };
-    events()["ppGroupFooterBand1BeforePrint"] = [](report::BandContext& c) {
-        c.setValue("ppVariableCabecaSexo", costPerHead(c, "Sexo"));
-        c.setValue("ppVariablePrazoSexo",
-                   averageTerm(c.calc("ppDBCalcPrazoSomaSexo"), c.calc("ppDBCalcLinhasSexo")));
-    };
-    events()["ppSummaryBand1BeforePrint"] = [](report::BandContext& c) {
-        c.setValue("ppVariableCabecaGeral", costPerHead(c, "Geral"));
-    };
+    events()["ppReportBeforePrint"] =
+        [this, caption = component("ppLabel46"), column = component("ppDBText31"),
+         classification = component("ppDBTextClassificacao"),
+         classificationBeside = component("ppDBTextClassificacaoMoeda"),
+         groupCurrency = component("ppDBTextMoedaSexo"),
+         totalCurrency = component("ppDBTextMoedaGeral")](report::BandContext& c) {
+            // Rows in several currencies show theirs, and each total line names its currency
+            // (the footers and the summary print one line per currency).
+            const bool severalCurrencies = c.field(QStringLiteral("VARIAS_MOEDAS")).toInt() == 1;
+            const bool shown = currencyShown_ || severalCurrencies;
+            c.setVisible(caption, shown);
+            c.setVisible(column, shown);
+            // The classification gives the currency its room.
+            c.setVisible(classification, !shown);
+            c.setVisible(classificationBeside, shown);
+            c.setVisible(groupCurrency, severalCurrencies);
+            c.setVisible(totalCurrency, severalCurrencies);
+        };
+    events()["ppGroupFooterBand1BeforePrint"] =
+        [cost = costNames("Sexo"), perHead = component("ppVariableCabecaSexo"),
+         term = component("ppVariablePrazoSexo"), termSum = component("ppDBCalcPrazoSomaSexo"),
+         lines = component("ppDBCalcLinhasSexo")](report::BandContext& c) {
+            c.setValue(perHead, costPerHead(c, cost));
+            c.setValue(term, averageTerm(c.calc(termSum), c.calc(lines)));
+        };
+    events()["ppSummaryBand1BeforePrint"] =
+        [cost = costNames("Geral"), perHead = component("ppVariableCabecaGeral")](
+            report::BandContext& c) { c.setValue(perHead, costPerHead(c, cost)); };
 }
 
 qlonglong PurchaseStatementV1::averageTerm(double sum, double lines) {

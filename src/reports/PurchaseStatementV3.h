@@ -18,7 +18,13 @@ public:
     }
 
 private:
-    void totals(report::BandContext& c, const QString& suffix);
+    // What a group's totals event reads and fills (suffix "Classificacao", "Sexo", "Geral").
+    struct TotalsNames {
+        CostNames cost;
+        report::ComponentName live, carcass, perHead, yield;
+    };
+    TotalsNames totalsNames(const QString& suffix) const;
+    static void totals(report::BandContext& c, const TotalsNames& names);
 };
 
 }  // namespace reports

@@ -121,39 +121,50 @@ void PurchaseStatementV4::open(const PurchaseStatementV4Filter& filter) {
     openRows();
 }
 
-void PurchaseStatementV4::totals(report::BandContext& c, const QString& suffix) {
-    const double live = c.calc("ppDBCalcPesoVivo" + suffix);
-    const double carcass = c.calc("ppDBCalcPesoCarcaca" + suffix);
-    const double cost = c.calc("ppDBCalcCustoTotal" + suffix);
+PurchaseStatementV4::TotalsNames PurchaseStatementV4::totalsNames(const QString& suffix) const {
+    return {component("ppDBCalcPesoVivo" + suffix), component("ppDBCalcPesoCarcaca" + suffix),
+            component("ppDBCalcCustoTotal" + suffix), component("ppVariableRendimento" + suffix),
+            component("ppVariableCustoQuilo" + suffix)};
+}
+
+void PurchaseStatementV4::totals(report::BandContext& c, const TotalsNames& names) {
+    const double live = c.calc(names.live);
+    const double carcass = c.calc(names.carcass);
+    const double cost = c.calc(names.cost);
     const double yield = live > 0 && carcass > 0 ? round2(carcass / live * 100) : 0.0;
     // Without carcass weight there is no cost per kilogram to show: 0.
     const double perKg = carcass != 0 ? round2(cost / carcass) : 0.0;
-    c.setValue("ppVariableRendimento" + suffix, yield);
-    c.setValue("ppVariableCustoQuilo" + suffix, perKg);
+    c.setValue(names.yield, yield);
+    c.setValue(names.perKg, perKg);
 }
 
 void PurchaseStatementV4::bindEvents() {
     report::ReportEvents& e = events();
-    e["ppReportBeforePrint"] = [this](report::BandContext& c) {
+    e["ppReportBeforePrint"] = [this, image = component("ppImage1")](report::BandContext& c) {
         std::optional<QImage> logo;
         try {
             if (logoSource_) logo = logoSource_();
         } catch (...) {  // the header prints without a logo
         }
-        c.setImage("ppImage1", logo.value_or(QImage()));
+        c.setImage(image, logo.value_or(QImage()));
     };
-    e["ppHeaderBandBeforePrint"] = [this](report::BandContext& c) {
+    e["ppHeaderBandBeforePrint"] = [this, species = component("ppLabel35"),
+                                    period = component("ppLabel34"), line = component("ppLabel31"),
+                                    company = component("ppLabel41"),
+                                    supplier = component("ppLabelFornecedor"),
+                                    user = component("ppNomeUsuario")](report::BandContext& c) {
         const PurchaseStatementV4Header h = headerSource_ ? headerSource_() : header_;
-        c.setText("ppLabel35", h.species);
-        c.setText("ppLabel34", h.period);
-        c.setText("ppLabel31", h.line);
-        c.setText("ppLabel41", h.company);
-        c.setText("ppLabelFornecedor", h.supplier);
-        c.setText("ppNomeUsuario", h.user);
+        c.setText(species, h.species);
+        c.setText(period, h.period);
+        c.setText(line, h.line);
+        c.setText(company, h.company);
+        c.setText(supplier, h.supplier);
+        c.setText(user, h.user);
     };
-    e["ppGroupFooterBand1BeforePrint"] = [this](report::BandContext& c) { totals(c, "DataAbate"); };
-    e["ppGroupFooterBand2BeforePrint"] = [this](report::BandContext& c) { totals(c, "Especie"); };
-    e["ppSummaryBand2BeforePrint"] = [this](report::BandContext& c) { totals(c, "Geral"); };
+    for (const auto& [event, suffix] : {std::pair{"ppGroupFooterBand1BeforePrint", "DataAbate"},
+                                        std::pair{"ppGroupFooterBand2BeforePrint", "Especie"},
+                                        std::pair{"ppSummaryBand2BeforePrint", "Geral"}})
+        e[event] = [names = totalsNames(suffix)](report::BandContext& c) { totals(c, names); };
 }
 
 }  // namespace reports

@@ -44,7 +44,12 @@ public:
 
 private:
     void bindEvents();
-    void totals(report::BandContext& c, const QString& suffix);
+    // What a group's totals event reads and fills (suffix "DataAbate", "Especie", "Geral").
+    struct TotalsNames {
+        report::ComponentName live, carcass, cost, yield, perKg;
+    };
+    TotalsNames totalsNames(const QString& suffix) const;
+    static void totals(report::BandContext& c, const TotalsNames& names);
 
     PurchaseStatementV4Header header_;
     std::function<PurchaseStatementV4Header()> headerSource_;

@@ -26,6 +26,8 @@ public:
 
 protected:
     report::ReportEvents& events() { return report_->events(); }
+    // A component the statement's events use, found in its layout now (or failing, naming it).
+    report::ComponentName component(const QString& name) const { return report_->component(name); }
     // Opens the report query on one snapshot of the database.
     void openRows();
 

@@ -382,6 +382,44 @@ private slots:
         QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
     }
 
+    // A component name an event uses is looked up when the report is set up: a misspelt one
+    // fails there, naming the layout's file and the name; used unchecked, it fails when the band
+    // prints, and never reads as 0 nor fills nothing.
+    void aMisspeltComponentNameFails() {
+        const QString summary = R"({"height": 6, "beforePrint": "totals", "components": [
+            {"kind": "calc", "name": "Sum", "field": "v", "left": 0, "top": 0, "width": 20, "height": 5},
+            {"kind": "variable", "name": "Twice", "left": 30, "top": 0, "width": 20, "height": 5}]})";
+        const ReportModel model =
+            loadLayout(layout("[]", R"({"height": 5})", summary), "layouts/totals.json");
+        Report report(model, {});
+        QCOMPARE(report.component("Twice").text(), QString("Twice"));
+        for (const QString misspelt : {"Twise", "sum", ""}) {
+            try {
+                (void)report.component(misspelt);
+                QFAIL(qPrintable("no failure for \"" + misspelt + "\""));
+            } catch (const std::runtime_error& e) {
+                QCOMPARE(QString(e.what()), "report layout layouts/totals.json: no component \"" +
+                                                misspelt + "\" for its report's events");
+            }
+        }
+        const RowsPipeline data = numbered(2, [](int i) { return QVariantMap{{"v", i}}; });
+        const std::vector<std::function<void(BandContext&)>> unchecked = {
+            [](BandContext& c) { (void)c.calc("Sun"); },
+            [](BandContext& c) { c.setValue("Twise", 1); },
+            [](BandContext& c) { c.setText("Twise", "x"); },
+            [](BandContext& c) { c.setVisible("Twise", false); },
+        };
+        for (const auto& event : unchecked)
+            QVERIFY_THROWS_EXCEPTION(
+                std::logic_error, generate(layout("[]", R"({"height": 5})", summary), data,
+                                           {{"header", [](BandContext&) {}}, {"totals", event}}));
+        const auto pages =
+            generate(layout("[]", R"({"height": 5})", summary), data,
+                     {{"header", [](BandContext&) {}},
+                      {"totals", [](BandContext& c) { c.setValue("Twice", 2 * c.calc("Sum")); }}});
+        QVERIFY(findText(pages.back(), "6"));
+    }
+
     void suppressedValueShowsAgainWhenItsGroupBreaks() {
         RowsPipeline data;
         for (auto [g, d] :
