@@ -25,14 +25,14 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-// Delphi date tokens to Qt's: m after h is minutes, as is n.
-QString qtDatePattern(const QString& delphi) {
+// A layout's date pattern (d, m, y, h, n and s) in Qt's tokens: n is minutes, and so is m after h.
+QString qtDatePattern(const QString& pattern) {
     QString out;
     bool afterHour = false;
-    for (qsizetype i = 0; i < delphi.size();) {
-        const QChar c = delphi[i].toLower();
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
         qsizetype run = 1;
-        while (i + run < delphi.size() && delphi[i + run].toLower() == c) ++run;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c) ++run;
         const QString token(run, c);
         if (c == u'd' || c == u'y') {
             out += token;
@@ -46,7 +46,7 @@ QString qtDatePattern(const QString& delphi) {
         } else if (c == u's') {
             out += token;
         } else {
-            out += delphi.mid(i, run);
+            out += pattern.mid(i, run);
         }
         i += run;
     }
