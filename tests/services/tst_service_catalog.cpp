@@ -132,6 +132,43 @@ private slots:
         QTEST(texts, "texts");
     }
 
+    // Every array member of a class is registered with the element each of its items is written
+    // as (the item type's XML name; the inline array of the PamCard request, its own name), except
+    // the three of the Ravex unit whose items carry their type's own name.
+    void arrayMembersNameTheirItems() {
+        const QSet<QString> unregistered = {"Viagem.Entregas", "Entrega.NotasFiscais",
+                                            "NotaFiscal.Itens"};
+        auto xmlNameOf = [&](const QString& unit, const QString& type) -> QString {
+            for (const soap::ClassEntry& c : types_.classes())
+                if (c.type.key.unit == unit && c.name == type) return c.xmlName();
+            static const QHash<QString, QString> builtIn = {
+                {"Integer", "int"}, {"string", "string"}, {"WideString", "string"}};
+            return builtIn.value(type, type);
+        };
+        int members = 0;
+        for (const soap::ClassEntry& c : types_.classes())
+            for (const soap::Member& m : c.type.members) {
+                const auto array = std::ranges::find_if(types_.infos(), [&](const auto& i) {
+                    return i.type.kind == InfoKind::Array && i.type.key.unit == c.type.key.unit &&
+                           i.type.key.name == m.type;
+                });
+                if (array == types_.infos().end()) continue;
+                const QString where = c.name + "." + m.name;
+                const QString item = where == "requestTO.fields"
+                                         ? m.name
+                                         : xmlNameOf(c.type.key.unit, array->type.itemType);
+                const soap::ExternalPropName* e = c.externalPropName(m.name);
+                if (unregistered.contains(where)) {
+                    QVERIFY2(!e, qPrintable(where));
+                    continue;
+                }
+                ++members;
+                QVERIFY2(e, qPrintable(where + " has no registration"));
+                QCOMPARE(e->externalName, "[ArrayItemName=\"" + item + "\"]");
+            }
+        QVERIFY(members > 0);
+    }
+
     // --- the service table
 
     void interfaces_data() {
@@ -763,7 +800,7 @@ private slots:
             << "StatusMDFe" << 1 << "";
         QTest::newRow("page items") << "WSNFe"
                                     << "PaginacaoOfNotaFiscal6G1AQy_Sx2" << 0 << "Itens"
-                                    << "ArrayOfNotaFiscal" << 5 << "";
+                                    << "ArrayOfNotaFiscal" << 5 << "[ArrayItemName=\"NotaFiscal\"]";
         QTest::newRow("protocol of Documentos") << "WSCargas"
                                                 << "Protocolos3" << 0 << "Protocolo"
                                                 << "Int64" << 1 << "";
