@@ -69,7 +69,7 @@ public:
     void NumEdit3Exit(QObject* sender);
     void NumEdit2Exit(QObject* sender);
 
-    static constexpr const char* kDateOrder = "A Data inicial não pode ser maior que a final!";
+    static constexpr const char* kDateOrder = reports::kDateOrder;
     static QStringList stateStatement();  // Q_UF
 
 protected:

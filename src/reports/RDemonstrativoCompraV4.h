@@ -47,7 +47,7 @@ public:
     void NumEditFornecedorExit(QObject* sender);
     void NumEditEspecieExit(QObject* sender);
 
-    static constexpr const char* kDateOrder = "A Data inicial não pode ser maior que a final!";
+    static constexpr const char* kDateOrder = reports::kDateOrder;
 
 private:
     PurchaseStatementV4Header headerTexts() const;

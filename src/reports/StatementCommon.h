@@ -52,6 +52,9 @@ struct LineRefused : std::runtime_error {
 };
 OfferedLine offeredLine(double id);
 
+// The windows' warning when the period ends before it starts.
+inline constexpr const char* kDateOrder = "A Data inicial não pode ser maior que a final!";
+
 // "01/03/2024 a 31/03/2024".
 QString periodText(const QString& from, const QString& to);
 QString periodText(const QDate& from, const QDate& to);
