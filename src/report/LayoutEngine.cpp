@@ -121,6 +121,13 @@ double LayoutEngine::TwoLines::shiftOf(const Component& c) const {
     return lowered.contains(&c) || c.topMm >= rowBottomMm - kEpsilon ? extraMm : 0;
 }
 
+double LayoutEngine::TwoLines::growthOf(const Component& c) const {
+    return !lowered.contains(&c) && c.topMm < rowBottomMm - kEpsilon &&
+                   c.topMm + c.heightMm > rowBottomMm + kEpsilon
+               ? extraMm
+               : 0;
+}
+
 void LayoutEngine::measureTwoLines(const Band& band) {
     std::vector<const Component*> row;
     for (const Component& c : band.components)
@@ -134,6 +141,11 @@ void LayoutEngine::measureTwoLines(const Band& band) {
         lines.rowBottomMm = std::max(lines.rowBottomMm, c->topMm + c->heightMm);
     }
     lines.extraMm = lines.rowBottomMm - rowTop;
+    // Numbers in rows of their own (a total over an average) are not one row to split.
+    for (const Component* c : row)
+        if (c->topMm + c->heightMm <= rowTop + lines.extraMm / 2 + kEpsilon ||
+            c->topMm >= rowTop + lines.extraMm / 2 - kEpsilon)
+            return;
     int place = -1;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i == 0 || !samePlace(*row[i - 1], *row[i])) ++place;
@@ -145,19 +157,24 @@ void LayoutEngine::measureTwoLines(const Band& band) {
 }
 
 const LayoutEngine::TwoLines* LayoutEngine::lineArrangement(const Band& band, int row) const {
+    return lineArrangement(band, [&](const Component& c) { return textOf(c, row); });
+}
+
+const LayoutEngine::TwoLines* LayoutEngine::lineArrangement(
+    const Band& band, const std::function<std::optional<QString>(const Component&)>& text) const {
     const auto two = twoLines_.find(&band);
     if (two == twoLines_.end()) return nullptr;
     for (const Component& c : band.components) {
         if (!c.shrinkToFit || !visible(c)) continue;
-        std::optional<QString> text;
+        std::optional<QString> shown;
         try {
-            text = textOf(c, row);
+            shown = text(c);
         } catch (const NumericOverflow&) {
             continue;  // printing it fails, naming it and its page
         }
         const auto room = room_.find(&c);
-        if (text &&
-            place(c, *text, room != room_.end() ? &room->second : nullptr).fitted.font.pointSize <
+        if (shown &&
+            place(c, *shown, room != room_.end() ? &room->second : nullptr).fitted.font.pointSize <
                 c.font.pointSize)
             return &two->second;
     }
@@ -207,7 +224,18 @@ double LayoutEngine::groupHeight(std::size_t group, int firstRow) const {
 }
 
 double LayoutEngine::totalsHeight(const Band& band, int firstRow, int lastRow) const {
-    if (band.splitBy.isEmpty()) return bandHeight(band, lastRow);
+    if (band.splitBy.isEmpty()) {
+        // Measured before its rows are summed: its sums are taken here over the group's rows, so
+        // that a row of totals that will take two lines is measured with them.
+        const TwoLines* lines = lineArrangement(band, [&](const Component& c) {
+            if (c.kind != ComponentKind::Calc) return textOf(c, lastRow);
+            Accumulator sum;
+            for (int r = firstRow; r <= lastRow; ++r) add(sum, c, r);
+            return std::optional<QString>(
+                formatValue(calcValue(c, sum), c.format, formats_, c.blankWhenZero));
+        });
+        return printedHeight(band, lastRow, lines);
+    }
     std::set<QString> keys;
     for (int r = firstRow; r <= lastRow; ++r) keys.insert(splitKey(band, r));
     return bandHeight(band, lastRow) * double(std::max<std::size_t>(keys.size(), 1));
@@ -291,7 +319,6 @@ bool hasStretchingMemo(const Band& band) {
 void LayoutEngine::printBandChecked(const Band& band, int row) {
     if (band.heightMm <= 0 && band.components.empty()) return;
     // The event runs first: what it sets decides how tall the band prints.
-    currentRow_ = row;
     runBeforePrint(band, row);
     const TwoLines* lines = lineArrangement(band, row);
     const double h = printedHeight(band, row, lines);
@@ -571,7 +598,7 @@ void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeig
     PageItem item;
     item.rectMm =
         QRectF(model_.marginLeftMm + c.leftMm, bandTop + c.topMm + (lines ? lines->shiftOf(c) : 0),
-               c.widthMm, c.heightMm);
+               c.widthMm, c.heightMm + (lines ? lines->growthOf(c) : 0));
     item.font = c.font;
     item.align = c.align;
     item.color = c.color;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -66,6 +67,7 @@ private:
         double rowBottomMm = 0;
         double extraMm = 0;  // the second line's height
         double shiftOf(const Component& c) const;
+        double growthOf(const Component& c) const;  // what reaches across the row's foot
     };
     // Where a text of `c` goes within `room` (none: its own box), and at what size.
     struct Placed {
@@ -82,6 +84,9 @@ private:
     std::optional<QString> textOf(const Component& c, int row) const;
     // Two lines when a number of the row would shrink on one, and they give it more room.
     const TwoLines* lineArrangement(const Band& band, int row) const;
+    const TwoLines* lineArrangement(
+        const Band& band,
+        const std::function<std::optional<QString>(const Component&)>& text) const;
 
     // What an event sets on a component; a name the layout does not have fails.
     ComponentState& stateOf(const QString& componentName);

@@ -210,7 +210,9 @@ void TF_Preview::showEvent(QShowEvent* event) {
         zoom_->setCurrentIndex(0);
     }
     pageField_->setFocus();
-    if (pageField_->hasFocus()) NumEdit1Enter();  // the field had the focus already
+    // The field had the focus already. A failure of the report is shown, never thrown out of
+    // the event.
+    if (pageField_->hasFocus()) app::runHandler(this, [this] { NumEdit1Enter(); });
 }
 
 void TF_Preview::NumEdit1Enter() {

@@ -382,6 +382,44 @@ private slots:
         QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
     }
 
+    // A group kept together is measured with the second line its totals will take: it moves to
+    // the next page whole, rather than leaving its totals alone on the next one. The body holds
+    // 247 mm: 24 lines of 9 mm and a 6 mm footer leave 25 mm, room for two lines and a one-line
+    // footer (24 mm) but not for a two-line one (29 mm).
+    void aKeptGroupIsMeasuredWithItsTwoLineTotals() {
+        QString footer = R"({"height": 6, "components": [
+            {"kind": "line", "name": "Rule", "left": 0, "top": 5.8, "width": 120, "height": 0})";
+        for (const char* field : {"a", "b", "c", "d"})
+            footer += QString(R"(,
+            {"kind": "calc", "name": "Sum%1", "field": "%1", "format": "%3", "shrinkToFit": true,
+             "align": "right", "left": %2, "top": 0.5, "width": 20, "height": 5, "font": {"size": 8}})")
+                          .arg(field)
+                          .arg(40 + 20 * (field[0] - 'a'))
+                          .arg(kMoney);
+        footer += "]}";
+        const QString groups = QString(R"([{"name": "G", "breakField": "g", "keepTogether": true,
+            "header": {"height": 0}, "footer": %1}])")
+                                   .arg(footer);
+        const QString detail = R"({"height": 9, "components": [
+            {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 30, "height": 5}]})";
+        const RowsPipeline data = numbered(26, [](int i) {
+            const bool second = i > 24;
+            return QVariantMap{{"g", second ? 2 : 1},
+                               {"a", 1.0},
+                               {"b", second ? 6e9 : 1.0},
+                               {"c", 1.0},
+                               {"d", 1.0}};
+        });
+        const auto pages = generate(layout(groups, detail), data);
+        QCOMPARE(pages.size(), std::size_t(2));
+        QVERIFY(findText(pages[0], "L24") && findText(pages[0], "24,00"));
+        QVERIFY(!findText(pages[0], "L25"));
+        const PageItem* sum = findText(pages[1], "12.000.000.000,00");
+        QVERIFY(sum && findText(pages[1], "L25") && findText(pages[1], "L26"));
+        QCOMPARE(sum->font.pointSize, 8.0);
+        QVERIFY(sum->rectMm.top() > findText(pages[1], "2,00")->rectMm.top());  // the lower line
+    }
+
     // A component name an event uses is looked up when the report is set up: a misspelt one
     // fails there, naming the layout's file and the name; used unchecked, it fails when the band
     // prints, and never reads as 0 nor fills nothing.

@@ -366,7 +366,9 @@ private slots:
         const QString row = testing::rowByColumns(pages.back(), "Total", 8);
         QVERIFY2(row.startsWith("Total|13|864.000.000,0|900.000.000,0|43,75|18|18.647.241.000,00"),
                  qPrintable(row));
-        QCOMPARE(testing::smallestSizeOf(pages.back(), row.split('|').mid(1)), 6.0);
+        QCOMPARE(testing::smallestSizeOf(testing::partFrom(pages.back(), "Total"),
+                                         row.split('|').mid(1)),
+                 6.0);
         for (const report::Page& page : pages) {
             const QStringList crowded = testing::crowdedTexts(page);
             QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));

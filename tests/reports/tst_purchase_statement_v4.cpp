@@ -169,9 +169,11 @@ private slots:
                                     "13,79"};
         QCOMPARE(testing::rowByColumns(pages.back(), "Total Geral", 8),
                  "Total Geral|" + totals.join('|'));
-        QCOMPARE(testing::smallestSizeOf(pages.back(), totals), 6.0);
-        const QStringList crowded =
-            testing::crowdedTexts(testing::partFrom(pages.back(), "Total Data Abate"));
+        const report::Page totalsPart = testing::partFrom(pages.back(), "Total Geral");
+        QCOMPARE(testing::smallestSizeOf(totalsPart, totals), 6.0);
+        const report::Page footers = testing::partFrom(pages.back(), "Total Data Abate");
+        QVERIFY(footers.items.size() > totalsPart.items.size());
+        const QStringList crowded = testing::crowdedTexts(footers);
         QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
         for (const report::Page& page : pages) {
             QVERIFY2(!page.texts().join('|').contains(QChar(0x2026)),

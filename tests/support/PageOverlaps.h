@@ -50,8 +50,8 @@ inline QStringList overlappingTexts(const report::Page& page) {
     return clashes;
 }
 
-// Every pair of texts of one row set closer than `gapMm` side by side, or over each other: the
-// figures of a row need air between them to read as separate numbers.
+// Every pair of texts drawn over each other, and of texts of one row set closer than `gapMm` side
+// by side: the figures of a row need air between them to read as separate numbers.
 inline QStringList crowdedTexts(const report::Page& page, double gapMm = 25.4 / 72) {
     std::vector<std::pair<QRectF, const report::PageItem*>> texts;
     for (const report::PageItem& i : page.items)
@@ -62,9 +62,11 @@ inline QStringList crowdedTexts(const report::Page& page, double gapMm = 25.4 / 
         for (std::size_t b = a + 1; b < texts.size(); ++b) {
             const QRectF &ra = texts[a].first, &rb = texts[b].first;
             const double shared = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top());
-            if (shared < std::min(ra.height(), rb.height()) / 2) continue;  // not on one row
+            const bool oneRow = shared >= std::min(ra.height(), rb.height()) / 2;
             const double gap = std::max(ra.left(), rb.left()) - std::min(ra.right(), rb.right());
-            if (gap < gapMm - 1e-6)
+            const bool over = ra.adjusted(0.05, 0.05, -0.05, -0.05)
+                                  .intersects(rb.adjusted(0.05, 0.05, -0.05, -0.05));
+            if (over || (oneRow && gap < gapMm - 1e-6))
                 crowded << QStringLiteral("page %1: \"%2\" and \"%3\" %4 mm apart at %5, %6 mm")
                                .arg(page.number)
                                .arg(texts[a].second->text, texts[b].second->text)
@@ -106,6 +108,7 @@ inline report::Page partFrom(const report::Page& page, const QString& caption) {
 }
 
 // The smallest size of the texts of `page` that read as one of `texts`; 0 when one is missing.
+// Give it the part of the page the texts belong to (partFrom): a same figure elsewhere would do.
 inline double smallestSizeOf(const report::Page& page, const QStringList& texts) {
     double smallest = 1e9;
     for (const QString& t : texts) {
