@@ -300,6 +300,110 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
     return sets.join(QStringLiteral(",\n"));
 }
 
+// F: the columns of the report row, each with its own line(s) of the statement. `f` is a line of
+// the period and species with the sums of its groups; `f.u` its company's purchase unit.
+QStringList reportColumns(const LineStatementShape& s) {
+    QStringList c;
+    c << QStringLiteral(
+             "(select trim(user) from dual) \"TRIM(USER)\", f.sexo, "
+             "f.id_ordem_compra_gado, f.id_acerto, f.data_abate, f.pecuarista, "
+             "f.cidade")
+      << QStringLiteral(
+             "f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, "
+             "f.classificacao, f.quantidade, f.peso")
+      << QStringLiteral(
+             "f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, "
+             "f.km_negociado, f.valor_frete")
+      << QStringLiteral(
+             "f.assessor, f.comissao_valor_pago, f.comissao_cabeca, "
+             "f.total_comissao, f.valor_dif_por_sexo")
+      << QStringLiteral(
+             "f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, "
+             "f.valor_compra_morto, f.id_lote_abate_preco");
+    if (s.currency)
+        c << QStringLiteral("f.codigo_moeda, f.descricao_moeda")
+          << QStringLiteral("case when f.moeda_min = f.moeda_max then 0 else 1 end varias_moedas");
+    c << QStringLiteral("f.unidade_compra");
+    // A live line's carcass weight is its share of the lot's; only live lines have a yield.
+    if (s.classificationGroup)
+        c << QStringLiteral("decode(f.tipo_peso, 'V', f.peso, 0) vivo")
+          << QStringLiteral("f.peso_carcaca morto")
+          << QStringLiteral("decode(f.tipo_peso, 'V', f.peso_carcaca, 0) morto_vivo");
+    c << QStringLiteral(
+             "case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0\n"
+             "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end "
+             "preco_vivo")
+      << QStringLiteral("f.comissao, f.total")
+      << QStringLiteral(
+             "case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end "
+             "valor_cabeca")
+      // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
+      << QStringLiteral(
+             "case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / f.u), 2) end "
+             "valor_arroba")
+      << QStringLiteral(
+             "case when f.total_peso_morto = 0 then 0 else round(f.total / "
+             "(f.total_peso_morto / f.u), 2) end valor_arroba_morto")
+      << QStringLiteral(
+             "case when f.g = 0 or f.w = 0 then 0 else round(f.total / f.w, 2) end valor_kg")
+      << QStringLiteral("f.w total_peso")
+      << QStringLiteral(":p_uf p_uf, :data_inicial p_data_inicial, :data_final p_data_final")
+      << QStringLiteral("decode(:pecuarista, 0, 'Todos', to_char(:pecuarista)) p_pecuarista")
+      << QStringLiteral("decode(:cidade, 0, 'Todas', f.cidade) p_cidade")
+      << QStringLiteral("decode(:especie, 0, 'Todas', to_char(:especie)) p_especie");
+    if (s.currency) c << QStringLiteral("decode(:moeda, 0, 'Todas', to_char(:moeda)) p_moeda");
+    // The averages of each group: per kilogram, then per unit.
+    QStringList groups = {QStringLiteral("geral"), QStringLiteral("sexo")};
+    if (s.classificationGroup) groups << QStringLiteral("class");
+    for (const QString& g : groups)
+        c << QStringLiteral(
+                 "case when f.w_%1 = 0 then 0 else round(f.total_%1 / f.w_%1, 2) end media_kg_%1")
+                 .arg(g);
+    for (const QString& g : groups)
+        c << QStringLiteral(
+                 "case when f.w_%1 = 0 then 0 else round(f.total_%1 / (f.w_%1 / f.u), "
+                 "2) end valor_arroba_%1")
+                 .arg(g);
+    return c;
+}
+
+// The lines of the period and species, each with the sums of its groups joined. A group's key
+// may be null, and null matches null as in Oracle's grouping.
+QStringList linesWithGroupSums(const LineStatementShape& s) {
+    auto same = [](const QString& column, const char* sums) {
+        return QStringLiteral("(%2.%1 = t.%1 or %2.%1 is null and t.%1 is null)")
+            .arg(column, QLatin1String(sums));
+    };
+    QStringList sums = {QStringLiteral("sg.total_geral, sg.w_geral"),
+                        QStringLiteral("ss.total_sexo, ss.w_sexo")};
+    if (s.classificationGroup) sums << QStringLiteral("sc.total_class, sc.w_class");
+    if (s.currency) sums << QStringLiteral("mm.moeda_min, mm.moeda_max");
+    QStringList q;
+    q << QStringLiteral("  from (select t.*, ") + sums.join(QStringLiteral(", "))
+      << QStringLiteral("          from custos t")
+      << (s.currency ? QStringLiteral("          join somas_geral sg on ") +
+                           same(QStringLiteral("codigo_moeda"), "sg")
+                     : QStringLiteral("          cross join somas_geral sg"))
+      << QStringLiteral("          join somas_sexo ss on ") + same(QStringLiteral("sexo"), "ss") +
+             (s.currency ? QStringLiteral(" and ") + same(QStringLiteral("codigo_moeda"), "ss")
+                         : QString());
+    if (s.classificationGroup)
+        q << QStringLiteral("          join somas_class sc on ") +
+                 same(QStringLiteral("sexo"), "sc") + QStringLiteral(" and ") +
+                 same(QStringLiteral("classificacao"), "sc");
+    if (s.currency) q << QStringLiteral("          cross join moedas mm");
+    return q;
+}
+
+// Rows by sex (rows without one last, as Oracle sorts nulls), classification, date, supplier,
+// then order and price line so that equal keys always come in the same order.
+QStringList ordering(const LineStatementShape& s) {
+    return {QStringLiteral(" order by case when g.sexo is null then 1 else 0 end, g.sexo, ") +
+                (s.classificationGroup ? QStringLiteral("g.classificacao, ") : QString()) +
+                QStringLiteral("g.data_abate, g.pecuarista,"),
+            QStringLiteral("          g.id_ordem_compra_gado, g.id_lote_abate_preco")};
+}
+
 }  // namespace
 
 QStringList lineStatementSql(const LineStatementShape& s) {
@@ -314,100 +418,18 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     const QString uA = s.arrobaWithoutPurchaseParameters
                            ? QStringLiteral("decode(nvl(par.unidade_compra, 'A'), 'A', 15, 1)")
                            : QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
-    auto u = [](const char* alias) { return QString::fromLatin1(alias) + QStringLiteral(".u"); };
     const QString price = s.roundedUnitPrice ? QStringLiteral("round(lap.valor_unitario, 2)")
                                              : QStringLiteral("lap.valor_unitario");
 
     QStringList q;
     q << perStatementSets() + QStringLiteral(",") << lineSets(s, uA, price);
-    // clang-format off: one line of the statement per line of code
     q << (s.classificationGroup
-              ? "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento"
-              : "select g.*")
-      << "  from ("
-      // F: the report row, with the averages of each group
-      << "select (select trim(user) from dual) \"TRIM(USER)\", f.sexo, f.id_ordem_compra_gado, "
-         "f.id_acerto, f.data_abate, "
-         "f.pecuarista, f.cidade,"
-      << "       f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, f.classificacao, "
-         "f.quantidade, f.peso,"
-      << "       f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, "
-         "f.km_negociado, f.valor_frete,"
-      << "       f.assessor, f.comissao_valor_pago, f.comissao_cabeca, f.total_comissao, "
-         "f.valor_dif_por_sexo,"
-      << "       f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, f.valor_compra_morto, "
-         "f.id_lote_abate_preco,";
-    if (s.currency)
-        q << "       f.codigo_moeda, f.descricao_moeda,"
-          << "       case when f.moeda_min = f.moeda_max then 0 else 1 end varias_moedas,";
-    q << "       f.unidade_compra,";
-    // A live line's carcass weight is its share of the lot's; only live lines have a yield.
-    if (s.classificationGroup)
-        q << "       decode(f.tipo_peso, 'V', f.peso, 0) vivo,"
-          << "       f.peso_carcaca morto,"
-          << "       decode(f.tipo_peso, 'V', f.peso_carcaca, 0) morto_vivo,";
-    q << "       case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0"
-      << "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end preco_vivo,"
-      << "       f.comissao, f.total,"
-      << "       case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end "
-         "valor_cabeca,"
-      // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
-      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / " + u("f") +
-             "), 2) end valor_arroba,"
-      << "       case when f.total_peso_morto = 0 then 0 else round(f.total / (f.total_peso_morto "
-         "/ " +
-             u("f") + "), 2) end valor_arroba_morto,"
-      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / f.w, 2) end valor_kg,"
-      << "       f.w total_peso,"
-      << "       :p_uf p_uf, :data_inicial p_data_inicial, :data_final p_data_final,"
-      << "       decode(:pecuarista, 0, 'Todos', to_char(:pecuarista)) p_pecuarista,"
-      << "       decode(:cidade, 0, 'Todas', f.cidade) p_cidade,"
-      << "       decode(:especie, 0, 'Todas', to_char(:especie)) p_especie,";
-    if (s.currency) q << "       decode(:moeda, 0, 'Todas', to_char(:moeda)) p_moeda,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / f.w_geral, 2) end "
-         "media_kg_geral,"
-      << "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / f.w_sexo, 2) end "
-         "media_kg_sexo,";
-    if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / f.w_class, 2) end "
-             "media_kg_class,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / (f.w_geral / " + u("f") +
-             "), 2) end valor_arroba_geral,"
-      << QStringLiteral(
-             "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / (f.w_sexo / %1), 2) "
-             "end valor_arroba_sexo")
-                 .arg(u("f")) +
-             (s.classificationGroup ? "," : "");
-    if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / " +
-                 u("f") + "), 2) end valor_arroba_class";
-    // The sums of each group, joined to its rows; a group's key may be null, and null matches
-    // null as in Oracle's grouping.
-    auto same = [](const QString& column, const char* sums) {
-        return QStringLiteral("(%2.%1 = t.%1 or %2.%1 is null and t.%1 is null)")
-            .arg(column, QLatin1String(sums));
-    };
-    QStringList sums = {QStringLiteral("sg.total_geral, sg.w_geral"),
-                        QStringLiteral("ss.total_sexo, ss.w_sexo")};
-    if (s.classificationGroup) sums << QStringLiteral("sc.total_class, sc.w_class");
-    if (s.currency) sums << QStringLiteral("mm.moeda_min, mm.moeda_max");
-    q << "  from (select t.*, " + sums.join(QStringLiteral(", ")) << "          from custos t"
-      << (s.currency ? "          join somas_geral sg on " + same("codigo_moeda", "sg")
-                     : QStringLiteral("          cross join somas_geral sg"))
-      << "          join somas_sexo ss on " + same("sexo", "ss") +
-             (s.currency ? " and " + same("codigo_moeda", "ss") : QString());
-    if (s.classificationGroup)
-        q << "          join somas_class sc on " + same("sexo", "sc") + " and " +
-                 same("classificacao", "sc");
-    if (s.currency) q << "          cross join moedas mm";
-    // clang-format off
-    q << "       ) f) g"
-      << (s.classificationGroup ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
-                                  "g.classificacao, g.data_abate, g.pecuarista,"
-                                : " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
-                                  "g.data_abate, g.pecuarista,")
-      << "          g.id_ordem_compra_gado, g.id_lote_abate_preco";
-    // clang-format on
+              ? QStringLiteral("select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) "
+                               "rendimento")
+              : QStringLiteral("select g.*"))
+      << QStringLiteral("  from (")
+      << QStringLiteral("select ") + reportColumns(s).join(QStringLiteral(",\n       "))
+      << linesWithGroupSums(s) << QStringLiteral("       ) f) g") << ordering(s);
     return q;
 }
 
