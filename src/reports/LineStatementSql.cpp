@@ -188,45 +188,9 @@ QString baseRows(const LineStatementShape& s, const QString& price) {
              grossValue.arg(price));
 }
 
-// The statement's lines and their sums, as common table expressions after perStatementSets():
-//  acertos_dados the settlements listed, with their shared figures, each joined once
-//  pesos_lote    live and carcass weight of each lot and species, and its live lines
-//  linhas        every priced line of the settlements listed (A), with the lot's carcass value and
-//                the line's carcass weight (B) and ICMS (C)
-//  somas_acerto  the value and heads of each settlement, over all its lines
-//  pagos_acerto  those sums and the commission shared by value over the lines, summed
-//  custos        the lines of the period and species, with the commission by the method (D, E)
-//  somas_*       the sums of each group of the report (all, sex, classification) and, with the
-//  moedas        currency, the currencies met
-// Each sum is a grouped pass over the lines joined back, not a window over the wide rows.
-QString lineSets(const LineStatementShape& s, const QString& u, const QString& price) {
-    const QString carcassValue =
-        s.funrural ? QStringLiteral(
-                         "(a.total_peso_morto / a.u * a.valor_unitario)"
-                         " * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0))")
-                   : QStringLiteral("(a.total_peso_morto / a.u * a.valor_unitario)");
-    const QString perHeadMethods =
-        s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
-    // A line's share of its settlement's commission, by value.
-    const QString paidByValue = QStringLiteral(
-        "case when l.valor_compra = 0 then 0"
-        " else round(l.total_comissao * l.valor_compra / s.valor_compra_acerto, 2) end");
-    // Currency totals are per currency: the sums of a group are split by it.
-    const QString currency = s.currency ? QStringLiteral("t.codigo_moeda") : QString();
-    auto groupedBy = [&](QStringList keys) {
-        if (!currency.isEmpty()) keys << currency;
-        return keys;
-    };
-    auto sumsOf = [](const QString& name, const QString& totals, const QStringList& keys) {
-        const QString k = keys.join(QStringLiteral(", "));
-        return QStringLiteral("  %1 as (select %2%3 from custos t%4)")
-            .arg(name, k.isEmpty() ? QString() : k + QStringLiteral(", "), totals,
-                 k.isEmpty() ? QString() : QStringLiteral(" group by ") + k);
-    };
-    QStringList sets;
-    sets << settlementRows(s, u);
-    // Live and carcass weight of each lot and species, and its live lines.
-    sets << QStringLiteral(R"(  pesos_lote as (
+// Live and carcass weight of each lot and species, and its live lines.
+QString lotWeights() {
+    return QStringLiteral(R"(  pesos_lote as (
     select m.id_lote_abate, mc.id_especie_gado,
            nvl(sum(case when m.tipo_peso = 'M' then m.peso_liquido end), 0) total_peso_morto,
            nvl(sum(case when m.tipo_peso = 'V' then m.peso_liquido end), 0) total_peso_vivo,
@@ -237,7 +201,17 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
      where m.id_lote_abate in (select al3.id_lote_abate from korva_pec.acerto_lote al3
                                  join acertos_dados s3 on s3.id_acerto = al3.id_acerto)
      group by m.id_lote_abate, mc.id_especie_gado))");
-    sets << QStringLiteral(R"(  linhas as (
+}
+
+// Every priced line of the settlements listed (A), with the lot's carcass value and the line's
+// carcass weight (B) and ICMS (C). `price` is the unit price multiplied.
+QString pricedLines(const LineStatementShape& s, const QString& price) {
+    const QString carcassValue =
+        s.funrural ? QStringLiteral(
+                         "(a.total_peso_morto / a.u * a.valor_unitario)"
+                         " * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0))")
+                   : QStringLiteral("(a.total_peso_morto / a.u * a.valor_unitario)");
+    return QStringLiteral(R"(  linhas as (
     select b.*,
            round(b.valor_compra_bruto * b.aliquota_icms / 100, 2) valor_icms,
            case when :deduzir_icms <> 0
@@ -251,18 +225,38 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
                    case when a.tipo_peso <> 'V' then a.peso
                         when a.total_peso_vivo = 0 then a.total_peso_morto / a.linhas_vivas
                         else a.total_peso_morto * (a.peso / a.total_peso_vivo) end peso_carcaca
-              %2) a) b),
-  somas_acerto as (
+              %2) a) b))")
+        .arg(carcassValue, baseRows(s, price));
+}
+
+// A line's share of its settlement's commission, by value.
+QString paidByValue() {
+    return QStringLiteral(
+        "case when l.valor_compra = 0 then 0"
+        " else round(l.total_comissao * l.valor_compra / s.valor_compra_acerto, 2) end");
+}
+
+// The value and heads of each settlement over all its lines, then with the commission shared by
+// value over the lines, summed.
+QString settlementSums() {
+    return QStringLiteral(R"(  somas_acerto as (
     select l.id_acerto, sum(l.valor_compra) valor_compra_acerto, sum(l.quantidade) quantidade_acerto
       from linhas l
      group by l.id_acerto),
   pagos_acerto as (
     select l.id_acerto, max(s.valor_compra_acerto) valor_compra_acerto,
-           max(s.quantidade_acerto) quantidade_acerto, sum(%3) comissao_valor_pago_acerto
+           max(s.quantidade_acerto) quantidade_acerto, sum(%1) comissao_valor_pago_acerto
       from linhas l
       join somas_acerto s on s.id_acerto = l.id_acerto
-     group by l.id_acerto),
-  custos as (
+     group by l.id_acerto))")
+        .arg(paidByValue());
+}
+
+// The lines of the period and species, with the commission by the method (D, E).
+QString linesOfThePeriod(const LineStatementShape& s) {
+    const QString perHeadMethods =
+        s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
+    return QStringLiteral(R"(  custos as (
     select e.*,
            nvl(e.comissao_metodo, 0) comissao,
            e.valor_compra + e.valor_frete + nvl(e.comissao_metodo, 0) total,
@@ -270,21 +264,38 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
            case when e.peso_morto = 0 then e.peso_carcaca else e.peso end g
       from (select d.*,
                    case when d.metodo_calculo in ('P', 'F') then d.comissao_valor_pago
-                        when d.metodo_calculo %4 and d.valor_dif_por_sexo = 0 then d.comissao_cabeca
-                        when d.metodo_calculo %4 and d.valor_dif_por_sexo = 1 then
+                        when d.metodo_calculo %2 and d.valor_dif_por_sexo = 0 then d.comissao_cabeca
+                        when d.metodo_calculo %2 and d.valor_dif_por_sexo = 1 then
                              case when d.comissao_valor_pago_acerto = 0 then 0
                                   else round(d.total_comissao * d.comissao_valor_pago / d.comissao_valor_pago_acerto, 2) end
                         else null end comissao_metodo
               from (select l.*, s.valor_compra_acerto, s.quantidade_acerto,
-                           %3 comissao_valor_pago,
+                           %1 comissao_valor_pago,
                            case when s.quantidade_acerto = 0 then 0
                                 else round(l.total_comissao / s.quantidade_acerto * l.quantidade, 2) end comissao_cabeca,
                            s.comissao_valor_pago_acerto
                       from linhas l
                       join pagos_acerto s on s.id_acerto = l.id_acerto
                      where l.selecionada = 1) d) e))")
-                .arg(carcassValue, baseRows(s, price), paidByValue, perHeadMethods);
+        .arg(paidByValue(), perHeadMethods);
+}
+
+// The sums of each group of the report (all, sex, classification) and, with the currency, the
+// currencies met. Currency totals are per currency: the sums of a group are split by it.
+QStringList groupSums(const LineStatementShape& s) {
+    const QString currency = s.currency ? QStringLiteral("t.codigo_moeda") : QString();
+    auto groupedBy = [&](QStringList keys) {
+        if (!currency.isEmpty()) keys << currency;
+        return keys;
+    };
+    auto sumsOf = [](const QString& name, const QString& totals, const QStringList& keys) {
+        const QString k = keys.join(QStringLiteral(", "));
+        return QStringLiteral("  %1 as (select %2%3 from custos t%4)")
+            .arg(name, k.isEmpty() ? QString() : k + QStringLiteral(", "), totals,
+                 k.isEmpty() ? QString() : QStringLiteral(" group by ") + k);
+    };
     const QString totals = QStringLiteral("sum(t.total) total_%1, sum(t.w) w_%1");
+    QStringList sets;
     sets << sumsOf(QStringLiteral("somas_geral"), totals.arg(QStringLiteral("geral")),
                    groupedBy({}));
     sets << sumsOf(QStringLiteral("somas_sexo"), totals.arg(QStringLiteral("sexo")),
@@ -297,6 +308,24 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
                        QStringLiteral("min(nvl(t.codigo_moeda, 0)) moeda_min,"
                                       " max(nvl(t.codigo_moeda, 0)) moeda_max"),
                        {});
+    return sets;
+}
+
+// The statement's lines and their sums, as common table expressions after perStatementSets():
+//  acertos_dados the settlements listed, with their shared figures, each joined once
+//  pesos_lote    live and carcass weight of each lot and species, and its live lines
+//  linhas        every priced line of the settlements listed (A), with the lot's carcass value and
+//                the line's carcass weight (B) and ICMS (C)
+//  somas_acerto  the value and heads of each settlement, over all its lines
+//  pagos_acerto  those sums and the commission shared by value over the lines, summed
+//  custos        the lines of the period and species, with the commission by the method (D, E)
+//  somas_*       the sums of each group of the report (all, sex, classification) and, with the
+//  moedas        currency, the currencies met
+// Each sum is a grouped pass over the lines joined back, not a window over the wide rows.
+QString lineSets(const LineStatementShape& s, const QString& u, const QString& price) {
+    QStringList sets;
+    sets << settlementRows(s, u) << lotWeights() << pricedLines(s, price) << settlementSums()
+         << linesOfThePeriod(s) << groupSums(s);
     return sets.join(QStringLiteral(",\n"));
 }
 
