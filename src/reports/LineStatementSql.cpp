@@ -188,45 +188,9 @@ QString baseRows(const LineStatementShape& s, const QString& price) {
              grossValue.arg(price));
 }
 
-// The statement's lines and their sums, as common table expressions after perStatementSets():
-//  acertos_dados the settlements listed, with their shared figures, each joined once
-//  pesos_lote    live and carcass weight of each lot and species, and its live lines
-//  linhas        every priced line of the settlements listed (A), with the lot's carcass value and
-//                the line's carcass weight (B) and ICMS (C)
-//  somas_acerto  the value and heads of each settlement, over all its lines
-//  pagos_acerto  those sums and the commission shared by value over the lines, summed
-//  custos        the lines of the period and species, with the commission by the method (D, E)
-//  somas_*       the sums of each group of the report (all, sex, classification) and, with the
-//  moedas        currency, the currencies met
-// Each sum is a grouped pass over the lines joined back, not a window over the wide rows.
-QString lineSets(const LineStatementShape& s, const QString& u, const QString& price) {
-    const QString carcassValue =
-        s.funrural ? QStringLiteral(
-                         "(a.total_peso_morto / a.u * a.valor_unitario)"
-                         " * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0))")
-                   : QStringLiteral("(a.total_peso_morto / a.u * a.valor_unitario)");
-    const QString perHeadMethods =
-        s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
-    // A line's share of its settlement's commission, by value.
-    const QString paidByValue = QStringLiteral(
-        "case when l.valor_compra = 0 then 0"
-        " else round(l.total_comissao * l.valor_compra / s.valor_compra_acerto, 2) end");
-    // Currency totals are per currency: the sums of a group are split by it.
-    const QString currency = s.currency ? QStringLiteral("t.codigo_moeda") : QString();
-    auto groupedBy = [&](QStringList keys) {
-        if (!currency.isEmpty()) keys << currency;
-        return keys;
-    };
-    auto sumsOf = [](const QString& name, const QString& totals, const QStringList& keys) {
-        const QString k = keys.join(QStringLiteral(", "));
-        return QStringLiteral("  %1 as (select %2%3 from custos t%4)")
-            .arg(name, k.isEmpty() ? QString() : k + QStringLiteral(", "), totals,
-                 k.isEmpty() ? QString() : QStringLiteral(" group by ") + k);
-    };
-    QStringList sets;
-    sets << settlementRows(s, u);
-    // Live and carcass weight of each lot and species, and its live lines.
-    sets << QStringLiteral(R"(  pesos_lote as (
+// Live and carcass weight of each lot and species, and its live lines.
+QString lotWeights() {
+    return QStringLiteral(R"(  pesos_lote as (
     select m.id_lote_abate, mc.id_especie_gado,
            nvl(sum(case when m.tipo_peso = 'M' then m.peso_liquido end), 0) total_peso_morto,
            nvl(sum(case when m.tipo_peso = 'V' then m.peso_liquido end), 0) total_peso_vivo,
@@ -237,7 +201,17 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
      where m.id_lote_abate in (select al3.id_lote_abate from korva_pec.acerto_lote al3
                                  join acertos_dados s3 on s3.id_acerto = al3.id_acerto)
      group by m.id_lote_abate, mc.id_especie_gado))");
-    sets << QStringLiteral(R"(  linhas as (
+}
+
+// Every priced line of the settlements listed (A), with the lot's carcass value and the line's
+// carcass weight (B) and ICMS (C). `price` is the unit price multiplied.
+QString pricedLines(const LineStatementShape& s, const QString& price) {
+    const QString carcassValue =
+        s.funrural ? QStringLiteral(
+                         "(a.total_peso_morto / a.u * a.valor_unitario)"
+                         " * (1 - decode(a.funrural_livre, 0, a.aliquota_funrural / 100, 0))")
+                   : QStringLiteral("(a.total_peso_morto / a.u * a.valor_unitario)");
+    return QStringLiteral(R"(  linhas as (
     select b.*,
            round(b.valor_compra_bruto * b.aliquota_icms / 100, 2) valor_icms,
            case when :deduzir_icms <> 0
@@ -251,18 +225,38 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
                    case when a.tipo_peso <> 'V' then a.peso
                         when a.total_peso_vivo = 0 then a.total_peso_morto / a.linhas_vivas
                         else a.total_peso_morto * (a.peso / a.total_peso_vivo) end peso_carcaca
-              %2) a) b),
-  somas_acerto as (
+              %2) a) b))")
+        .arg(carcassValue, baseRows(s, price));
+}
+
+// A line's share of its settlement's commission, by value.
+QString paidByValue() {
+    return QStringLiteral(
+        "case when l.valor_compra = 0 then 0"
+        " else round(l.total_comissao * l.valor_compra / s.valor_compra_acerto, 2) end");
+}
+
+// The value and heads of each settlement over all its lines, then with the commission shared by
+// value over the lines, summed.
+QString settlementSums() {
+    return QStringLiteral(R"(  somas_acerto as (
     select l.id_acerto, sum(l.valor_compra) valor_compra_acerto, sum(l.quantidade) quantidade_acerto
       from linhas l
      group by l.id_acerto),
   pagos_acerto as (
     select l.id_acerto, max(s.valor_compra_acerto) valor_compra_acerto,
-           max(s.quantidade_acerto) quantidade_acerto, sum(%3) comissao_valor_pago_acerto
+           max(s.quantidade_acerto) quantidade_acerto, sum(%1) comissao_valor_pago_acerto
       from linhas l
       join somas_acerto s on s.id_acerto = l.id_acerto
-     group by l.id_acerto),
-  custos as (
+     group by l.id_acerto))")
+        .arg(paidByValue());
+}
+
+// The lines of the period and species, with the commission by the method (D, E).
+QString linesOfThePeriod(const LineStatementShape& s) {
+    const QString perHeadMethods =
+        s.commissionKAsV ? QStringLiteral("in ('V', 'K')") : QStringLiteral("= 'V'");
+    return QStringLiteral(R"(  custos as (
     select e.*,
            nvl(e.comissao_metodo, 0) comissao,
            e.valor_compra + e.valor_frete + nvl(e.comissao_metodo, 0) total,
@@ -270,21 +264,38 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
            case when e.peso_morto = 0 then e.peso_carcaca else e.peso end g
       from (select d.*,
                    case when d.metodo_calculo in ('P', 'F') then d.comissao_valor_pago
-                        when d.metodo_calculo %4 and d.valor_dif_por_sexo = 0 then d.comissao_cabeca
-                        when d.metodo_calculo %4 and d.valor_dif_por_sexo = 1 then
+                        when d.metodo_calculo %2 and d.valor_dif_por_sexo = 0 then d.comissao_cabeca
+                        when d.metodo_calculo %2 and d.valor_dif_por_sexo = 1 then
                              case when d.comissao_valor_pago_acerto = 0 then 0
                                   else round(d.total_comissao * d.comissao_valor_pago / d.comissao_valor_pago_acerto, 2) end
                         else null end comissao_metodo
               from (select l.*, s.valor_compra_acerto, s.quantidade_acerto,
-                           %3 comissao_valor_pago,
+                           %1 comissao_valor_pago,
                            case when s.quantidade_acerto = 0 then 0
                                 else round(l.total_comissao / s.quantidade_acerto * l.quantidade, 2) end comissao_cabeca,
                            s.comissao_valor_pago_acerto
                       from linhas l
                       join pagos_acerto s on s.id_acerto = l.id_acerto
                      where l.selecionada = 1) d) e))")
-                .arg(carcassValue, baseRows(s, price), paidByValue, perHeadMethods);
+        .arg(paidByValue(), perHeadMethods);
+}
+
+// The sums of each group of the report (all, sex, classification) and, with the currency, the
+// currencies met. Currency totals are per currency: the sums of a group are split by it.
+QStringList groupSums(const LineStatementShape& s) {
+    const QString currency = s.currency ? QStringLiteral("t.codigo_moeda") : QString();
+    auto groupedBy = [&](QStringList keys) {
+        if (!currency.isEmpty()) keys << currency;
+        return keys;
+    };
+    auto sumsOf = [](const QString& name, const QString& totals, const QStringList& keys) {
+        const QString k = keys.join(QStringLiteral(", "));
+        return QStringLiteral("  %1 as (select %2%3 from custos t%4)")
+            .arg(name, k.isEmpty() ? QString() : k + QStringLiteral(", "), totals,
+                 k.isEmpty() ? QString() : QStringLiteral(" group by ") + k);
+    };
     const QString totals = QStringLiteral("sum(t.total) total_%1, sum(t.w) w_%1");
+    QStringList sets;
     sets << sumsOf(QStringLiteral("somas_geral"), totals.arg(QStringLiteral("geral")),
                    groupedBy({}));
     sets << sumsOf(QStringLiteral("somas_sexo"), totals.arg(QStringLiteral("sexo")),
@@ -297,7 +308,129 @@ QString lineSets(const LineStatementShape& s, const QString& u, const QString& p
                        QStringLiteral("min(nvl(t.codigo_moeda, 0)) moeda_min,"
                                       " max(nvl(t.codigo_moeda, 0)) moeda_max"),
                        {});
+    return sets;
+}
+
+// The statement's lines and their sums, as common table expressions after perStatementSets():
+//  acertos_dados the settlements listed, with their shared figures, each joined once
+//  pesos_lote    live and carcass weight of each lot and species, and its live lines
+//  linhas        every priced line of the settlements listed (A), with the lot's carcass value and
+//                the line's carcass weight (B) and ICMS (C)
+//  somas_acerto  the value and heads of each settlement, over all its lines
+//  pagos_acerto  those sums and the commission shared by value over the lines, summed
+//  custos        the lines of the period and species, with the commission by the method (D, E)
+//  somas_*       the sums of each group of the report (all, sex, classification) and, with the
+//  moedas        currency, the currencies met
+// Each sum is a grouped pass over the lines joined back, not a window over the wide rows.
+QString lineSets(const LineStatementShape& s, const QString& u, const QString& price) {
+    QStringList sets;
+    sets << settlementRows(s, u) << lotWeights() << pricedLines(s, price) << settlementSums()
+         << linesOfThePeriod(s) << groupSums(s);
     return sets.join(QStringLiteral(",\n"));
+}
+
+// F: the columns of the report row, each with its own line(s) of the statement. `f` is a line of
+// the period and species with the sums of its groups; `f.u` its company's purchase unit.
+QStringList reportColumns(const LineStatementShape& s) {
+    QStringList c;
+    c << QStringLiteral(
+             "(select trim(user) from dual) \"TRIM(USER)\", f.sexo, "
+             "f.id_ordem_compra_gado, f.id_acerto, f.data_abate, f.pecuarista, "
+             "f.cidade")
+      << QStringLiteral(
+             "f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, "
+             "f.classificacao, f.quantidade, f.peso")
+      << QStringLiteral(
+             "f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, "
+             "f.km_negociado, f.valor_frete")
+      << QStringLiteral(
+             "f.assessor, f.comissao_valor_pago, f.comissao_cabeca, "
+             "f.total_comissao, f.valor_dif_por_sexo")
+      << QStringLiteral(
+             "f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, "
+             "f.valor_compra_morto, f.id_lote_abate_preco");
+    if (s.currency)
+        c << QStringLiteral("f.codigo_moeda, f.descricao_moeda")
+          << QStringLiteral("case when f.moeda_min = f.moeda_max then 0 else 1 end varias_moedas");
+    c << QStringLiteral("f.unidade_compra");
+    // A live line's carcass weight is its share of the lot's; only live lines have a yield.
+    if (s.classificationGroup)
+        c << QStringLiteral("decode(f.tipo_peso, 'V', f.peso, 0) vivo")
+          << QStringLiteral("f.peso_carcaca morto")
+          << QStringLiteral("decode(f.tipo_peso, 'V', f.peso_carcaca, 0) morto_vivo");
+    c << QStringLiteral(
+             "case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0\n"
+             "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end "
+             "preco_vivo")
+      << QStringLiteral("f.comissao, f.total")
+      << QStringLiteral(
+             "case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end "
+             "valor_cabeca")
+      // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
+      << QStringLiteral(
+             "case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / f.u), 2) end "
+             "valor_arroba")
+      << QStringLiteral(
+             "case when f.total_peso_morto = 0 then 0 else round(f.total / "
+             "(f.total_peso_morto / f.u), 2) end valor_arroba_morto")
+      << QStringLiteral(
+             "case when f.g = 0 or f.w = 0 then 0 else round(f.total / f.w, 2) end valor_kg")
+      << QStringLiteral("f.w total_peso")
+      << QStringLiteral(":p_uf p_uf, :data_inicial p_data_inicial, :data_final p_data_final")
+      << QStringLiteral("decode(:pecuarista, 0, 'Todos', to_char(:pecuarista)) p_pecuarista")
+      << QStringLiteral("decode(:cidade, 0, 'Todas', f.cidade) p_cidade")
+      << QStringLiteral("decode(:especie, 0, 'Todas', to_char(:especie)) p_especie");
+    if (s.currency) c << QStringLiteral("decode(:moeda, 0, 'Todas', to_char(:moeda)) p_moeda");
+    // The averages of each group: per kilogram, then per unit.
+    QStringList groups = {QStringLiteral("geral"), QStringLiteral("sexo")};
+    if (s.classificationGroup) groups << QStringLiteral("class");
+    for (const QString& g : groups)
+        c << QStringLiteral(
+                 "case when f.w_%1 = 0 then 0 else round(f.total_%1 / f.w_%1, 2) end media_kg_%1")
+                 .arg(g);
+    for (const QString& g : groups)
+        c << QStringLiteral(
+                 "case when f.w_%1 = 0 then 0 else round(f.total_%1 / (f.w_%1 / f.u), "
+                 "2) end valor_arroba_%1")
+                 .arg(g);
+    return c;
+}
+
+// The lines of the period and species, each with the sums of its groups joined. A group's key
+// may be null, and null matches null as in Oracle's grouping.
+QStringList linesWithGroupSums(const LineStatementShape& s) {
+    auto same = [](const QString& column, const char* sums) {
+        return QStringLiteral("(%2.%1 = t.%1 or %2.%1 is null and t.%1 is null)")
+            .arg(column, QLatin1String(sums));
+    };
+    QStringList sums = {QStringLiteral("sg.total_geral, sg.w_geral"),
+                        QStringLiteral("ss.total_sexo, ss.w_sexo")};
+    if (s.classificationGroup) sums << QStringLiteral("sc.total_class, sc.w_class");
+    if (s.currency) sums << QStringLiteral("mm.moeda_min, mm.moeda_max");
+    QStringList q;
+    q << QStringLiteral("  from (select t.*, ") + sums.join(QStringLiteral(", "))
+      << QStringLiteral("          from custos t")
+      << (s.currency ? QStringLiteral("          join somas_geral sg on ") +
+                           same(QStringLiteral("codigo_moeda"), "sg")
+                     : QStringLiteral("          cross join somas_geral sg"))
+      << QStringLiteral("          join somas_sexo ss on ") + same(QStringLiteral("sexo"), "ss") +
+             (s.currency ? QStringLiteral(" and ") + same(QStringLiteral("codigo_moeda"), "ss")
+                         : QString());
+    if (s.classificationGroup)
+        q << QStringLiteral("          join somas_class sc on ") +
+                 same(QStringLiteral("sexo"), "sc") + QStringLiteral(" and ") +
+                 same(QStringLiteral("classificacao"), "sc");
+    if (s.currency) q << QStringLiteral("          cross join moedas mm");
+    return q;
+}
+
+// Rows by sex (rows without one last, as Oracle sorts nulls), classification, date, supplier,
+// then order and price line so that equal keys always come in the same order.
+QStringList ordering(const LineStatementShape& s) {
+    return {QStringLiteral(" order by case when g.sexo is null then 1 else 0 end, g.sexo, ") +
+                (s.classificationGroup ? QStringLiteral("g.classificacao, ") : QString()) +
+                QStringLiteral("g.data_abate, g.pecuarista,"),
+            QStringLiteral("          g.id_ordem_compra_gado, g.id_lote_abate_preco")};
 }
 
 }  // namespace
@@ -314,100 +447,18 @@ QStringList lineStatementSql(const LineStatementShape& s) {
     const QString uA = s.arrobaWithoutPurchaseParameters
                            ? QStringLiteral("decode(nvl(par.unidade_compra, 'A'), 'A', 15, 1)")
                            : QStringLiteral("decode(par.unidade_compra, 'A', 15, 1)");
-    auto u = [](const char* alias) { return QString::fromLatin1(alias) + QStringLiteral(".u"); };
     const QString price = s.roundedUnitPrice ? QStringLiteral("round(lap.valor_unitario, 2)")
                                              : QStringLiteral("lap.valor_unitario");
 
     QStringList q;
     q << perStatementSets() + QStringLiteral(",") << lineSets(s, uA, price);
-    // clang-format off: one line of the statement per line of code
     q << (s.classificationGroup
-              ? "select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) rendimento"
-              : "select g.*")
-      << "  from ("
-      // F: the report row, with the averages of each group
-      << "select (select trim(user) from dual) \"TRIM(USER)\", f.sexo, f.id_ordem_compra_gado, "
-         "f.id_acerto, f.data_abate, "
-         "f.pecuarista, f.cidade,"
-      << "       f.codigo_empresa, f.razao_social, f.uf, f.rastreado, f.prazo, f.classificacao, "
-         "f.quantidade, f.peso,"
-      << "       f.total_peso_morto, f.arroba_cabeca, f.valor_unitario, f.valor_compra, "
-         "f.km_negociado, f.valor_frete,"
-      << "       f.assessor, f.comissao_valor_pago, f.comissao_cabeca, f.total_comissao, "
-         "f.valor_dif_por_sexo,"
-      << "       f.metodo_calculo, f.valor_compra_bruto, f.valor_icms, f.valor_compra_morto, "
-         "f.id_lote_abate_preco,";
-    if (s.currency)
-        q << "       f.codigo_moeda, f.descricao_moeda,"
-          << "       case when f.moeda_min = f.moeda_max then 0 else 1 end varias_moedas,";
-    q << "       f.unidade_compra,";
-    // A live line's carcass weight is its share of the lot's; only live lines have a yield.
-    if (s.classificationGroup)
-        q << "       decode(f.tipo_peso, 'V', f.peso, 0) vivo,"
-          << "       f.peso_carcaca morto,"
-          << "       decode(f.tipo_peso, 'V', f.peso_carcaca, 0) morto_vivo,";
-    q << "       case when f.quantidade = 0 or f.arroba_cabeca * f.quantidade = 0 then 0"
-      << "            else f.valor_compra_bruto / (f.arroba_cabeca * f.quantidade) end preco_vivo,"
-      << "       f.comissao, f.total,"
-      << "       case when f.quantidade = 0 then 0 else round(f.total / f.quantidade, 2) end "
-         "valor_cabeca,"
-      // A line without weight of its own has no cost per arroba or kilogram: 0, not a failure.
-      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / (f.w / " + u("f") +
-             "), 2) end valor_arroba,"
-      << "       case when f.total_peso_morto = 0 then 0 else round(f.total / (f.total_peso_morto "
-         "/ " +
-             u("f") + "), 2) end valor_arroba_morto,"
-      << "       case when f.g = 0 or f.w = 0 then 0 else round(f.total / f.w, 2) end valor_kg,"
-      << "       f.w total_peso,"
-      << "       :p_uf p_uf, :data_inicial p_data_inicial, :data_final p_data_final,"
-      << "       decode(:pecuarista, 0, 'Todos', to_char(:pecuarista)) p_pecuarista,"
-      << "       decode(:cidade, 0, 'Todas', f.cidade) p_cidade,"
-      << "       decode(:especie, 0, 'Todas', to_char(:especie)) p_especie,";
-    if (s.currency) q << "       decode(:moeda, 0, 'Todas', to_char(:moeda)) p_moeda,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / f.w_geral, 2) end "
-         "media_kg_geral,"
-      << "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / f.w_sexo, 2) end "
-         "media_kg_sexo,";
-    if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / f.w_class, 2) end "
-             "media_kg_class,";
-    q << "       case when f.w_geral = 0 then 0 else round(f.total_geral / (f.w_geral / " + u("f") +
-             "), 2) end valor_arroba_geral,"
-      << QStringLiteral(
-             "       case when f.w_sexo = 0 then 0 else round(f.total_sexo / (f.w_sexo / %1), 2) "
-             "end valor_arroba_sexo")
-                 .arg(u("f")) +
-             (s.classificationGroup ? "," : "");
-    if (s.classificationGroup)
-        q << "       case when f.w_class = 0 then 0 else round(f.total_class / (f.w_class / " +
-                 u("f") + "), 2) end valor_arroba_class";
-    // The sums of each group, joined to its rows; a group's key may be null, and null matches
-    // null as in Oracle's grouping.
-    auto same = [](const QString& column, const char* sums) {
-        return QStringLiteral("(%2.%1 = t.%1 or %2.%1 is null and t.%1 is null)")
-            .arg(column, QLatin1String(sums));
-    };
-    QStringList sums = {QStringLiteral("sg.total_geral, sg.w_geral"),
-                        QStringLiteral("ss.total_sexo, ss.w_sexo")};
-    if (s.classificationGroup) sums << QStringLiteral("sc.total_class, sc.w_class");
-    if (s.currency) sums << QStringLiteral("mm.moeda_min, mm.moeda_max");
-    q << "  from (select t.*, " + sums.join(QStringLiteral(", ")) << "          from custos t"
-      << (s.currency ? "          join somas_geral sg on " + same("codigo_moeda", "sg")
-                     : QStringLiteral("          cross join somas_geral sg"))
-      << "          join somas_sexo ss on " + same("sexo", "ss") +
-             (s.currency ? " and " + same("codigo_moeda", "ss") : QString());
-    if (s.classificationGroup)
-        q << "          join somas_class sc on " + same("sexo", "sc") + " and " +
-                 same("classificacao", "sc");
-    if (s.currency) q << "          cross join moedas mm";
-    // clang-format off
-    q << "       ) f) g"
-      << (s.classificationGroup ? " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
-                                  "g.classificacao, g.data_abate, g.pecuarista,"
-                                : " order by case when g.sexo is null then 1 else 0 end, g.sexo, "
-                                  "g.data_abate, g.pecuarista,")
-      << "          g.id_ordem_compra_gado, g.id_lote_abate_preco";
-    // clang-format on
+              ? QStringLiteral("select g.*, decode(g.vivo, 0, 0, (g.morto / g.vivo) * 100) "
+                               "rendimento")
+              : QStringLiteral("select g.*"))
+      << QStringLiteral("  from (")
+      << QStringLiteral("select ") + reportColumns(s).join(QStringLiteral(",\n       "))
+      << linesWithGroupSums(s) << QStringLiteral("       ) f) g") << ordering(s);
     return q;
 }
 
