@@ -12,7 +12,8 @@ StatementReport::StatementReport(const QString& layoutFile, const QStringList& s
     : report_(std::make_unique<report::Report>(loadStatementLayout(layoutFile),
                                                report::ReportEvents{})),
       query_(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
-      rows_(std::make_unique<report::QueryPipeline>(*query_)) {
+      rows_(std::make_unique<report::QueryPipeline>(*query_)),
+      captions_(report::columnCaptions(report_->model())) {
     report_->setFormats(app::ModuleFormats::instance().formats());
     query_->setSql(sql);
     report_->setPipeline(rows_.get());
@@ -26,9 +27,8 @@ void StatementReport::openRows() {
         query_->open(runner_);
     }
     // A spreadsheet of the rows heads its columns as the report does.
-    const std::map<QString, QString> captions = report::columnCaptions(report_->model());
     for (int c = 0; c < query_->fieldCount(); ++c)
-        if (const auto caption = captions.find(query_->column(c).name); caption != captions.end())
+        if (const auto caption = captions_.find(query_->column(c).name); caption != captions_.end())
             query_->setDisplayLabel(c, caption->second);
 }
 

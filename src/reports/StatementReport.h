@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <map>
 #include <memory>
 
 #include "platform/db/Query.h"
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<report::Report> report_;
     std::unique_ptr<db::Query> query_;
     std::unique_ptr<report::QueryPipeline> rows_;
+    std::map<QString, QString> captions_;  // of the layout's columns, by field
     db::Query::StatementRunner runner_;
 };
 

@@ -99,6 +99,21 @@ const PageItem* findText(const Page& page, const QString& text) {
 // Kept out of the test class: a '#' in a raw string there confuses moc.
 const QString kMoney = "#,0.00";
 
+// A totals band of `heightMm`: `first` (its caption, its rule) and then the sums of a, b, c and d
+// at 8 pt, `topMm` down, in 20 mm boxes side by side from 40 mm, right-aligned, kept whole.
+QString fourSums(double heightMm, const QString& first, double topMm) {
+    QString band = QString(R"({"height": %1, "components": [%2)").arg(heightMm).arg(first);
+    for (const char* field : {"a", "b", "c", "d"})
+        band += QString(R"(,
+            {"kind": "calc", "name": "Sum%1", "field": "%1", "format": "%3", "shrinkToFit": true,
+             "align": "right", "left": %2, "top": %4, "width": 20, "height": 5, "font": {"size": 8}})")
+                    .arg(field)
+                    .arg(40 + 20 * (field[0] - 'a'))
+                    .arg(kMoney)
+                    .arg(topMm);
+    return band + "]}";
+}
+
 const QString kGroupFooterTotals = R"({"height": 10, "beforePrint": "footer", "components": [
     {"kind": "label", "name": "GroupCaption", "text": "Total", "left": 0, "top": 0, "width": 20, "height": 5},
     {"kind": "calc", "name": "SumV", "field": "v", "format": "#,0.00;-#,0.00", "left": 40, "top": 0, "width": 20, "height": 5},
@@ -343,17 +358,10 @@ private slots:
     void aRowOfTotalsThatWouldShrinkTakesTwoLines() {
         QFETCH(double, second);
         QFETCH(bool, twoLines);
-        QString summary = R"({"height": 6, "components": [
+        const QString summary = fourSums(6, R"(
             {"kind": "label", "name": "Caption", "text": "Total", "left": 0, "top": 0, "width": 20, "height": 5},
-            {"kind": "line", "name": "Rule", "left": 0, "top": 5.5, "width": 120, "height": 0})";
-        for (const char* field : {"a", "b", "c", "d"})
-            summary += QString(R"(,
-            {"kind": "calc", "name": "Sum%1", "field": "%1", "format": "%3", "shrinkToFit": true,
-             "align": "right", "left": %2, "top": 0, "width": 20, "height": 5, "font": {"size": 8}})")
-                           .arg(field)
-                           .arg(40 + 20 * (field[0] - 'a'))
-                           .arg(kMoney);
-        summary += "]}";
+            {"kind": "line", "name": "Rule", "left": 0, "top": 5.5, "width": 120, "height": 0})",
+                                         0);
         const auto pages = generate(
             layout("[]", R"({"height": 5})", summary), numbered(1, [&](int) {
                 return QVariantMap{{"a", 1234.5}, {"b", second}, {"c", 1234.5}, {"d", 1234.5}};
@@ -387,16 +395,9 @@ private slots:
     // 247 mm: 24 lines of 9 mm and a 6 mm footer leave 25 mm, room for two lines and a one-line
     // footer (24 mm) but not for a two-line one (29 mm).
     void aKeptGroupIsMeasuredWithItsTwoLineTotals() {
-        QString footer = R"({"height": 6, "components": [
-            {"kind": "line", "name": "Rule", "left": 0, "top": 5.8, "width": 120, "height": 0})";
-        for (const char* field : {"a", "b", "c", "d"})
-            footer += QString(R"(,
-            {"kind": "calc", "name": "Sum%1", "field": "%1", "format": "%3", "shrinkToFit": true,
-             "align": "right", "left": %2, "top": 0.5, "width": 20, "height": 5, "font": {"size": 8}})")
-                          .arg(field)
-                          .arg(40 + 20 * (field[0] - 'a'))
-                          .arg(kMoney);
-        footer += "]}";
+        const QString footer = fourSums(6, R"(
+            {"kind": "line", "name": "Rule", "left": 0, "top": 5.8, "width": 120, "height": 0})",
+                                        0.5);
         const QString groups = QString(R"([{"name": "G", "breakField": "g", "keepTogether": true,
             "header": {"height": 0}, "footer": %1}])")
                                    .arg(footer);
