@@ -1,8 +1,8 @@
 // The period's date edits take typing however they were reached: a click selects the section
 // under the mouse, so the digits typed replace it; after Ctrl+A the digits typed replace the date.
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include "controls/DateEdit.h"
 #include "reportframe/EnterKeyNavigation.h"

@@ -2,7 +2,7 @@
 // the range check on leaving, and the text painted without the focus.
 #include <QSignalSpy>
 #include <QStyleOptionFrame>
-#include <QtTest>
+#include <QTest>
 
 #include "controls/NumEdit.h"
 #include "platform/app/ModuleFormats.h"

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "controls/PesquisaGlobal.h"
 #include "controls/PesquisaGlobal2.h"

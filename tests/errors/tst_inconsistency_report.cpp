@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "errors/Erro.h"
 #include "errors/ProcessarContabilizacaoInconsistencia.h"

@@ -1,7 +1,7 @@
 // The demo ERP database: deterministic by seed, referentially sound, and holding every kind of
 // row the reports must deal with.
 #include <QCryptographicHash>
-#include <QtTest>
+#include <QTest>
 
 #include "support/ErpFixture.h"
 

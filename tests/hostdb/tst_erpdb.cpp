@@ -1,7 +1,7 @@
 // erpdb query as an Oracle user runs it: parameters that read as dates are bound as dates, and an
 // impossible date is refused with Oracle's error instead of passing on as text.
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/sqlite/SqliteStatement.h"
 #include "support/ErpFixture.h"

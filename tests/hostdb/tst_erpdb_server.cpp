@@ -2,8 +2,8 @@
 // that fails leaves the world that was there, and a password never travels on the command line.
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 #include "platform/settings/DeploymentSettings.h"
 #include "support/ServerDatabases.h"

@@ -1,6 +1,7 @@
 // The real library, loaded with dlopen and driven through its exports as a host would.
 #include <dlfcn.h>
-#include <QtTest>
+#include <QLoggingCategory>
+#include <QTest>
 #include <cstdint>
 #include <utility>
 

@@ -1,7 +1,9 @@
 // The module frame driven in-process: opening by itself, the hand-off, report opening and its
 // clock check, the server lookups, the handler wrapper, the error window and the field maps.
+#include <QBuffer>
 #include <QDialog>
-#include <QtTest>
+#include <QTest>
+#include <QtEndian>
 
 #include "errors/Erro.h"
 #include "json/MapeamentoDadosPlugBoleto.h"

@@ -3,7 +3,7 @@
 // what each step did.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 #include "support/ErpFixture.h"

@@ -3,8 +3,9 @@
 // session of its own and never closing the host's.
 #include <dlfcn.h>
 #include <QComboBox>
+#include <QLoggingCategory>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <cstdint>
 #include <utility>
 

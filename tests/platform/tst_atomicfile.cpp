@@ -14,7 +14,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/io/AtomicFile.h"
 #include "support/FifoReader.h"

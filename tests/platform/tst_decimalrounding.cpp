@@ -2,7 +2,7 @@
 // halves away from zero. The arithmetic path must give the very double the decimal-text path
 // gives, for every value and place count.
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 #include <climits>
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // it (or that it is rejected), run through the translator on a real SQLite connection or, built as
 // tst_dialect_server, on a PostgreSQL server. One table, two targets; the few rows one backend
 // answers differently are marked with the reason.
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <thread>
 

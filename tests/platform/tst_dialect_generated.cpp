@@ -1,6 +1,6 @@
 // Statements generated from a fixed seed by mutating valid Oracle statements: each must give an
 // answer or fail with one clean line, never crash or hang the translator or the database layer.
-#include <QtTest>
+#include <QTest>
 #include <random>
 
 #include "platform/db/DatabaseError.h"

@@ -1,6 +1,6 @@
 // Data access: Database by name, parameter lists, borrowed handles, Query binding and reads.
 #include <sqlite3.h>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"

@@ -1,6 +1,6 @@
 // Rows kept column by column: each value reads back as the QVariant it was appended as, repeated
 // texts are kept once, and a statement's columns get their types from what SQLite gives.
-#include <QtTest>
+#include <QTest>
 #include <limits>
 #include <stdexcept>
 

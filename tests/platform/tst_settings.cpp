@@ -1,7 +1,7 @@
 // Deployment settings: what is saved reads back as it was, whatever the characters of a path or a
 // secret (the file is INI, where a comma makes a list, a semicolon a comment and a backslash an
 // escape).
-#include <QtTest>
+#include <QTest>
 
 #include "platform/settings/DeploymentSettings.h"
 

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QRawFont>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 #include "report/Fonts.h"

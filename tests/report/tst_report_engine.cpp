@@ -4,7 +4,7 @@
 #include <QPageRanges>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <limits>
 #include <tuple>
 

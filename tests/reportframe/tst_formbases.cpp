@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "controls/NumEdit.h"
 #include "platform/app/LanguageDispatcher.h"

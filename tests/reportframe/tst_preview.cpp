@@ -10,9 +10,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
 
 #include "controls/NumEdit.h"
 #include "platform/app/ModuleApplication.h"

@@ -2,7 +2,7 @@
 // plant: the PDF carries the statement, the CSV every row, their own options reach the query, and
 // bad input is refused without a file.
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixtureV1.h"
 

@@ -11,7 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixture.h"
 #include "platform/db/sqlite/SqliteStatement.h"

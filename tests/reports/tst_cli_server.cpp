@@ -3,8 +3,8 @@
 // digits: the server computes in exact decimals where the embedded database uses doubles.
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <cmath>
 #include <csignal>
 

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixture.h"
 #include "support/ErpFixture.h"

@@ -1,6 +1,6 @@
 // The first version of the purchase statement on the hand-made plant of PurchaseFixtureV1: the
 // figures are worked out by hand from the plant's description and written below.
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixtureV1.h"
 #include "platform/app/ModuleFormats.h"

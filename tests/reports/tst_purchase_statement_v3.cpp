@@ -2,7 +2,7 @@
 // every row and total are worked out by hand from the plant's description and written below.
 #include <QFontMetricsF>
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixtureV3.h"
 #include "platform/app/ModuleFormats.h"

@@ -1,6 +1,6 @@
 // Version 4 of the purchase statement on the hand-made plant of PurchaseFixture: every figure of
 // the rows and of the totals is worked out by hand in the tables below.
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixture.h"
 #include "platform/app/ModuleFormats.h"

@@ -2,7 +2,7 @@
 // whatever the filters, weights counted once, the company's purchase unit in version 3, currencies
 // in the first version and a line without heads. Every expected figure is worked out by hand in the
 // comments.
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixtureFigures.h"
 #include "platform/app/ModuleFormats.h"

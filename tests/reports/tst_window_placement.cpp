@@ -1,7 +1,7 @@
 // Every window of the module opens in the middle of a 1024x768 screen, whole: nothing below the
 // screen's bottom or beyond its sides.
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include "PurchaseFixture.h"
 #include "controls/PesquisaGlobal.h"

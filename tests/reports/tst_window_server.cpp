@@ -3,9 +3,9 @@
 #include <QDateEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QUuid>
-#include <QtTest>
 
 #include "hostdb/ErpDatabase.h"
 #include "module/ModuleLifecycle.h"

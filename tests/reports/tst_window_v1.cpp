@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "PurchaseFixtureV1.h"
 #include "controls/NumEdit.h"

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "PurchaseFixtureV3.h"
 #include "controls/NumEdit.h"

@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "PurchaseFixture.h"
 #include "controls/NumEdit.h"

@@ -1,8 +1,8 @@
 // The catalog from the command line: the interface list, one interface's operations, an
 // interface's WSDL document, and an unknown interface refused.
 #include <QProcess>
+#include <QTest>
 #include <QXmlStreamReader>
-#include <QtTest>
 
 class TestCliCatalog : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // The web-service client catalog: the units' resources read into the registries, exact in their
 // counts and entries, and every fault of a resource reported with its resource and line.
-#include <QtTest>
+#include <QTest>
 
 #include "platform/soap/AttributeList.h"
 #include "platform/soap/InvokableRegistry.h"

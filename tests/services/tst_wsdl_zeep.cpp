@@ -3,8 +3,8 @@
 // request it builds from our WSDL has the same elements, order, namespaces and values as ours.
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
-#include <QtTest>
 
 #include "platform/soap/EnvelopeBuilder.h"
 #include "platform/soap/WsdlWriter.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <chrono>
 #include <functional>
 

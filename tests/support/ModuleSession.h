@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "ErpFixture.h"
 #include "module/ModuleLifecycle.h"
