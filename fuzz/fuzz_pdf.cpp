@@ -2,13 +2,15 @@
 // fonts (and fonts the system lacks), any numbers and sizes (NaN, infinities, huge), images of
 // any shape. Each file is checked where it stands: the cross-reference table points at its
 // objects, each stream is as long as it says and inflates, and the page contents are well formed
-// (no number a reader cannot read, text and graphics states closed).
+// (no number a reader cannot read, text and graphics states closed); then qpdf checks it as a
+// reader would.
 #include <zlib.h>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
 #include "FuzzInput.h"
+#include "QpdfCheck.h"
 #include "QtApplication.h"
 #include "report/pdf/PdfDocument.h"
 
@@ -197,5 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkFile(buffer.data());
+    if (const std::string findings = fuzz::qpdfFindings(buffer.data()); !findings.empty())
+        bad(findings.c_str());
     return 0;
 }
