@@ -1,6 +1,5 @@
 #include "Report.h"
 
-#include <QPrinter>
 #include <stdexcept>
 
 #include "Devices.h"
@@ -76,37 +75,6 @@ void Report::writePdf(io::AtomicFile& file) const {
     PdfFileSink pdf(file, model_.pageWidth(), model_.pageHeight(), model_.name);
     generate(pdf);
     pdf.finish();
-}
-
-void Report::print(QPrinter& printer) const {
-    // Printing to a PDF file goes through the file writer, so the file appears whole or not at
-    // all: a cancelled or failed print leaves an older file as it was.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        printer.setPageLayout(
-            model_.pageLayout());  // as a printer would be set: the report's paper
-        try {
-            PdfFileSink pdf(printer.outputFileName(), model_.pageWidth(), model_.pageHeight(),
-                            model_.name);
-            PrintChoices choices(printer, pdf, false);
-            generate(choices);
-            choices.finish();
-            pdf.finish();
-        } catch (const io::FileWriteError& e) {
-            throw std::runtime_error(std::string("Não foi possível imprimir: ") + e.what());
-        }
-        return;
-    }
-    PrinterSink device(printer);  // the paper comes with the pages
-    PrintChoices choices(printer, device, printer.supportsMultipleCopies());
-    generate(choices);
-    choices.finish();
-    device.finish();
-}
-
-void Report::print() const {
-    if (device_ == Device::PdfFile) return printToFile();
-    QPrinter printer(QPrinter::HighResolution);
-    print(printer);
 }
 
 }  // namespace report

@@ -12,8 +12,6 @@
 #include "ReportModel.h"
 #include "platform/text/TextFormats.h"
 
-class QPrinter;
-
 namespace io {
 class AtomicFile;
 }
@@ -54,6 +52,7 @@ public:
     const text::TextFormats& formats() const { return formats_; }
     void setFormats(text::TextFormats formats) { formats_ = std::move(formats); }
 
+    // The device report::print (beside the viewer) sends the pages to.
     Device device() const { return device_; }
     void setDevice(Device d) { device_ = d; }
     void setFileName(const QString& path) { fileName_ = path; }
@@ -67,14 +66,6 @@ public:
     // The PDF into `file`, completed but not put in place (the caller commits it, maybe with
     // others).
     void writePdf(io::AtomicFile& file) const;
-    // The printer as it is set up (page range, copies), on the layout's paper and orientation; a
-    // printer set to a PDF file writes it with the PDF file writer. Asking the user first
-    // (model().printDialogBeforePrinting) is the caller's part. Throws std::runtime_error when the
-    // printer or the file fails.
-    void print(QPrinter& printer) const;
-    // The device set: Printer prints on the default printer without asking, PdfFile writes the
-    // file.
-    void print() const;
 
 private:
     ReportModel model_;

@@ -8,16 +8,17 @@
 
 #include "Print_Form5.h"
 
-#include "QueryCsv.h"
-#include "QueryXlsx.h"
 #include "RelatorioExportar.h"
 #include "SpreadsheetApplication.h"
 #include "platform/app/ModuleApplication.h"
 #include "platform/app/ModuleFormats.h"
 #include "platform/app/Ui.h"
+#include "platform/dataexport/QueryCsv.h"
+#include "platform/dataexport/QueryXlsx.h"
 #include "platform/db/Query.h"
 #include "platform/io/AtomicFile.h"
 #include "report/Report.h"
+#include "reportviewer/ReportPrinting.h"
 
 Q_LOGGING_CATEGORY(lcExport, "demonstrativo.export")
 
@@ -94,7 +95,7 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
     try {
         {
             ui::BusyCursor busy;
-            writeQueryXlsx(Q_Registro, caminho);
+            dataexport::writeQueryXlsx(Q_Registro, caminho);
         }
         if (ui::services().question(
                 ui::Icon::Question, QStringLiteral(".:: Processo Concluído ::."),
@@ -164,7 +165,7 @@ void TF_Print_Form5::exportar_csv(const db::Query& Q_Registro, const QString& ca
     {
         ui::BusyCursor busy;
         io::AtomicFile file(caminho);
-        writeQueryCsv(Q_Registro, file);
+        dataexport::writeQueryCsv(Q_Registro, file);
         file.commit();
     }
     ui::services().message(ui::Icon::Information, QString(), kExported, boxParent());
@@ -176,7 +177,7 @@ void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
     ppRelatorio.setFileName(caminho);
     {
         ui::BusyCursor busy;
-        ppRelatorio.print();
+        report::print(ppRelatorio);
     }
     ui::services().message(ui::Icon::Information, QString(), kExported, boxParent());
 }

@@ -14,7 +14,7 @@ LineStatement::LineStatement(const LineStatementShape& shape, const QString& lay
          companyLabel = component("ppLabel41"), userLabel = component("ppLabelNomeUsuario"),
          averages = component("ppChkImprimirMediaPorKG"),
          icms = component("mChkBxDeduzirICMS")](report::BandContext& c) {
-            const LineStatementHeader h = headerSource_ ? headerSource_() : header_;
+            const LineStatementHeader h = header();
             c.setText(species, h.species);
             c.setText(state, h.state);
             c.setText(period, h.period);
@@ -34,9 +34,7 @@ LineStatement::LineStatement(const LineStatementShape& shape, const QString& lay
 }
 
 void LineStatement::open(const LineStatementFilter& filter) {
-    query().close();
-    bind(query(), filter);
-    openRows();
+    openRows([this, &filter](db::Query& query) { bind(query, filter); });
 }
 
 void LineStatement::bind(db::Query& query, const LineStatementFilter& f,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "HeaderSource.h"
 #include "LineStatementSql.h"
 #include "StatementCommon.h"
 #include "StatementReport.h"
@@ -42,7 +43,7 @@ struct LineStatementHeader {
 // What the per-line statements (version 3, first version) share without their windows: the
 // report statement of their shape and its parameters, the layout, and the page header's event.
 // Each statement binds the events of its own totals.
-class LineStatement : public StatementReport {
+class LineStatement : public StatementReport, public HeaderSource<LineStatementHeader> {
 public:
     LineStatement(const LineStatementShape& shape, const QString& layoutFile);
 
@@ -60,12 +61,6 @@ public:
     static QString stateParameter(const QString& chosen);
     static constexpr const char* kAllStates = "<Todos>";
 
-    void setHeader(const LineStatementHeader& header) { header_ = header; }
-    // The header's texts are asked for before every page header (the window reads its fields).
-    void setHeaderSource(std::function<LineStatementHeader()> source) {
-        headerSource_ = std::move(source);
-    }
-
     // x held as a currency value: four decimal places, halves away from zero.
     static double currency(double x);
 
@@ -80,8 +75,6 @@ protected:
 
 private:
     LineStatementShape shape_;
-    LineStatementHeader header_;
-    std::function<LineStatementHeader()> headerSource_;
 };
 
 }  // namespace reports

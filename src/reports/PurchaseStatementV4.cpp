@@ -116,9 +116,7 @@ PurchaseStatementV4::PurchaseStatementV4()
 }
 
 void PurchaseStatementV4::open(const PurchaseStatementV4Filter& filter) {
-    query().close();
-    bind(query(), filter);
-    openRows();
+    openRows([&filter](db::Query& query) { bind(query, filter); });
 }
 
 PurchaseStatementV4::TotalsNames PurchaseStatementV4::totalsNames(const QString& suffix) const {
@@ -153,7 +151,7 @@ void PurchaseStatementV4::bindEvents() {
                                     company = component("ppLabel41"),
                                     supplier = component("ppLabelFornecedor"),
                                     user = component("ppNomeUsuario")](report::BandContext& c) {
-        const PurchaseStatementV4Header h = headerSource_ ? headerSource_() : header_;
+        const PurchaseStatementV4Header h = header();
         c.setText(species, h.species);
         c.setText(period, h.period);
         c.setText(line, h.line);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "HeaderSource.h"
 #include "StatementCommon.h"
 #include "StatementReport.h"
 
@@ -21,7 +22,7 @@ using PurchaseStatementV4Header = StatementHeader;
 
 // The purchase statement, version 4, without its window: the report statement, the layout and
 // the band events (header texts, logo, and the yield and cost per kilogram of each total).
-class PurchaseStatementV4 : public StatementReport {
+class PurchaseStatementV4 : public StatementReport, public HeaderSource<PurchaseStatementV4Header> {
 public:
     using LogoSource = std::function<std::optional<QImage>()>;
 
@@ -32,11 +33,6 @@ public:
     // Closes the report query, binds the filter and opens it again.
     void open(const PurchaseStatementV4Filter& filter);
 
-    void setHeader(const PurchaseStatementV4Header& header) { header_ = header; }
-    // The header's texts are asked for before every page header (the window reads its fields).
-    void setHeaderSource(std::function<PurchaseStatementV4Header()> source) {
-        headerSource_ = std::move(source);
-    }
     void setLogoSource(LogoSource source) { logoSource_ = std::move(source); }
 
     // x rounded to cents with halves to the even neighbour, as the totals round.
@@ -51,8 +47,6 @@ private:
     TotalsNames totalsNames(const QString& suffix) const;
     static void totals(report::BandContext& c, const TotalsNames& names);
 
-    PurchaseStatementV4Header header_;
-    std::function<PurchaseStatementV4Header()> headerSource_;
     LogoSource logoSource_;
 };
 

@@ -60,9 +60,9 @@ void TF_RDemonstrativo_Compra::FormShow(QObject* sender) {
 
 void TF_RDemonstrativo_Compra::showCurrency() {
     // The line and period rows move up; the currency row takes the period's place.
-    Label1()->move(Label1()->x(), 49);
+    lineCaption()->move(lineCaption()->x(), 49);
     DBLookupComboBox1()->move(DBLookupComboBox1()->x(), 46);
-    Label2()->move(Label2()->x(), 75);
+    periodCaption()->move(periodCaption()->x(), 75);
     cxDateEdit1()->move(cxDateEdit1()->x(), 72);
     cxDateEdit2()->move(cxDateEdit2()->x(), 72);
     label10_->move(layout().labelsEnd - label10_->width(), 99);
@@ -75,17 +75,17 @@ void TF_RDemonstrativo_Compra::showCurrency() {
 }
 
 void TF_RDemonstrativo_Compra::b_moedaClick(QObject*) {
-    search({currency_, bMoeda_, label9_, CodeField::Currency});
+    search({currency_, label9_, CodeField::Currency});
 }
 
 void TF_RDemonstrativo_Compra::NumEdit4Exit(QObject*) {
-    refreshLabel({currency_, bMoeda_, label9_, CodeField::Currency});
+    refreshLabel({currency_, label9_, CodeField::Currency});
 }
 
 LineStatementFilter TF_RDemonstrativo_Compra::filter() const {
     LineStatementFilter f = LineStatementWindow::filter();
     // Read also while hidden (then it holds 0: every currency).
-    f.currency = codeFromText(currency_->text());
+    f.currency = code(currency_);
     return f;
 }
 

@@ -21,7 +21,9 @@ StatementReport::StatementReport(const QString& layoutFile, const QStringList& s
 
 StatementReport::~StatementReport() = default;
 
-void StatementReport::openRows() {
+void StatementReport::openRows(const std::function<void(db::Query&)>& bind) {
+    query_->close();
+    bind(*query_);
     {
         const db::ReadSnapshot snapshot(query_->database().connection());
         query_->open(runner_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,8 +30,9 @@ protected:
     report::ReportEvents& events() { return report_->events(); }
     // A component the statement's events use, found in its layout now (or failing, naming it).
     report::ComponentName component(const QString& name) const { return report_->component(name); }
-    // Opens the report query on one snapshot of the database.
-    void openRows();
+    // Closes the report query, binds what the user chose (`bind`) and opens it again on one
+    // snapshot of the database.
+    void openRows(const std::function<void(db::Query&)>& bind);
 
 private:
     std::unique_ptr<report::Report> report_;

@@ -1,6 +1,7 @@
 // The PDF device's own writer: embedded font subsets, text that reads back, positions that match
 // the page model, images and fills where they belong.
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QProcess>
 #include <QRawFont>

@@ -595,7 +595,7 @@ private slots:
         printToFile(printer, dir.filePath("printed.pdf"));
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(10, 10, 10, 10)));
-        r.print(printer);
+        report::print(r, printer);
         QCOMPARE(printer.pageLayout().fullRect(QPageLayout::Millimeter).size(), pageMm);
         QProcess info;
         info.start("pdfinfo", {dir.filePath("printed.pdf")});

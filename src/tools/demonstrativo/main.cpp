@@ -21,6 +21,8 @@
 #include <memory>
 
 #include "platform/app/ModuleFormats.h"
+#include "platform/dataexport/QueryCsv.h"
+#include "platform/dataexport/QueryXlsx.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -29,8 +31,6 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "platform/soap/WsdlWriter.h"
 #include "report/Devices.h"
-#include "reportframe/QueryCsv.h"
-#include "reportframe/QueryXlsx.h"
 #include "reports/PurchaseStatementV1.h"
 #include "reports/PurchaseStatementV3.h"
 #include "reports/PurchaseStatementV4.h"
@@ -217,9 +217,9 @@ void writeOutputs(const StatementRun& run, reports::StatementReport& statement) 
         statement.report().writePdf(fileFor(run.pdf));
         statement.report().setProgress({});
     }
-    if (!run.csv.isEmpty()) reportframe::writeQueryCsv(q, fileFor(run.csv));
+    if (!run.csv.isEmpty()) dataexport::writeQueryCsv(q, fileFor(run.csv));
     if (!run.xlsx.isEmpty())
-        reportframe::writeQueryXlsx(q, fileFor(run.xlsx));  // as the spreadsheet export writes it
+        dataexport::writeQueryXlsx(q, fileFor(run.xlsx));  // as the spreadsheet export writes it
     std::vector<io::AtomicFile*> all;
     for (const auto& file : files) all.push_back(file.get());
     io::commitTogether(all);

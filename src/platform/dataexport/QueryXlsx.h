@@ -12,7 +12,7 @@ namespace xlsx {
 class Workbook;
 }
 
-namespace reportframe {
+namespace dataexport {
 
 // The name of the data sheet of the spreadsheet export.
 inline constexpr char16_t kDataSheetName[] = u"Relatório";
@@ -28,4 +28,4 @@ void writeQueryXlsx(db::Query& query, const QString& path);
 // The same into a file the caller puts in place (io::commitTogether); it is left complete.
 void writeQueryXlsx(db::Query& query, io::AtomicFile& file);
 
-}  // namespace reportframe
+}  // namespace dataexport

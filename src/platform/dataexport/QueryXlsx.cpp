@@ -7,7 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/xlsx/XlsxWorkbook.h"
 
-namespace reportframe {
+namespace dataexport {
 
 namespace {
 
@@ -82,4 +82,4 @@ void writeQueryXlsx(db::Query& query, io::AtomicFile& file) {
     write(query, book);
 }
 
-}  // namespace reportframe
+}  // namespace dataexport

@@ -7,7 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/AtomicFile.h"
 
-namespace reportframe {
+namespace dataexport {
 
 namespace {
 
@@ -48,4 +48,4 @@ void writeQueryCsv(const db::Query& q, io::AtomicFile& file) {
     file.complete();  // fails on any write that did not reach the file
 }
 
-}  // namespace reportframe
+}  // namespace dataexport
