@@ -4,7 +4,7 @@
 // unzipped and its sheet's XML read) and every cell compared with the query's value; a writer that
 // refuses the rows leaves no file behind.
 #include <unzip.h>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/io/AtomicFile.h"
-#include "reportframe/QueryCsv.h"
-#include "reportframe/QueryXlsx.h"
+#include "platform/dataexport/QueryCsv.h"
+#include "platform/dataexport/QueryXlsx.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ QVariant valueOf(fuzz::Input& in, int kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::startQt<QApplication>(argc, argv);
+    fuzz::startQt<QCoreApplication>(argc, argv);
     world = new World;
     const QString path = world->dir.filePath(QStringLiteral("erp.db"));
     const auto secrets = settings::DeploymentSettings::generate(path, QStringLiteral("FUZZ"));
@@ -296,14 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString csvPath = out.filePath(QStringLiteral("rows.csv"));
     {
         io::AtomicFile file(csvPath);
-        reportframe::writeQueryCsv(q, file);
+        dataexport::writeQueryCsv(q, file);
         file.commit();
     }
     checkCsv(q, csvPath);
 
     const QString xlsxPath = out.filePath(QStringLiteral("rows.xlsx"));
     try {
-        reportframe::writeQueryXlsx(q, xlsxPath);
+        dataexport::writeQueryXlsx(q, xlsxPath);
     } catch (const std::exception& e) {
         if (QFile::exists(xlsxPath)) bad(QStringLiteral("a refused workbook left a file"));
         // Only what the format cannot hold may be refused.
