@@ -24,7 +24,7 @@ struct Library {
     }
 };
 
-using DBSyncFn = void (*)(std::uint32_t, sqlite3*, std::uint32_t);
+using DBSyncFn = void (*)(std::uint32_t, void*, std::uint32_t);  // the handle: a sqlite3*
 using ExportFn = void (*)(std::uint32_t, std::uint8_t);
 
 }  // namespace

@@ -25,7 +25,7 @@ qint64 scalar(db::sqlite::SqliteConnection& c, const QString& sql) {
 class TestModuleExports : public QObject {
     Q_OBJECT
 
-    using DBSyncFn = void (*)(std::uint32_t, sqlite3*, std::uint32_t);
+    using DBSyncFn = void (*)(std::uint32_t, void*, std::uint32_t);  // the handle: a sqlite3*
     using ExportFn = void (*)(std::uint32_t, std::uint8_t);
 
 private slots:

@@ -1020,7 +1020,9 @@ private slots:
             }
             done = true;
         });
-        QThread::msleep(200);
+        // Time enough for the statement to reach the database even in a sanitized build on a
+        // busy machine, so that the clock measures the interrupt, not the statement's start.
+        QThread::msleep(1000);
         QElapsedTimer sinceFirstInterrupt;
         sinceFirstInterrupt.start();
         // Again until it ends: an interrupt that comes before the statement starts is lost.
