@@ -1,5 +1,6 @@
 #include "PageContent.h"
 
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +8,7 @@
 #include "PdfFonts.h"
 #include "PdfImages.h"
 #include "PdfObjectWriter.h"
+#include "TextShaper.h"
 
 namespace report::pdf {
 
@@ -23,8 +25,9 @@ QRectF toPoints(const QRectF& mm) {
 
 }  // namespace
 
-PageContent::PageContent(FontSet& fonts, Opacities& opacities, PdfImages& images, double heightPt)
-    : fonts_(fonts), opacities_(opacities), images_(images), heightPt_(heightPt) {
+PageContent::PageContent(TextShaper& shaper, Opacities& opacities, PdfImages& images,
+                         double heightPt)
+    : shaper_(shaper), opacities_(opacities), images_(images), heightPt_(heightPt) {
     out_.reserve(64 * 1024);
     out_ += "2 J 2 j\n";  // square caps and bevelled corners, as the screen's pens draw
 }
@@ -35,26 +38,18 @@ QByteArray PageContent::take() {
 }
 
 void PageContent::text(const TextLine& line) {
-    const QString& text = line.text;
-    if (text.isEmpty()) return;
-    FontFace& face = fonts_.face(line.font);
-    shape(text, line.font, face);
-    if (glyphs_.empty()) return;
-    double width = 0;  // thousandths of the font size
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-        width += glyphs_[i].face->advance(glyphs_[i].glyph);
-        if (i > 0 && glyphs_[i].face == glyphs_[i - 1].face)
-            width += glyphs_[i].face->kerning(glyphs_[i - 1].glyph, glyphs_[i].glyph);
-    }
+    if (line.text.isEmpty()) return;
+    const ShapedLine& shaped = shaper_.shape(line.text, line.font);
+    if (shaped.runs.empty()) return;
     const double size = line.font.pointSize;
-    const double widthPt = width * size / 1000;
+    const double widthPt = shaped.width * size / 1000;
     const QRectF box = toPoints(line.placedBoxMm());
     const double x = line.align == Align::Right    ? box.right() - widthPt
                      : line.align == Align::Center ? box.left() + (box.width() - widthPt) / 2
                                                    : box.left();
-    const double baseline = box.top() + face.ascent() * size / 1000;
+    const double baseline = box.top() + shaped.ascent * size / 1000;
     // A text larger than its box is cut at the box, as on screen.
-    const double heightPt = (face.ascent() + face.descent()) * size / 1000;
+    const double heightPt = (shaped.ascent + shaped.descent) * size / 1000;
     const bool clip = widthPt > box.width() + 0.01 || heightPt > box.height() + 0.01;
     if (clip) {
         endText();
@@ -62,10 +57,18 @@ void PageContent::text(const TextLine& line) {
         rectangle(box);
         out_ += " re W n\n";
     }
-    beginText();
-    setFill(line.color);
-    moveTo(x, heightPt_ - baseline);
-    showGlyphs(size);
+    const auto embedded = [](const ShapedLine::Run& run) { return run.face != nullptr; };
+    if (std::any_of(shaped.runs.begin(), shaped.runs.end(), embedded)) {
+        beginText();
+        setFill(line.color);
+        moveTo(x, heightPt_ - baseline);
+        showGlyphs(shaped, size);
+    }
+    if (!std::all_of(shaped.runs.begin(), shaped.runs.end(), embedded)) {
+        endText();
+        setFill(line.color);
+        drawOutlines(shaped, size, QPointF(x, heightPt_ - baseline));
+    }
     if (clip) {
         endText();
         out_ += "Q\n";
@@ -141,64 +144,143 @@ void PageContent::rectangle(const QRectF& pt) {
     appendNumber(out_, r.height());
 }
 
-// The text's glyphs, each from the text's face or, when it has none, from the fallback.
-void PageContent::shape(const QString& text, const FontSpec& font, FontFace& face) {
-    glyphs_.clear();
-    const QChar* chars = text.constData();
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        char32_t c = chars[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < length && chars[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
-            ++i;
-        }
-        // Format characters (a soft hyphen, joiners, direction marks) only steer a layout: the
-        // screen draws nothing for them either.
-        if (c >= 0xAD && QChar::category(c) == QChar::Other_Format) continue;
-        FontFace* from = &face;
-        quint16 g = face.glyph(c);
-        if (g == 0) {
-            FontFace* other = fonts_.fallback(font);
-            if (const quint16 alternative = other ? other->glyph(c) : 0) {
-                from = other;
-                g = alternative;
-            }
-        }
-        // The missing-glyph box stands for any character: it reads back as the replacement
-        // character, not as the first character it stood for.
-        from->use(g, g == 0 ? U'\uFFFD' : c);
-        glyphs_.push_back({from, g});
-    }
-}
-
-void PageContent::showGlyphs(double size) {
-    std::size_t i = 0;
-    while (i < glyphs_.size()) {
-        FontFace* face = glyphs_[i].face;
+void PageContent::showGlyphs(const ShapedLine& shaped, double size) {
+    double pen = 0;  // where the reader's next glyph goes, in thousandths of the size
+    bool inArray = false;
+    int span = -1;
+    std::vector<bool> spanWritten(std::size_t(shaped.spans.size()), false);
+    const auto closeArray = [&] {
+        if (!inArray) return;
+        appendLiteralString(out_, run_);
+        run_.clear();
+        out_ += "]TJ\n";
+        inArray = false;
+    };
+    const auto setSpan = [&](int to) {
+        if (to == span) return;
+        closeArray();
+        if (!out_.endsWith('\n')) out_ += '\n';
+        if (span >= 0) out_ += "EMC\n";
+        span = to;
+        if (span < 0) return;
+        // A span split by another font reads back once, from its first part.
+        out_ += "/Span<</ActualText";
+        appendTextString(out_, spanWritten[std::size_t(span)] ? QString() : shaped.spans[span]);
+        out_ += ">>BDC\n";
+        spanWritten[std::size_t(span)] = true;
+    };
+    for (const ShapedLine::Run& run : shaped.runs) {
+        FontFace* face = run.face;
+        if (!face) continue;
         if (face != currentFace_ || size != currentSize_) {
+            closeArray();
             out_ += " /" + face->resourceName() + ' ';
             appendNumber(out_, size);
             out_ += " Tf";
             currentFace_ = face;
             currentSize_ = size;
         }
-        out_ += '[';
-        run_.clear();
-        for (; i < glyphs_.size() && glyphs_[i].face == face; ++i) {
-            const int kern = i > 0 && glyphs_[i - 1].face == face
-                                 ? face->kerning(glyphs_[i - 1].glyph, glyphs_[i].glyph)
-                                 : 0;
-            if (kern != 0 && !run_.isEmpty()) {
-                appendLiteralString(out_, run_);
-                out_ += QByteArray::number(-kern);
-                run_.clear();
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            setSpan(run.spans.empty() ? -1 : run.spans[i]);
+            const QPointF& place = run.positions[i];
+            if (place.y() != rise_) {  // a mark above or below the line
+                closeArray();
+                rise_ = place.y();
+                appendNumber(out_, -rise_ * size / 1000, 3);
+                out_ += " Ts\n";
             }
-            run_ += char(glyphs_[i].glyph >> 8);
-            run_ += char(glyphs_[i].glyph & 0xFF);
+            if (!inArray) {
+                out_ += '[';
+                inArray = true;
+            }
+            const long long move = std::llround(place.x() - pen);
+            if (move != 0) {
+                if (!run_.isEmpty()) appendLiteralString(out_, run_);
+                run_.clear();
+                out_ += QByteArray::number(-move);
+                pen += double(move);
+            }
+            const quint16 glyph = quint16(run.glyphs[i]);
+            const quint16 code = face->code(glyph);
+            run_ += char(code >> 8);
+            run_ += char(code & 0xFF);
+            pen += face->advance(glyph);
         }
-        appendLiteralString(out_, run_);
-        out_ += "]TJ\n";
+        closeArray();
     }
+    setSpan(-1);
+    if (rise_ != 0) {
+        rise_ = 0;
+        out_ += "0 Ts\n";
+    }
+}
+
+// The outlines of glyphs whose font cannot be embedded, filled in the current colour, then their
+// text unseen (as OCR layers are) for a reader to find and copy. `origin` is the line's start on
+// its baseline, in points from the bottom left.
+void PageContent::drawOutlines(const ShapedLine& shaped, double size, const QPointF& origin) {
+    const double scale = size / 1000;
+    for (const ShapedLine::Run& run : shaped.runs) {
+        if (run.face) continue;
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPainterPath path = run.raw.pathForGlyph(run.glyphs[i]);
+            if (path.isEmpty()) continue;
+            out_ += "q ";
+            appendNumber(out_, scale, 5);
+            out_ += " 0 0 ";
+            appendNumber(out_, -scale, 5);
+            out_ += ' ';
+            appendNumber(out_, origin.x() + run.positions[i].x() * scale);
+            out_ += ' ';
+            appendNumber(out_, origin.y() - run.positions[i].y() * scale);
+            out_ += " cm\n";
+            for (int e = 0; e < path.elementCount(); ++e) {
+                const QPainterPath::Element& element = path.elementAt(e);
+                const int points = element.isCurveTo() && e + 2 < path.elementCount() ? 3 : 1;
+                for (int k = 0; k < points; ++k) {
+                    appendNumber(out_, path.elementAt(e + k).x, 1);
+                    out_ += ' ';
+                    appendNumber(out_, path.elementAt(e + k).y, 1);
+                    out_ += ' ';
+                }
+                out_ += points == 3 ? "c\n" : element.isMoveTo() ? "m\n" : "l\n";
+                e += points - 1;
+            }
+            out_ += path.fillRule() == Qt::OddEvenFill ? "f* Q\n" : "f Q\n";
+        }
+    }
+    // Each stretch of such glyphs reads back as one span over an unseen space as wide.
+    constexpr double kSpaceWidth = 0.278;  // Helvetica's, in ems
+    out_ += "BT 3 Tr /" + shaper_.fonts().unseenTextFont() + ' ';
+    appendNumber(out_, size);
+    out_ += " Tf\n";
+    std::vector<bool> written(std::size_t(shaped.spans.size()), false);
+    QPointF at;
+    for (const ShapedLine::Run& run : shaped.runs) {
+        if (run.face || run.glyphs.empty()) continue;
+        QString text;
+        for (int span : run.spans)
+            if (span >= 0 && !written[std::size_t(span)]) {
+                text += shaped.spans[span];
+                written[std::size_t(span)] = true;
+            }
+        const QList<QPointF> last =
+            run.raw.advancesForGlyphIndexes({run.glyphs.back()}, QRawFont::UseDesignMetrics);
+        const double from = run.positions.front().x() * scale;
+        const double to = (run.positions.back().x() + (last.isEmpty() ? 0 : last[0].x())) * scale;
+        const QPointF start = origin + QPointF(from, 0);
+        appendNumber(out_, start.x() - at.x());
+        out_ += ' ';
+        appendNumber(out_, start.y() - at.y());
+        out_ += " Td ";
+        appendNumber(out_, std::max(1.0, (to - from) / (kSpaceWidth * size) * 100));
+        out_ += " Tz/Span<</ActualText";
+        appendTextString(out_, text);
+        out_ += ">>BDC( )Tj EMC\n";
+        at = start;
+    }
+    out_ += "100 Tz 0 Tr ET\n";
+    currentFace_ = nullptr;
 }
 
 void PageContent::beginText() {

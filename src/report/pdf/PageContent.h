@@ -9,15 +9,16 @@
 namespace report::pdf {
 
 class FontFace;
-class FontSet;
 class Opacities;
 class PdfImages;
+class TextShaper;
+struct ShapedLine;
 
 // The canvas of one PDF page: its drawing instructions (the content stream), in points from the
 // page's bottom left. Fonts, images and opacities go to the document's shared resources.
 class PageContent : public Canvas {
 public:
-    PageContent(FontSet& fonts, Opacities& opacities, PdfImages& images, double heightPt);
+    PageContent(TextShaper& shaper, Opacities& opacities, PdfImages& images, double heightPt);
 
     // The instructions drawn so far; the canvas is done with.
     QByteArray take();
@@ -30,17 +31,12 @@ public:
     void image(const QRectF& rectMm, const QImage& image) override;
 
 private:
-    // One glyph of a text, with the face it comes from.
-    struct PlacedGlyph {
-        FontFace* face;
-        quint16 glyph;
-    };
-
     void point(const QPointF& pt);
     QRectF onPage(const QRectF& pt) const;
     void rectangle(const QRectF& pt);
-    void shape(const QString& text, const FontSpec& font, FontFace& face);
-    void showGlyphs(double size);
+    // The glyphs of embedded fonts, each where the shaping placed it.
+    void showGlyphs(const ShapedLine& shaped, double size);
+    void drawOutlines(const ShapedLine& shaped, double size, const QPointF& origin);
     void beginText();
     void moveTo(double x, double y);
     void endText();
@@ -50,17 +46,17 @@ private:
     void setFill(const QColor& color);
     void setStroke(const QColor& color, double widthMm);
 
-    FontSet& fonts_;
+    TextShaper& shaper_;
     Opacities& opacities_;
     PdfImages& images_;
     double heightPt_;
     QByteArray out_;
     QByteArray run_;
-    std::vector<PlacedGlyph> glyphs_;
     bool inText_ = false;
     long long lineX_ = 0, lineY_ = 0;  // where the last text started, in hundredths of a point
     FontFace* currentFace_ = nullptr;
     double currentSize_ = -1;
+    double rise_ = 0;  // thousandths of the size: the text rise, a state that outlasts a text
     QColor fillColor_, strokeColor_;
     int fillAlpha_ = 255, strokeAlpha_ = 255;  // a page starts opaque
     double lineWidth_ = -1;

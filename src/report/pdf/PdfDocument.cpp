@@ -8,28 +8,15 @@
 #include "PdfFonts.h"
 #include "PdfImages.h"
 #include "PdfObjectWriter.h"
+#include "TextShaper.h"
 
 namespace report::pdf {
 
-namespace {
-
-QByteArray textString(const QString& text) {  // UTF-16 with its byte order mark
-    QByteArray bytes("\xFE\xFF", 2);
-    for (QChar c : text) {
-        bytes += char(c.unicode() >> 8);
-        bytes += char(c.unicode() & 0xFF);
-    }
-    QByteArray out;
-    appendLiteralString(out, bytes);
-    return out;
-}
-
-}  // namespace
-
 struct PdfDocument::Impl {
-    explicit Impl(QIODevice& out) : writer(out), fonts(writer), images(writer) {}
+    explicit Impl(QIODevice& out) : writer(out), fonts(writer), shaper(fonts), images(writer) {}
     PdfObjectWriter writer;
     FontSet fonts;
+    TextShaper shaper;
     Opacities opacities;
     PdfImages images;
     int catalog = 0, pagesTree = 0, resources = 0, info = 0;
@@ -43,7 +30,7 @@ PdfDocument::PdfDocument(QIODevice& out, const QString& title)
     impl_->pagesTree = impl_->writer.reserve();
     impl_->resources = impl_->writer.reserve();
     impl_->info = impl_->writer.reserve();
-    impl_->title = textString(title);
+    appendTextString(impl_->title, title);
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -52,7 +39,7 @@ void PdfDocument::addPage(const Page& page) {
     // The page's paper, in whole points as paper sizes are named in PDF files ("A4" is 595 x 842).
     const QRect paper = page.pageLayout().fullRectPoints();
     const double widthPt = paper.width(), heightPt = paper.height();
-    PageContent content(impl_->fonts, impl_->opacities, impl_->images, heightPt);
+    PageContent content(impl_->shaper, impl_->opacities, impl_->images, heightPt);
     drawPage(page, content);
     PdfObjectWriter& w = impl_->writer;
     const int contents = w.reserve(), pageObject = w.reserve();
