@@ -55,6 +55,23 @@ bool standsAlone(char32_t c) {
     }
 }
 
+// How many UTF-16 units the character at `at` takes.
+int lengthAt(const QString& text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+}
+
+char32_t characterAt(const QString& text, qsizetype at) {
+    return lengthAt(text, at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1])
+                                   : char32_t(text[at].unicode());
+}
+
+// A pair's kerning as the file writes it, in whole thousandths of the size: how much nearer Qt
+// placed the two glyphs than the first glyph's own advance (both in thousandths).
+long long kerningOf(double apart, double firstAdvance) {
+    return std::llround(apart - firstAdvance);
+}
+
 // One glyph of a line as Qt placed it, with the characters it stands for.
 struct LineGlyph {
     std::size_t run;  // Qt's run: one font
@@ -68,14 +85,13 @@ struct LineGlyph {
 // The characters each glyph stands for. Qt 6.4 does not say it of a glyph; it gives the glyphs
 // of a range of characters (a whole cluster, ligatures and marks included), not always where the
 // whole line has them (after a soft hyphen they stand a hyphen further on). So each character's
-// glyphs are looked for, by number, in its font's run: where the line has them, else the nearest
-// ones no other character took, else the nearest (a cluster shared with an earlier character).
+// glyphs are looked for, by number, among the line's glyphs of their font: where the line has
+// them, else the nearest ones no other character took, else the nearest (a cluster shared with an
+// earlier character).
 void attachCharacters(const QTextLayout& layout, const QString& text, const QList<QGlyphRun>& runs,
                       std::vector<LineGlyph>& glyphs) {
     for (qsizetype at = 0; at < text.size();) {
-        const int length =
-            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
-                                                                                                : 1;
+        const int length = lengthAt(text, at);
         for (const QGlyphRun& part : layout.glyphRuns(int(at), length)) {
             const QList<quint32> ids = part.glyphIndexes();
             const QList<QPointF> places = part.positions();
@@ -108,12 +124,6 @@ void attachCharacters(const QTextLayout& layout, const QString& text, const QLis
         }
         at += length;
     }
-}
-
-char32_t characterAt(const QString& text, qsizetype at) {
-    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-               ? QChar::surrogateToUcs4(text[at], text[at + 1])
-               : char32_t(text[at].unicode());
 }
 
 // Glyphs that share a character read back together: a cluster. Its characters read back through
@@ -191,7 +201,7 @@ double inWholeThousandths(const QGlyphRun& glyphs, ShapedLine::Run& run) {
     for (qsizetype k = 0; k < ids.size(); ++k) {
         if (k > 0)
             x += run.face->advance(quint16(ids[k - 1])) +
-                 std::llround(places[k].x() - places[k - 1].x() - alone.value(k - 1).x());
+                 kerningOf(places[k].x() - places[k - 1].x(), alone.value(k - 1).x());
         run.positions.emplace_back(double(x), 0);
     }
     return ids.isEmpty() ? 0 : double(x + run.face->advance(quint16(ids.back())));
@@ -267,7 +277,7 @@ public:
             if (QChar::isSurrogate(c) || !standsAlone(c) || ids[k] == 0 || ids[k] > 0xFFFF ||
                 places[k].y() != places[0].y() || (k > 0 && places[k].x() < places[k - 1].x()))
                 return;
-            index[std::size_t(k)] = indexOf(c, true);
+            index[std::size_t(k)] = placeOf(c);
             if (index[std::size_t(k)] < 0) return;  // no place left for it
         }
         const QRawFont raw = glyphs.rawFont();
@@ -294,7 +304,7 @@ public:
                 return;
             }
             pair.apart = float(apart);
-            pair.kern = qint16(std::lround(apart - exact_[before]));
+            pair.kern = qint16(kerningOf(apart, exact_[before]));
         }
     }
 
@@ -306,11 +316,16 @@ private:
         qint16 kern = kUnknownKern;
     };
 
-    int indexOf(char16_t c, bool add = false) const {
+    // The character's place in the tables; -1 when it has none.
+    int indexOf(char16_t c) const {
         if (c < 256) return c;
         const auto it = others_.constFind(c);
-        if (it != others_.constEnd()) return *it;
-        if (!add || others_.size() >= kSize - 256) return -1;
+        return it != others_.constEnd() ? *it : -1;
+    }
+    // The same, giving a character beyond Latin-1 a place while there is one.
+    int placeOf(char16_t c) {
+        const int known = indexOf(c);
+        if (known >= 0 || others_.size() >= kSize - 256) return known;
         const int i = 256 + int(others_.size());
         others_.insert(c, i);
         return i;
@@ -321,7 +336,7 @@ private:
     std::array<int, kSize> width_{};
     std::array<double, kSize> exact_{};  // Qt's advance of the glyph alone
     std::vector<Pair> pairs_;
-    mutable QHash<char16_t, int> others_;
+    QHash<char16_t, int> others_;
     bool broken_ = false;
 };
 
