@@ -62,25 +62,29 @@ QString writePdf(const QTemporaryDir& dir, const std::vector<Page>& pages) {
 // black); none has Hangul syllables, so Korean shows missing-glyph boxes, on screen as in the file.
 void scriptRows(bool mixedDirections) {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
     // clang-format off
-    QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم");
-    QTest::newRow("Arabic after Latin") << QString::fromUtf8("Fazenda مرحبا");
+    QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم") << false;
+    QTest::newRow("Arabic, bold") << QString::fromUtf8("مرحبا بالعالم") << true;
+    QTest::newRow("Arabic after Latin") << QString::fromUtf8("Fazenda مرحبا") << false;
     if (mixedDirections) {  // poppler reads these lines in another order than written
-        QTest::newRow("Arabic among Latin") << QString::fromUtf8("Fazenda مرحبا Boa Vista");
-        QTest::newRow("Arabic first, a ligature") << QString::fromUtf8("السلام Fazenda");
+        QTest::newRow("Arabic among Latin") << QString::fromUtf8("Fazenda مرحبا Boa Vista") << false;
+        QTest::newRow("Arabic first, a ligature") << QString::fromUtf8("السلام Fazenda") << false;
     }
-    QTest::newRow("Chinese") << QString::fromUtf8("中文报告");
-    QTest::newRow("Japanese") << QString::fromUtf8("日本語のテキスト");
-    QTest::newRow("Korean") << QString::fromUtf8("한국어 보고서");
-    QTest::newRow("emoji") << QString::fromUtf8("Nota 😀 fim");
-    QTest::newRow("Latin and a fallback's symbol") << QString::fromUtf8("Conferido ✓");
+    QTest::newRow("Chinese") << QString::fromUtf8("中文报告") << false;
+    QTest::newRow("Chinese, bold: Qt thickens a font without bold") << QString::fromUtf8("中文报告") << true;
+    QTest::newRow("Japanese") << QString::fromUtf8("日本語のテキスト") << false;
+    QTest::newRow("Korean") << QString::fromUtf8("한국어 보고서") << false;
+    QTest::newRow("emoji") << QString::fromUtf8("Nota 😀 fim") << false;
+    QTest::newRow("Latin and a fallback's symbol") << QString::fromUtf8("Conferido ✓") << false;
     // clang-format on
 }
 
 // A page of one text at 14 pt, 10 mm from the top left, in a box 190 mm wide.
-Page pageOf(const QString& text, const QString& family = QStringLiteral("Arial")) {
+Page pageOf(const QString& text, const QString& family = QStringLiteral("Arial"),
+            bool bold = false) {
     Page page{1, 210, 297, {}};
-    PageItem item = textItem(text, QRectF(10, 10, 190, 10));
+    PageItem item = textItem(text, QRectF(10, 10, 190, 10), Align::Left, bold);
     item.font.pointSize = 14;
     item.font.family = family;
     page.items.push_back(item);
@@ -487,8 +491,9 @@ private slots:
     void otherScriptsReadBackAsWritten_data() { scriptRows(false); }
     void otherScriptsReadBackAsWritten() {
         QFETCH(QString, text);
+        QFETCH(bool, bold);
         QTemporaryDir dir;
-        const QString path = writePdf(dir, {pageOf(text)});
+        const QString path = writePdf(dir, {pageOf(text, QStringLiteral("Arial"), bold)});
         QString errors;
         QString read = run("pdftotext", {path, "-"}, &errors).trimmed();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
@@ -505,8 +510,9 @@ private slots:
     void otherScriptsLookAsOnScreen_data() { scriptRows(true); }
     void otherScriptsLookAsOnScreen() {
         QFETCH(QString, text);
+        QFETCH(bool, bold);
         QTemporaryDir dir;
-        const Page page = pageOf(text);
+        const Page page = pageOf(text, QStringLiteral("Arial"), bold);
         const QString path = writePdf(dir, {page});
         const std::vector<double> screen = columnInk(screenBand(page, 150));
         const std::vector<double> file = columnInk(fileBand(path, dir.filePath("p"), 150));

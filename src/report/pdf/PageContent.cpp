@@ -180,6 +180,14 @@ void PageContent::showGlyphs(const ShapedLine& shaped, double size) {
             currentFace_ = face;
             currentSize_ = size;
         }
+        if (run.emboldened != thickened_) {
+            // As FreeType thickens a glyph for Qt: by a 24th of the size, its outline stroked.
+            closeArray();
+            out_ += ' ';
+            if (run.emboldened) setStroke(fillColor_, size / 24 / kPointsPerMm);
+            out_ += run.emboldened ? "2 Tr" : "0 Tr";
+            thickened_ = run.emboldened;
+        }
         for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
             setSpan(run.spans.empty() ? -1 : run.spans[i]);
             const QPointF& place = run.positions[i];
@@ -209,6 +217,10 @@ void PageContent::showGlyphs(const ShapedLine& shaped, double size) {
         closeArray();
     }
     setSpan(-1);
+    if (thickened_) {
+        out_ += "0 Tr\n";
+        thickened_ = false;
+    }
     if (rise_ != 0) {
         rise_ = 0;
         out_ += "0 Ts\n";

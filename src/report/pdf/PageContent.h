@@ -57,6 +57,7 @@ private:
     FontFace* currentFace_ = nullptr;
     double currentSize_ = -1;
     double rise_ = 0;  // thousandths of the size: the text rise, a state that outlasts a text
+    bool thickened_ = false;  // the text is stroked too (render mode 2)
     QColor fillColor_, strokeColor_;
     int fillAlpha_ = 255, strokeAlpha_ = 255;  // a page starts opaque
     double lineWidth_ = -1;

@@ -166,6 +166,8 @@ FontFace::FontFace(QRawFont raw, QByteArray resourceName)
         throw FontEmbeddingError("the font's tables are damaged");
     unitsPerEm_ = std::max<int>(16, unsigned16(head, 18));
     ascent_ = signed16(hhea, 4) * 1000.0 / unitsPerEm_;
+    if (const QByteArray os2 = raw_.fontTable("OS/2"); os2.size() >= 6)
+        weight_ = unsigned16(os2, 4);
     descent_ = -signed16(hhea, 6) * 1000.0 / unitsPerEm_;
     metricCount_ = unsigned16(hhea, 34);
     hmtx_ = raw_.fontTable("hmtx");

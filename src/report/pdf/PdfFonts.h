@@ -34,6 +34,9 @@ public:
     int advance(quint16 glyph) const;
     double ascent() const { return ascent_; }
     double descent() const { return descent_; }
+    // The weight the font file itself has (OS/2 usWeightClass; 400 without one): Qt emboldens a
+    // font lighter than a bold text asks for.
+    int weight() const { return weight_; }
     // What a page's text writes for the glyph: the glyph's number, or its CID in a CID-keyed
     // PostScript font.
     quint16 code(quint16 glyph) const { return cidKeyed_ ? cid(glyph) : glyph; }
@@ -56,6 +59,7 @@ private:
     int objectNumber_ = 0;
     double unitsPerEm_ = 1000;
     double ascent_ = 0, descent_ = 0;
+    int weight_ = 400;
     QByteArray hmtx_;
     int metricCount_ = 0;
     std::unique_ptr<CffProgram> cff_;  // PostScript outlines; null for TrueType

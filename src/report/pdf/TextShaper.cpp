@@ -222,6 +222,7 @@ std::vector<ShapedLine::Run> inVisualOrder(const std::vector<ShapedLine::Run>& b
             runs.emplace_back();
             runs.back().face = font.face;
             runs.back().raw = font.raw;
+            runs.back().emboldened = font.emboldened;
         }
         runs.back().glyphs.push_back(g.id);
         runs.back().positions.emplace_back(g.position.x(), g.position.y() - ascent);
@@ -411,6 +412,8 @@ ShapedLine TextShaper::shapeWhole(const QString& text, Font& font) {
         ShapedLine::Run& font = byFont.emplace_back();
         font.raw = run.rawFont();
         font.face = fonts_.face(font.raw);
+        font.emboldened = font.face && font.raw.weight() >= QFont::DemiBold &&
+                          font.face->weight() < QFont::DemiBold;
         shaped.ascent =
             std::max(shaped.ascent, font.face ? font.face->ascent() : font.raw.ascent());
         shaped.descent =

@@ -21,6 +21,7 @@ struct ShapedLine {
     struct Run {
         FontFace* face = nullptr;  // null: the font cannot be embedded; its outlines are drawn
         QRawFont raw;              // at 1,000 pixels an em: its outlines are in thousandths
+        bool emboldened = false;   // a bold text in a font that has no bold: Qt thickens it
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
         // By glyph, when any needs one: the span (in `spans`) whose text it reads back as, -1
