@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "PrintableText.h"
+
 namespace report {
 
 namespace {
@@ -97,7 +99,8 @@ std::vector<WrappedLine> wrapLines(const QString& text, const FontSpec& spec, do
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     std::vector<WrappedLine> lines;
     double y = 0;  // pixels at the reference resolution
-    for (const QString& paragraph : paragraphs) {
+    for (const QString& written : paragraphs) {
+        const QString paragraph = printableText(written);  // a tab, too, is one space
         QTextLayout layout(paragraph, toQFont(spec), &referenceDevice());
         layout.setTextOption(option);
         layout.beginLayout();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "DisplayFormat.h"
+#include "PrintableText.h"
 
 namespace report {
 
@@ -543,7 +544,9 @@ LayoutEngine::Placed LayoutEngine::place(const Component& c, const QString& text
     const FitRule rule = c.clip          ? FitRule::Cut
                          : c.shrinkToFit ? FitRule::Shrink
                                          : FitRule::ShrinkThenCut;
-    Placed placed{fitText(text, c.font, c.widthMm, rule), c.leftMm, c.leftMm + c.widthMm, false};
+    const QString printable = printableText(text);
+    Placed placed{fitText(printable, c.font, c.widthMm, rule), c.leftMm, c.leftMm + c.widthMm,
+                  false};
     // A number that would shrink takes the free room beside it first, on the side its alignment
     // leaves open, so that totals stay readable.
     if (!room || placed.fitted.font.pointSize >= c.font.pointSize) return placed;
@@ -555,7 +558,7 @@ LayoutEngine::Placed LayoutEngine::place(const Component& c, const QString& text
         placed.leftMm = c.leftMm - half;
         placed.rightMm = c.leftMm + c.widthMm + half;
     }
-    placed.fitted = fitText(text, c.font, placed.rightMm - placed.leftMm, rule);
+    placed.fitted = fitText(printable, c.font, placed.rightMm - placed.leftMm, rule);
     placed.widened = true;
     return placed;
 }
@@ -656,7 +659,7 @@ void LayoutEngine::emitItems(const Component& c, double bandTop, double bandHeig
         case ComponentKind::CheckBox:
             item.kind = PageItem::Kind::CheckBox;
             item.checked = s && s->checked;
-            item.text = c.text;
+            item.text = printableText(c.text);
             page_->items.push_back(std::move(item));
             return;
         default:

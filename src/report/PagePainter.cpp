@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Canvas.h"
 #include "Fonts.h"
 
 namespace report {
@@ -22,20 +23,25 @@ QStringList Page::texts() const {
     return out;
 }
 
-namespace {
+// The canvas of a QPainter: millimetres become the device's dots.
+struct PagePainter::Impl : Canvas {
+    Impl(QPainter& p, double dotsPerMm) : painter(p), dpm(dotsPerMm) {}
 
-QRectF toDevice(const QRectF& mm, double dpm) {
-    return QRectF(mm.left() * dpm, mm.top() * dpm, mm.width() * dpm, mm.height() * dpm);
-}
-
-}  // namespace
-
-struct PagePainter::Impl {
     QPainter& painter;
     double dpm;
     std::vector<std::pair<FontSpec, QFont>> fonts;  // a report uses a handful: searched in place
     std::size_t currentFont = std::size_t(-1);
     QColor currentColor;
+
+    // Pen and font are set again at the start of each page (restore() resets them).
+    void beginPage() {
+        currentFont = std::size_t(-1);
+        currentColor = QColor();
+    }
+
+    QRectF toDevice(const QRectF& mm) const {
+        return QRectF(mm.left() * dpm, mm.top() * dpm, mm.width() * dpm, mm.height() * dpm);
+    }
 
     std::size_t fontIndex(const FontSpec& spec) {
         for (std::size_t i = 0; i < fonts.size(); ++i) {
@@ -48,97 +54,61 @@ struct PagePainter::Impl {
         return fonts.size() - 1;
     }
 
-    // `r` is the text's box on the device; the text starts at its top.
-    void drawText(const QRectF& r, const PageItem& item, Align align) {
-        if (item.text.isEmpty()) return;
-        const std::size_t f = fontIndex(item.font);
+    // The thinnest line is one dot of the device.
+    void setLinePen(const QColor& color, double widthMm) {
+        QPen pen(color);
+        pen.setWidthF(std::max(1.0, widthMm * dpm));
+        painter.setPen(pen);
+        currentColor = QColor();  // a text sets its own pen again
+    }
+
+    void fill(const QRectF& mm, const QColor& color) override {
+        painter.fillRect(toDevice(mm), color);
+    }
+
+    void outline(const QRectF& mm, const QColor& color, double widthMm) override {
+        setLinePen(color, widthMm);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(toDevice(mm));
+    }
+
+    void segment(const QPointF& fromMm, const QPointF& toMm, const QColor& color,
+                 double widthMm) override {
+        setLinePen(color, widthMm);
+        painter.drawLine(fromMm * dpm, toMm * dpm);
+    }
+
+    void text(const TextLine& line) override {
+        const std::size_t f = fontIndex(line.font);
         if (f != currentFont) {
             painter.setFont(fonts[f].second);
             currentFont = f;
         }
-        if (item.color != currentColor) {
-            painter.setPen(item.color);
-            currentColor = item.color;
+        if (line.color != currentColor) {
+            painter.setPen(line.color);
+            currentColor = line.color;
         }
-        const int h = align == Align::Right    ? Qt::AlignRight
-                      : align == Align::Center ? Qt::AlignHCenter
-                                               : Qt::AlignLeft;
-        painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, item.text);
+        const int h = line.align == Align::Right    ? Qt::AlignRight
+                      : line.align == Align::Center ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+        painter.drawText(toDevice(line.placedBoxMm()), h | Qt::AlignTop | Qt::TextSingleLine,
+                         line.text);
+    }
+
+    void image(const QRectF& mm, const QImage& image) override {
+        painter.drawImage(toDevice(mm), image);
     }
 };
 
 PagePainter::PagePainter(QPainter& painter, double dotsPerMm)
-    : impl_(std::make_unique<Impl>(Impl{painter, dotsPerMm, {}, std::size_t(-1), QColor()})) {}
+    : impl_(std::make_unique<Impl>(painter, dotsPerMm)) {}
 PagePainter::~PagePainter() = default;
 
 void PagePainter::paint(const Page& page) {
-    QPainter& painter = impl_->painter;
-    const double dpm = impl_->dpm;
-    painter.save();
-    impl_->currentFont = std::size_t(-1);  // restore() at the end of each page resets them
-    impl_->currentColor = QColor();
-    for (const PageItem& item : page.items) {
-        const QRectF r = toDevice(item.rectMm, dpm);
-        switch (item.kind) {
-            case PageItem::Kind::Text: {
-                if (item.fill.alpha() > 0) painter.fillRect(r, item.fill);
-                impl_->drawText(r.translated(0, item.textDropMm * dpm), item,
-                                item.align);  // one line each
-                break;
-            }
-            case PageItem::Kind::Line: {
-                QPen pen(item.color);
-                pen.setWidthF(std::max(1.0, item.lineWidthMm * dpm));
-                painter.setPen(pen);
-                impl_->currentColor = QColor();
-                if (r.height() > r.width())
-                    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
-                else
-                    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
-                break;
-            }
-            case PageItem::Kind::Rect: {
-                if (item.fill.alpha() > 0) painter.fillRect(r, item.fill);
-                if (item.outline) {
-                    QPen pen(item.color);
-                    pen.setWidthF(std::max(1.0, item.lineWidthMm * dpm));
-                    painter.setPen(pen);
-                    impl_->currentColor = QColor();
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRect(r);
-                }
-                break;
-            }
-            case PageItem::Kind::Image: {
-                QRectF target = r;
-                if (item.keepAspect && !item.image.isNull()) {
-                    const QSizeF s =
-                        QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                    target = QRectF(r.topLeft(), s);
-                }
-                painter.drawImage(target, item.image);
-                break;
-            }
-            case PageItem::Kind::CheckBox: {
-                const double side = std::min(r.height(), 3.0 * dpm);
-                const QRectF box(r.left(), r.top(), side, side);
-                QPen pen(item.color);
-                pen.setWidthF(std::max(1.0, 0.2 * dpm));
-                painter.setPen(pen);
-                impl_->currentColor = QColor();
-                painter.drawRect(box);
-                if (item.checked) {
-                    painter.drawLine(box.topLeft(), box.bottomRight());
-                    painter.drawLine(box.bottomLeft(), box.topRight());
-                }
-                impl_->drawText(
-                    QRectF(box.right() + side / 2, r.top(), r.width() - side * 1.5, r.height()),
-                    item, Align::Left);
-                break;
-            }
-        }
-    }
-    painter.restore();
+    impl_->painter.save();
+    impl_->beginPage();
+    drawPage(page, *impl_);
+    impl_->painter.restore();
 }
 
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {

@@ -2,6 +2,7 @@
 // the page model, images and fills where they belong.
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
 #include <QRawFont>
@@ -10,7 +11,11 @@
 #include <limits>
 
 #include "report/Fonts.h"
+#include "report/PagePainter.h"
 #include "report/pdf/PdfDocument.h"
+#include "report/pdf/PdfFonts.h"
+#include "report/pdf/PdfObjectWriter.h"
+#include "report/pdf/TextShaper.h"
 #include "report/pdf/TrueTypeSubset.h"
 
 using namespace report;
@@ -51,6 +56,95 @@ QString writePdf(const QTemporaryDir& dir, const std::vector<Page>& pages) {
     for (const Page& page : pages) document.addPage(page);
     document.finish(210, 297);
     return path;
+}
+
+// Texts of other scripts, as names in a report may carry them. This machine's fonts cover Arabic
+// (DejaVu Sans), Chinese and Japanese (Droid Sans Fallback) and a few emoji (DejaVu Sans, in
+// black); none has Hangul syllables, so Korean shows missing-glyph boxes, on screen as in the file.
+void scriptRows(bool mixedDirections) {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    // clang-format off
+    QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم") << false;
+    QTest::newRow("Arabic, bold") << QString::fromUtf8("مرحبا بالعالم") << true;
+    QTest::newRow("Arabic after Latin") << QString::fromUtf8("Fazenda مرحبا") << false;
+    if (mixedDirections) {  // poppler reads these lines in another order than written
+        QTest::newRow("Arabic among Latin") << QString::fromUtf8("Fazenda مرحبا Boa Vista") << false;
+        QTest::newRow("Arabic first, a ligature") << QString::fromUtf8("السلام Fazenda") << false;
+    }
+    QTest::newRow("Chinese") << QString::fromUtf8("中文报告") << false;
+    QTest::newRow("Chinese, bold: Qt thickens a font without bold") << QString::fromUtf8("中文报告") << true;
+    QTest::newRow("Japanese") << QString::fromUtf8("日本語のテキスト") << false;
+    QTest::newRow("Korean") << QString::fromUtf8("한국어 보고서") << false;
+    QTest::newRow("emoji") << QString::fromUtf8("Nota 😀 fim") << false;
+    QTest::newRow("Latin and a fallback's symbol") << QString::fromUtf8("Conferido ✓") << false;
+    // clang-format on
+}
+
+// A page of one text at 14 pt, 10 mm from the top left, in a box 190 mm wide.
+Page pageOf(const QString& text, const QString& family = QStringLiteral("Arial"),
+            bool bold = false) {
+    Page page{1, 210, 297, {}};
+    PageItem item = textItem(text, QRectF(10, 10, 190, 10), Align::Left, bold);
+    item.font.pointSize = 14;
+    item.font.family = family;
+    page.items.push_back(item);
+    return page;
+}
+
+// The page's band from 10 to 20 mm, as the screen's painter draws it and as poppler draws the
+// file, in grays at `dpi`.
+QImage screenBand(const Page& page, int dpi) {
+    const double dpm = dpi / 25.4;
+    QImage image(int(page.widthMm * dpm), int(page.heightMm * dpm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(dpm * 1000));
+    image.setDotsPerMeterY(int(dpm * 1000));
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    paintPage(page, painter, dpm);
+    painter.end();
+    return image.copy(0, int(10 * dpm), image.width(), int(10 * dpm))
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+QImage fileBand(const QString& pdf, const QString& prefix, int dpi) {
+    run("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf, prefix});
+    const QImage page(prefix + ".png");
+    const double dpm = dpi / 25.4;
+    return page.copy(0, int(10 * dpm), page.width(), int(10 * dpm))
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// How dark each column is, summed down the band and over the columns half a millimetre either
+// side (two renderers put an edge a pixel apart).
+std::vector<double> columnInk(const QImage& band) {
+    std::vector<double> ink(std::size_t(band.width()), 0);
+    for (int y = 0; y < band.height(); ++y) {
+        const uchar* row = band.constScanLine(y);
+        for (int x = 0; x < band.width(); ++x) ink[std::size_t(x)] += (255 - row[x]) / 255.0;
+    }
+    const int reach = 3;  // at 150 dpi
+    std::vector<double> smooth(ink.size(), 0);
+    for (std::size_t x = 0; x < ink.size(); ++x)
+        for (int d = -reach; d <= reach; ++d)
+            if (int(x) + d >= 0 && std::size_t(int(x) + d) < ink.size())
+                smooth[x] += ink[std::size_t(int(x) + d)];
+    return smooth;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+    ma /= double(n);
+    mb /= double(n);
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
 }  // namespace
@@ -267,22 +361,21 @@ private slots:
         QVERIFY(run("pdftotext", {path, "-"}).contains("Lote 12"));
     }
 
-    // A character neither the report font nor the fallback has is drawn as the missing-glyph box
-    // and reads back as the replacement character, not as another missing character.
-    void charactersNoFontHasReadBackAsReplacements_data() {
+    // Characters the report font lacks come from the fonts Qt falls back to, as on screen; one no
+    // installed font has is drawn as the missing-glyph box, and each reads back as itself (the box
+    // stands for any character: it once read back as the first one it stood for).
+    void charactersReadBackAsThemselves_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ideographs")
-            << QString::fromUtf8("Nota 中文 fim") << QString::fromUtf8("Nota \uFFFD\uFFFD fim");
-        QTest::newRow("letter beyond 16 bits, then ideograph")
-            << QString::fromUtf8("Nota 𝐀 e 中 fim")
-            << QString::fromUtf8("Nota \uFFFD e \uFFFD fim");
-        QTest::newRow("emoji from the fallback")
-            << QString::fromUtf8("Nota 😀 e 中 fim") << QString::fromUtf8("Nota 😀 e \uFFFD fim");
-        QTest::newRow("lone surrogate") << (QStringLiteral("Nota ") + QChar(0xD800) + " fim")
-                                        << QString::fromUtf8("Nota \uFFFD fim");
+        // clang-format off
+        QTest::newRow("ideographs") << QString::fromUtf8("Nota 中文 fim") << QString::fromUtf8("Nota 中文 fim");
+        QTest::newRow("letter beyond 16 bits, then ideograph") << QString::fromUtf8("Nota 𝐀 e 中 fim") << QString::fromUtf8("Nota 𝐀 e 中 fim");
+        QTest::newRow("emoji from a fallback") << QString::fromUtf8("Nota 😀 e 中 fim") << QString::fromUtf8("Nota 😀 e 中 fim");
+        QTest::newRow("two characters no font has") << QString::fromUtf8("Nota \uE000 e 🧀 fim") << QString::fromUtf8("Nota \uE000 e 🧀 fim");
+        QTest::newRow("lone surrogate") << (QStringLiteral("Nota ") + QChar(0xD800) + " fim") << QString::fromUtf8("Nota \uFFFD fim");
+        // clang-format on
     }
-    void charactersNoFontHasReadBackAsReplacements() {
+    void charactersReadBackAsThemselves() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QTemporaryDir dir;
@@ -391,6 +484,136 @@ private slots:
         const double px = 72 / 25.4;
         QCOMPARE(rendered.pixelColor(int(150 * px), int(12 * px)),
                  paintsTheBand ? QColor(200, 0, 0) : QColor(Qt::white));
+    }
+
+    // Texts of other scripts read back from the file as they were written, in their own order
+    // (poppler's reading puts direction marks around a right-to-left line: left out here), with
+    // no replacement characters.
+    void otherScriptsReadBackAsWritten_data() { scriptRows(false); }
+    void otherScriptsReadBackAsWritten() {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QTemporaryDir dir;
+        const QString path = writePdf(dir, {pageOf(text, QStringLiteral("Arial"), bold)});
+        QString errors;
+        QString read = run("pdftotext", {path, "-"}, &errors).trimmed();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        read.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        QCOMPARE(read, text);
+        QVERIFY(!read.contains(QChar::ReplacementCharacter));
+        const QString check = run("qpdf", {"--check", path}, &errors);
+        QVERIFY2(check.contains("No syntax or stream encoding errors"), qPrintable(check + errors));
+    }
+
+    // The file shows such texts as the screen does: Qt's glyphs, joined and ordered as on
+    // screen, where the screen has them. Compared column by column, at 150 dpi, how dark each
+    // column of the text's band is in the preview's drawing and in poppler's drawing of the file.
+    void otherScriptsLookAsOnScreen_data() { scriptRows(true); }
+    void otherScriptsLookAsOnScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QTemporaryDir dir;
+        const Page page = pageOf(text, QStringLiteral("Arial"), bold);
+        const QString path = writePdf(dir, {page});
+        const std::vector<double> screen = columnInk(screenBand(page, 150));
+        const std::vector<double> file = columnInk(fileBand(path, dir.filePath("p"), 150));
+        double screenInk = 0, fileInk = 0;
+        for (double v : screen) screenInk += v;
+        for (double v : file) fileInk += v;
+        const double r = correlation(screen, file);
+        // The same text reversed, or boxes for its glyphs, correlates at 0.91 at best.
+        QVERIFY2(r > 0.97 && std::abs(fileInk - screenInk) < 0.05 * screenInk,
+                 qPrintable(QString("correlation %1, ink %2 on screen, %3 in the file")
+                                .arg(r)
+                                .arg(screenInk)
+                                .arg(fileInk)));
+    }
+
+    // Whatever font Qt takes, the file shows its glyphs and they read back: TrueType outlines
+    // and PostScript ones (OpenType CFF) are embedded as subsets; a font whose outlines a PDF
+    // cannot carry (Type 1, as Qt reads it from fontconfig) is drawn as its outlines, its text
+    // laid unseen under them.
+    void everyKindOfFontShowsAndReadsBack_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("embeddedAs");  // pdffonts' type; empty: none embedded
+        QTest::newRow("TrueType") << "Liberation Sans"
+                                  << "CID TrueType";
+        QTest::newRow("OpenType with PostScript outlines") << "Nimbus Sans [URW ]"
+                                                           << "CID Type 0C";
+        QTest::newRow("Type 1: outlines") << "Nimbus Sans [urw]"
+                                          << "";
+    }
+    void everyKindOfFontShowsAndReadsBack() {
+        QFETCH(QString, family);
+        QFETCH(QString, embeddedAs);
+        const QString text = QString::fromUtf8("Nimbus AVA 1.234,56 ação");
+        QTemporaryDir dir;
+        const Page page = pageOf(text, family);
+        const QString path = writePdf(dir, {page});
+        QString errors;
+        QCOMPARE(run("pdftotext", {path, "-"}, &errors).trimmed(), text);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        static const QRegularExpression embedded(
+            R"(^[A-Z]{6}\+\S+\s+(.+?)\s+Identity-H\s+yes\s+yes\s+yes)",
+            QRegularExpression::MultilineOption);
+        QStringList types;
+        const QString fonts = run("pdffonts", {path}, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        for (auto m = embedded.globalMatch(fonts); m.hasNext();) types << m.next().captured(1);
+        QCOMPARE(types, embeddedAs.isEmpty() ? QStringList() : QStringList{embeddedAs});
+        const QString check = run("qpdf", {"--check", path}, &errors);
+        QVERIFY2(check.contains("No syntax or stream encoding errors"), qPrintable(check + errors));
+        const std::vector<double> screen = columnInk(screenBand(page, 150));
+        const std::vector<double> file = columnInk(fileBand(path, dir.filePath("p"), 150));
+        const double r = correlation(screen, file);
+        QVERIFY2(r > 0.97, qPrintable(QString("correlation %1").arg(r)));
+    }
+
+    // Report texts are mostly new combinations of a few Latin characters: one placed from pairs
+    // learnt in other texts stands glyph for glyph where it stands when Qt shapes it whole, its
+    // kerning included, in whole thousandths of the size as the file writes them. Liberation
+    // Sans: A and V 1366 of 2048 units wide (667), kerned -152 units (-74) either way round; the
+    // digits 1139 (556), the period and comma 569 (278), never kerned.
+    void textsPlacedFromLearntPairsStandAsShapedWhole_data() {
+        QTest::addColumn<QStringList>("taught");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<double>>("positions");
+        QTest::addColumn<double>("width");
+        // clang-format off
+        QTest::newRow("kerned both ways") << QStringList{"AV", "VA"} << "AVA" << QList<double>{0, 593, 1186} << 1853.0;
+        QTest::newRow("a number") << QStringList{"1.23", "34,56"} << "1.234,56" << QList<double>{0, 556, 834, 1390, 1946, 2502, 2780, 3336} << 3892.0;
+        // clang-format on
+    }
+    void textsPlacedFromLearntPairsStandAsShapedWhole() {
+        QFETCH(QStringList, taught);
+        QFETCH(QString, text);
+        QFETCH(QList<double>, positions);
+        QFETCH(double, width);
+        QBuffer file;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        pdf::PdfObjectWriter writer(file);
+        FontSpec font;
+        pdf::FontSet fonts(writer);
+        pdf::TextShaper learner(fonts);
+        QVERIFY(!learner.shape(text, font).composed);  // not yet known: shaped whole
+        pdf::FontSet otherFonts(writer);
+        pdf::TextShaper whole(otherFonts);
+        const pdf::ShapedLine shaped = whole.shape(text, font);
+        pdf::FontSet learnerFonts(writer);
+        pdf::TextShaper learnt(learnerFonts);
+        for (const QString& t : taught) learnt.shape(t, font);
+        const pdf::ShapedLine composed = learnt.shape(text, font);
+        QVERIFY(composed.composed);
+        QCOMPARE(composed.runs.size(), std::size_t(1));
+        QCOMPARE(shaped.runs.size(), std::size_t(1));
+        QCOMPARE(composed.runs[0].glyphs, shaped.runs[0].glyphs);
+        QList<double> placed, placedWhole;
+        for (const QPointF& p : composed.runs[0].positions) placed << p.x();
+        for (const QPointF& p : shaped.runs[0].positions) placedWhole << p.x();
+        QCOMPARE(placed, positions);
+        QCOMPARE(placedWhole, positions);
+        QCOMPARE(composed.width, width);
+        QCOMPARE(shaped.width, width);
     }
 
     // A ticked box shows its cross; an empty one shows only its frame.

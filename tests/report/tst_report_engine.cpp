@@ -96,6 +96,16 @@ const PageItem* findText(const Page& page, const QString& text) {
     return nullptr;
 }
 
+// A JSON string of any text: every UTF-16 unit outside printable ASCII escaped.
+QString jsonString(const QString& text) {
+    QString out = "\"";
+    for (const QChar c : text)
+        out += c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\'
+                   ? QString(c)
+                   : QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+    return out + '"';
+}
+
 // Kept out of the test class: a '#' in a raw string there confuses moc.
 const QString kMoney = "#,0.00";
 
@@ -602,6 +612,47 @@ private slots:
         QVERIFY(info.waitForFinished());
         const QString infoText = info.readAllStandardOutput();
         QVERIFY2(infoText.contains("Page size:       " + pdfSize), qPrintable(infoText));
+    }
+
+    // Whatever a field holds, the page carries the text every device shows: a line break or tab
+    // is a space, any other control character nothing, half a surrogate pair U+FFFD; format
+    // characters stay for the shaping. Data texts, memo lines and captions alike.
+    void pagesCarryPrintableTexts_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("memoLines");  // a memo breaks its lines at line ends
+        // clang-format off
+        QTest::newRow("line feed") << "Fazenda\nBoa Vista" << "Fazenda Boa Vista" << QStringList{"Fazenda", "Boa Vista"};
+        QTest::newRow("carriage return") << "Fazenda\rBoa Vista" << "Fazenda Boa Vista" << QStringList{"Fazenda", "Boa Vista"};
+        QTest::newRow("tab") << "Fazenda\tBoa Vista" << "Fazenda Boa Vista" << QStringList{"Fazenda Boa Vista"};
+        QTest::newRow("bell, escape and delete") << "Boa\a Vi\x1bsta\x7f" << "Boa Vista" << QStringList{"Boa Vista"};
+        QTest::newRow("next line, a blank C1 control") << QString("Boa") + QChar(0x85) + "Vista" << "Boa Vista" << QStringList{"Boa Vista"};
+        QTest::newRow("other C1 control") << QString("Boa ") + QChar(0x90) + "Vista" << "Boa Vista" << QStringList{"Boa Vista"};
+        QTest::newRow("line separator") << QString("Boa") + QChar(0x2028) + "Vista" << "Boa Vista" << QStringList{"Boa Vista"};
+        QTest::newRow("half a surrogate pair") << QString("Boa ") + QChar(0xD83D) + "Vista" << QString("Boa ") + QChar(0xFFFD) + "Vista" << QStringList{QString("Boa ") + QChar(0xFFFD) + "Vista"};
+        QTest::newRow("a whole pair stays") << QString::fromUtf8("Boa 😀 Vista") << QString::fromUtf8("Boa 😀 Vista") << QStringList{QString::fromUtf8("Boa 😀 Vista")};
+        QTest::newRow("format characters stay") << QString::fromUtf8("cora\u00ADção a\u200Db") << QString::fromUtf8("cora\u00ADção a\u200Db") << QStringList{QString::fromUtf8("cora\u00ADção a\u200Db")};
+        // clang-format on
+    }
+    void pagesCarryPrintableTexts() {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, memoLines);
+        RowsPipeline data;
+        data.rows.push_back({{"n", value}, {"m", "linha 1\r\n" + value}});
+        const QString detail = QString(R"({"height": 26, "components": [
+            {"kind": "data", "name": "Row", "field": "n", "left": 0, "top": 0, "width": 150, "height": 5},
+            {"kind": "memo", "name": "M", "field": "m", "left": 0, "top": 6, "width": 150, "height": 14},
+            {"kind": "checkbox", "name": "C", "text": %1, "left": 0, "top": 21, "width": 150, "height": 4}]})")
+                                   .arg(jsonString(value));
+        const auto pages = generate(layout("[]", detail), data);
+        QCOMPARE(pages.size(), std::size_t(1));
+        QStringList texts;
+        for (const PageItem* i : itemsAt(pages[0], 10, 30, 56)) texts << i->text;
+        for (const PageItem& i : pages[0].items)
+            if (i.kind == PageItem::Kind::CheckBox) texts << i.text;
+        QCOMPARE(texts,
+                 QStringList{shown} + QStringList{"linha 1"} + memoLines + QStringList{shown});
     }
 
     void noDataPrintsOneEmptyPage() {

@@ -3,8 +3,8 @@
 #include <QFontInfo>
 #include <QtEndian>
 #include <cmath>
-#include <set>
 
+#include "CffProgram.h"
 #include "PdfObjectWriter.h"
 #include "TrueTypeSubset.h"
 #include "report/Fonts.h"
@@ -13,37 +13,16 @@ namespace report::pdf {
 
 namespace {
 
+// A glyph drawn in a text that reads back from its span, not glyph by glyph.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+// A glyph that reads back as several characters.
+constexpr char32_t kLigature = 0xFFFFFFFE;
+
 qint16 signed16(const QByteArray& table, qsizetype offset) {
     return offset + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + offset) : 0;
 }
 quint16 unsigned16(const QByteArray& table, qsizetype offset) {
     return offset + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + offset) : 0;
-}
-
-// Pairs of the classic "kern" table (format 0, horizontal), in font units.
-QHash<quint32, qint16> readKerning(const QByteArray& kern) {
-    QHash<quint32, qint16> pairs;
-    if (unsigned16(kern, 0) != 0) return pairs;
-    const int tables = unsigned16(kern, 2);
-    qsizetype at = 4;
-    for (int t = 0; t < tables && at + 6 <= kern.size(); ++t) {
-        const quint16 length = unsigned16(kern, at + 2);
-        const quint16 coverage = unsigned16(kern, at + 4);
-        const bool horizontalFormat0 =
-            (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x4);
-        if (horizontalFormat0) {
-            const int count = unsigned16(kern, at + 6);
-            qsizetype pair = at + 14;
-            for (int i = 0; i < count && pair + 6 <= kern.size(); ++i, pair += 6)
-                pairs.insert(quint32(unsigned16(kern, pair)) << 16 | unsigned16(kern, pair + 2),
-                             signed16(kern, pair + 4));
-            at = pair;
-        } else {
-            if (length == 0) break;
-            at += length;
-        }
-    }
-    return pairs;
 }
 
 // The font's PostScript name from its "name" table, or its family and style without spaces.
@@ -74,14 +53,14 @@ QByteArray postScriptName(const QRawFont& raw) {
 }
 
 // Six capital letters naming this subset of the font, as PDF readers expect before the "+".
-QByteArray subsetTag(const std::map<quint16, char32_t>& used, const QByteArray& name) {
+QByteArray subsetTag(const std::set<quint16>& glyphs, const QByteArray& name) {
     quint64 hash = 1469598103934665603ULL;  // FNV-1a
     auto mix = [&hash](quint64 v) {
         hash ^= v;
         hash *= 1099511628211ULL;
     };
     for (char c : name) mix(uchar(c));
-    for (const auto& [glyph, character] : used) mix(glyph);
+    for (quint16 glyph : glyphs) mix(glyph);
     QByteArray tag(6, 'A');
     for (char& c : tag) {
         c = char('A' + hash % 26);
@@ -96,7 +75,7 @@ void appendHex16(QByteArray& out, quint16 value) {
     out.append(hex, 4);
 }
 
-QByteArray toUnicodeMap(const std::map<quint16, char32_t>& used) {
+QByteArray toUnicodeMap(const std::map<quint16, QString>& used) {  // by code
     QByteArray map =
         "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
@@ -110,13 +89,7 @@ QByteArray toUnicodeMap(const std::map<quint16, char32_t>& used) {
             map += '<';
             appendHex16(map, it->first);
             map += "><";
-            const char32_t c = it->second;
-            if (c > 0xFFFF) {
-                appendHex16(map, quint16(0xD800 + ((c - 0x10000) >> 10)));
-                appendHex16(map, quint16(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-                appendHex16(map, quint16(c));
-            }
+            for (const QChar c : it->second) appendHex16(map, c.unicode());
             map += ">\n";
         }
         map += "endbfchar\n";
@@ -132,16 +105,20 @@ QString packageOf(const QString& family) {
     return {};
 }
 
+// A family as Qt lists it: installed from more than one foundry, it is named "Family [Foundry]".
+QString withoutFoundry(QString family) {
+    if (const qsizetype bracket = family.indexOf(QStringLiteral(" ["));
+        bracket > 0 && family.endsWith(u']'))
+        family.truncate(bracket);
+    return family;
+}
+
 // A font the system does not have fails the file with what is missing and how to get it: the
 // system would otherwise draw another font than the one the texts were measured with, or, with no
 // font at all, none.
 void requireInstalled(const QFont& font) {
-    const QString family = font.family();
-    QString found = QFontInfo(font).family();
-    // A family installed from more than one foundry is named "Family [Foundry]".
-    if (const qsizetype bracket = found.indexOf(QStringLiteral(" ["));
-        bracket > 0 && found.endsWith(u']'))
-        found.truncate(bracket);
+    const QString family = withoutFoundry(font.family());
+    const QString found = withoutFoundry(QFontInfo(font).family());
     if (found.isEmpty())
         throw FontEmbeddingError(
             QStringLiteral("no font is installed (fontconfig finds none), so the report font "
@@ -162,56 +139,45 @@ void requireInstalled(const QFont& font) {
     }
 }
 
+// What tells one font file from another: its names and the checksum of the whole file.
+QByteArray identityOf(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    return raw.familyName().toUtf8() + '\n' + raw.styleName().toUtf8() + '\n' +
+           QByteArray::number(raw.weight()) + '\n' + QByteArray::number(int(raw.style())) + '\n' +
+           head.mid(8, 4).toHex();
+}
+
 }  // namespace
+
+bool FontFace::embeddable(const QRawFont& raw) {
+    return raw.isValid() && !raw.fontTable("head").isEmpty() && !raw.fontTable("hhea").isEmpty() &&
+           !raw.fontTable("hmtx").isEmpty() &&
+           (!raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty());
+}
 
 FontFace::FontFace(QRawFont raw, QByteArray resourceName)
     : raw_(std::move(raw)), resourceName_(std::move(resourceName)) {
     const QByteArray head = raw_.fontTable("head");
     const QByteArray hhea = raw_.fontTable("hhea");
-    if (head.size() < 54 || hhea.size() < 36 || raw_.fontTable("glyf").isEmpty())
+    if (!embeddable(raw_))
         throw FontEmbeddingError("the font \"" + raw_.familyName().toStdString() +
-                                 "\" has no TrueType outlines and cannot be embedded");
+                                 "\" has no TrueType or PostScript outlines to embed");
+    if (head.size() < 54 || hhea.size() < 36)
+        throw FontEmbeddingError("the font's tables are damaged");
     unitsPerEm_ = std::max<int>(16, unsigned16(head, 18));
     ascent_ = signed16(hhea, 4) * 1000.0 / unitsPerEm_;
+    if (const QByteArray os2 = raw_.fontTable("OS/2"); os2.size() >= 6)
+        weight_ = unsigned16(os2, 4);
     descent_ = -signed16(hhea, 6) * 1000.0 / unitsPerEm_;
     metricCount_ = unsigned16(hhea, 34);
     hmtx_ = raw_.fontTable("hmtx");
-    kerning_ = readKerning(raw_.fontTable("kern"));
-    for (auto it = kerning_.constBegin(); it != kerning_.constEnd(); ++it) {
-        const quint16 left = quint16(it.key() >> 16);
-        if (left >= kernsOnLeft_.size()) kernsOnLeft_.resize(left + 1);
-        kernsOnLeft_[left] = true;
+    if (raw_.fontTable("glyf").isEmpty()) {
+        cff_ = std::make_unique<CffProgram>(raw_.fontTable("CFF "));
+        cidKeyed_ = cff_->cidKeyed();
     }
-    latin1_.fill(-1);
 }
 
 FontFace::~FontFace() = default;
-
-quint16 FontFace::glyph(char32_t character) {
-    if (character < 256 && latin1_[character] >= 0) return quint16(latin1_[character]);
-    if (character >= 256) {
-        const auto it = others_.constFind(character);
-        if (it != others_.constEnd()) return *it;
-    }
-    QChar units[2];
-    int length = 1;
-    if (character > 0xFFFF) {
-        units[0] = QChar(ushort(0xD800 + ((character - 0x10000) >> 10)));
-        units[1] = QChar(ushort(0xDC00 + ((character - 0x10000) & 0x3FF)));
-        length = 2;
-    } else {
-        units[0] = QChar(ushort(character));
-    }
-    quint32 glyphs[2] = {0, 0};
-    int count = 2;
-    if (!raw_.glyphIndexesForChars(units, length, glyphs, &count) || count < 1) glyphs[0] = 0;
-    const quint16 g = glyphs[0] > 0xFFFF ? 0 : quint16(glyphs[0]);
-    if (character < 256)
-        latin1_[character] = g;
-    else
-        others_.insert(character, g);
-    return g;
-}
 
 int FontFace::advance(quint16 glyph) const {
     if (metricCount_ == 0) return 0;
@@ -219,32 +185,55 @@ int FontFace::advance(quint16 glyph) const {
     return int(std::lround(unsigned16(hmtx_, qsizetype(index) * 4) * 1000.0 / unitsPerEm_));
 }
 
-int FontFace::kerning(quint16 left, quint16 right) const {
-    if (left >= kernsOnLeft_.size() || !kernsOnLeft_[left]) return 0;
-    const auto it = kerning_.constFind(quint32(left) << 16 | right);
-    return it == kerning_.constEnd() ? 0 : int(std::lround(*it * 1000.0 / unitsPerEm_));
+quint16 FontFace::cid(quint16 glyph) const {
+    return cff_->code(glyph);
 }
 
-void FontFace::use(quint16 glyph, char32_t character) {
+bool FontFace::use(quint16 glyph, char32_t character) {
     if (glyph >= usedFor_.size()) usedFor_.resize(std::size_t(glyph) + 1, 0);
-    if (usedFor_[glyph] == 0) usedFor_[glyph] = character;
+    char32_t& used = usedFor_[glyph];
+    if (character == 0) {
+        if (used == 0) used = kNoCharacter;
+        return true;
+    }
+    if (used == 0 || used == kNoCharacter) used = character;
+    return used == character;
 }
 
-std::map<quint16, char32_t> FontFace::used() const {
-    std::map<quint16, char32_t> used;
-    for (std::size_t g = 0; g < usedFor_.size(); ++g)
-        if (usedFor_[g] != 0) used.emplace(quint16(g), usedFor_[g]);
-    return used;
+bool FontFace::use(quint16 glyph, const QString& characters) {
+    const QList<uint> each = characters.toUcs4();
+    if (each.size() == 1) return use(glyph, char32_t(each[0]));
+    if (glyph >= usedFor_.size()) usedFor_.resize(std::size_t(glyph) + 1, 0);
+    char32_t& used = usedFor_[glyph];
+    if (used == 0 || used == kNoCharacter) {
+        used = kLigature;
+        ligatures_.insert(glyph, characters);
+    }
+    return used == kLigature && ligatures_.value(glyph) == characters;
+}
+
+QByteArray FontFace::program(const std::set<quint16>& glyphs) const {
+    if (cff_) return cff_->subset(glyphs);
+    return subsetTrueTypeFont([this](const char* tag) { return raw_.fontTable(tag); }, glyphs);
 }
 
 void FontFace::write(PdfObjectWriter& writer) const {
-    const std::map<quint16, char32_t> used = this->used();
     std::set<quint16> glyphs;
-    for (const auto& [glyph, character] : used) glyphs.insert(glyph);
-    const QByteArray program =
-        subsetTrueTypeFont([this](const char* tag) { return raw_.fontTable(tag); }, glyphs);
+    std::map<quint16, QString> text;  // by code: the characters it reads back as
+    std::map<quint16, int> widths;    // by code
+    for (std::size_t g = 0; g < usedFor_.size(); ++g) {
+        if (usedFor_[g] == 0) continue;
+        const quint16 glyph = quint16(g), code = this->code(glyph);
+        glyphs.insert(glyph);
+        widths.emplace(code, advance(glyph));
+        if (usedFor_[g] == kLigature)
+            text.emplace(code, ligatures_.value(glyph));
+        else if (usedFor_[g] != kNoCharacter)
+            text.emplace(code, QString::fromUcs4(&usedFor_[g], 1));
+    }
+    const QByteArray program = this->program(glyphs);
     const QByteArray name = postScriptName(raw_);
-    const QByteArray baseFont = pdfName(subsetTag(used, name) + '+' + name);
+    const QByteArray baseFont = pdfName(subsetTag(glyphs, name) + '+' + name);
 
     const int descendant = writer.reserve(), descriptor = writer.reserve(), file = writer.reserve(),
               toUnicode = writer.reserve();
@@ -254,24 +243,26 @@ void FontFace::write(PdfObjectWriter& writer) const {
                                           "/Encoding/Identity-H/DescendantFonts[" +
                                           ref(descendant) + "]/ToUnicode " + ref(toUnicode) + ">>");
 
-    QByteArray widths = "[";
+    QByteArray w = "[";
     int previous = -2;
-    for (quint16 g : glyphs) {
-        if (g != previous + 1) {
-            if (previous >= 0) widths += "]";
-            widths += QByteArray::number(g) + "[";
+    for (const auto& [code, width] : widths) {
+        if (code != previous + 1) {
+            if (previous >= 0) w += "]";
+            w += QByteArray::number(code) + "[";
         } else {
-            widths += ' ';
+            w += ' ';
         }
-        widths += QByteArray::number(advance(g));
-        previous = g;
+        w += QByteArray::number(width);
+        previous = code;
     }
-    widths += glyphs.empty() ? "]" : "]]";  // a fallback face may end up drawing nothing
-    writer.writeObject(descendant,
-                       "<</Type/Font/Subtype/CIDFontType2/BaseFont" + baseFont +
-                           "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
-                           "/FontDescriptor " +
-                           ref(descriptor) + "/CIDToGIDMap/Identity/DW 1000/W" + widths + ">>");
+    w += widths.empty() ? "]" : "]]";
+    const QByteArray subtype = cff_ ? "/CIDFontType0" : "/CIDFontType2";
+    writer.writeObject(
+        descendant, "<</Type/Font/Subtype" + subtype + "/BaseFont" + baseFont +
+                        "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
+                        "/FontDescriptor " +
+                        ref(descriptor) + (cff_ ? "" : "/CIDToGIDMap/Identity") + "/DW 1000/W" + w +
+                        ">>");
 
     const QByteArray head = raw_.fontTable("head");
     const QByteArray os2 = raw_.fontTable("OS/2");
@@ -281,71 +272,82 @@ void FontFace::write(PdfObjectWriter& writer) const {
     const bool italic = raw_.style() != QFont::StyleNormal;
     const int capHeight =
         unsigned16(os2, 0) >= 2 ? signed16(os2, 88) : int(ascent_ * unitsPerEm_ / 1000);
-    writer.writeObject(descriptor,
-                       "<</Type/FontDescriptor/FontName" + baseFont + "/Flags " +
-                           QByteArray::number(italic ? 32 + 64 : 32) + "/FontBBox[" +
-                           scaled(signed16(head, 36)) + ' ' + scaled(signed16(head, 38)) + ' ' +
-                           scaled(signed16(head, 40)) + ' ' + scaled(signed16(head, 42)) +
-                           "]/ItalicAngle " + QByteArray(italic ? "-12" : "0") + "/Ascent " +
-                           QByteArray::number(std::lround(ascent_)) + "/Descent " +
-                           QByteArray::number(-std::lround(descent_)) + "/CapHeight " +
-                           scaled(capHeight) + "/StemV 80/FontFile2 " + ref(file) + ">>");
-    writer.writeStream(file, "/Length1 " + QByteArray::number(program.size()), program);
-    writer.writeStream(toUnicode, QByteArray(), toUnicodeMap(used));
+    writer.writeObject(
+        descriptor,
+        "<</Type/FontDescriptor/FontName" + baseFont + "/Flags " +
+            QByteArray::number(italic ? 32 + 64 : 32) + "/FontBBox[" + scaled(signed16(head, 36)) +
+            ' ' + scaled(signed16(head, 38)) + ' ' + scaled(signed16(head, 40)) + ' ' +
+            scaled(signed16(head, 42)) + "]/ItalicAngle " + QByteArray(italic ? "-12" : "0") +
+            "/Ascent " + QByteArray::number(std::lround(ascent_)) + "/Descent " +
+            QByteArray::number(-std::lround(descent_)) + "/CapHeight " + scaled(capHeight) +
+            "/StemV 80" + (cff_ ? "/FontFile3 " : "/FontFile2 ") + ref(file) + ">>");
+    if (cff_)
+        writer.writeStream(file, "/Subtype/CIDFontType0C", program);
+    else
+        writer.writeStream(file, "/Length1 " + QByteArray::number(program.size()), program);
+    writer.writeStream(toUnicode, QByteArray(), toUnicodeMap(text));
 }
 
 FontSet::FontSet(PdfObjectWriter& writer) : writer_(writer) {}
 FontSet::~FontSet() = default;
 
-FontFace& FontSet::faceFor(const QString& family, bool bold, bool italic) {
+FontFace* FontSet::face(const QRawFont& raw) {
     for (const Entry& e : faces_)
-        if (e.bold == bold && e.italic == italic && e.family == family) return *e.face;
-    FontSpec spec;
-    spec.family = family;
-    spec.bold = bold;
-    spec.italic = italic;
-    spec.pointSize = 12;
-    const QFont font = toQFont(spec);
-    requireInstalled(font);
-    QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid())
-        throw FontEmbeddingError("the font \"" + family.toStdString() + "\" cannot be loaded");
-    const QByteArray resource = "F" + QByteArray::number(qulonglong(faces_.size()));
-    auto face = std::make_unique<FontFace>(raw, resource);  // throws before anything is reserved
-    face->setObjectNumber(writer_.reserve());
-    faces_.push_back({family, bold, italic, std::move(face)});
-    return *faces_.back().face;
-}
-
-FontFace& FontSet::face(const FontSpec& spec) {
-    if (lastFace_ && lastSpec_.bold == spec.bold && lastSpec_.italic == spec.italic &&
-        lastSpec_.family == spec.family)
-        return *lastFace_;
-    lastFace_ = &faceFor(spec.family, spec.bold, spec.italic);
-    lastSpec_ = spec;
-    return *lastFace_;
-}
-
-FontFace* FontSet::fallback(const FontSpec& spec) {
-    if (fallbackUnusable_) return nullptr;
+        if (e.raw == raw) return e.face.get();
+    const QByteArray identity = identityOf(raw);
+    for (const Entry& e : faces_)
+        if (e.identity == identity) return e.face.get();
+    std::unique_ptr<FontFace> face;
     try {
-        return &faceFor(QStringLiteral("DejaVu Sans"), spec.bold, spec.italic);
+        if (FontFace::embeddable(raw))
+            face = std::make_unique<FontFace>(raw, "F" + QByteArray::number(embedded_));
     } catch (const FontEmbeddingError&) {
-        fallbackUnusable_ = true;  // a missing character must not cost the whole file
-        return nullptr;
+        face.reset();  // its outlines are drawn instead
     }
+    if (face) {
+        face->setObjectNumber(writer_.reserve());
+        ++embedded_;
+    }
+    faces_.push_back({raw, identity, std::move(face)});
+    return faces_.back().face.get();
+}
+
+FontFace* FontSet::face(const FontSpec& spec) {
+    for (const SpecEntry& e : specs_)
+        if (e.bold == spec.bold && e.italic == spec.italic && e.family == spec.family)
+            return e.face;
+    FontSpec at12 = spec;
+    at12.pointSize = 12;
+    const QFont font = toQFont(at12);
+    requireInstalled(font);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        throw FontEmbeddingError("the font \"" + spec.family.toStdString() + "\" cannot be loaded");
+    FontFace* face = this->face(raw);
+    specs_.push_back({spec.family, spec.bold, spec.italic, face});
+    return face;
+}
+
+QByteArray FontSet::unseenTextFont() {
+    if (unseenText_ == 0) unseenText_ = writer_.reserve();
+    return "FS";
 }
 
 QByteArray FontSet::resources() const {
     QByteArray out;
+    if (unseenText_ != 0) out += "/FS " + QByteArray::number(unseenText_) + " 0 R";
     for (const Entry& e : faces_)
-        out += '/' + e.face->resourceName() + ' ' + QByteArray::number(e.face->objectNumber()) +
-               " 0 R";
+        if (e.face)
+            out += '/' + e.face->resourceName() + ' ' + QByteArray::number(e.face->objectNumber()) +
+                   " 0 R";
     return out;
 }
 
 void FontSet::write() const {
-    for (const Entry& e : faces_) e.face->write(writer_);
+    for (const Entry& e : faces_)
+        if (e.face) e.face->write(writer_);
+    if (unseenText_ != 0)
+        writer_.writeObject(unseenText_, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>");
 }
 
 }  // namespace report::pdf

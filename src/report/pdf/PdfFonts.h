@@ -3,23 +3,27 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
-#include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "report/ReportModel.h"
 
 namespace report::pdf {
 
+class CffProgram;
 class PdfObjectWriter;
 
-// One embedded face (a family in one weight and slant): maps characters to glyphs, knows their
-// widths and kerning in thousandths of the font size, and remembers the glyphs a document used so
-// that only those are embedded.
+// One embedded font file (a family in one weight and slant, TrueType or PostScript outlines):
+// knows its glyphs' widths in thousandths of the font size and remembers the glyphs a document
+// drew, and the character each stands for where a text showed it one glyph a character, so that
+// only those are embedded and the text reads back.
 class FontFace {
 public:
-    // Throws FontEmbeddingError for a font without TrueType outlines.
+    // Whether a PDF can carry the font's outlines: TrueType ("glyf") or PostScript ("CFF ").
+    static bool embeddable(const QRawFont& raw);
+    // Throws FontEmbeddingError for a font that is not embeddable or whose tables are damaged.
     FontFace(QRawFont raw, QByteArray resourceName);
     ~FontFace();
 
@@ -27,64 +31,81 @@ public:
     int objectNumber() const { return objectNumber_; }
     void setObjectNumber(int number) { objectNumber_ = number; }
 
-    // 0 when the face has no glyph for the character.
-    quint16 glyph(char32_t character);
     int advance(quint16 glyph) const;
-    int kerning(quint16 left, quint16 right) const;
     double ascent() const { return ascent_; }
     double descent() const { return descent_; }
+    // The weight the font file itself has (OS/2 usWeightClass; 400 without one): Qt emboldens a
+    // font lighter than a bold text asks for.
+    int weight() const { return weight_; }
+    // What a page's text writes for the glyph: the glyph's number, or its CID in a CID-keyed
+    // PostScript font.
+    quint16 code(quint16 glyph) const { return cidKeyed_ ? cid(glyph) : glyph; }
 
-    // Marks a glyph as used for a character (its text when the PDF is read back).
-    void use(quint16 glyph, char32_t character);
+    // Marks a glyph as drawn, reading back as `character` (0: read from the text's own span);
+    // false when it already reads back as another character.
+    bool use(quint16 glyph, char32_t character = 0);
+    // The same for a glyph that stands for several characters (a ligature).
+    bool use(quint16 glyph, const QString& characters);
 
     // The font's objects: the composite font, its descendant, descriptor, subset and text map.
     void write(PdfObjectWriter& writer) const;
 
 private:
-    std::map<quint16, char32_t> used() const;
+    quint16 cid(quint16 glyph) const;
+    QByteArray program(const std::set<quint16>& glyphs) const;
 
     QRawFont raw_;
     QByteArray resourceName_;
     int objectNumber_ = 0;
     double unitsPerEm_ = 1000;
     double ascent_ = 0, descent_ = 0;
+    int weight_ = 400;
     QByteArray hmtx_;
     int metricCount_ = 0;
-    QHash<quint32, qint16> kerning_;  // left << 16 | right, in font units
-    std::vector<bool> kernsOnLeft_;   // glyphs that start a kerning pair: most never do
-    std::array<int, 256> latin1_;     // -1: not looked up yet
-    QHash<char32_t, quint16> others_;
-    std::vector<char32_t> usedFor_;  // by glyph: the character it was used for, 0 while unused
+    std::unique_ptr<CffProgram> cff_;  // PostScript outlines; null for TrueType
+    bool cidKeyed_ = false;
+    // By glyph: 0 while unused, else the character it reads back as (kNoCharacter: none;
+    // kLigature: the characters in ligatures_).
+    std::vector<char32_t> usedFor_;
+    QHash<quint16, QString> ligatures_;
 };
 
-// The faces of one document, by font spec; a character missing from its face comes from a
-// fallback face of the same weight and slant.
+// The fonts of one document: the report's fonts by spec, and whatever fonts Qt shapes their texts
+// with (fallbacks for characters a report font lacks), each embedded once.
 class FontSet {
 public:
     explicit FontSet(PdfObjectWriter& writer);
     ~FontSet();
 
-    FontFace& face(const FontSpec& spec);
-    // Null when no fallback face can be embedded: the missing-glyph box is drawn instead.
-    FontFace* fallback(const FontSpec& spec);
+    // The font a spec stands for, which must be installed (FontEmbeddingError naming the font
+    // and its package otherwise); null when its outlines cannot be embedded.
+    FontFace* face(const FontSpec& spec);
+    // The face of a font Qt chose for a text; null when its outlines cannot be embedded.
+    FontFace* face(const QRawFont& raw);
+    // The resource name of a standard font (Helvetica, never embedded) that carries the text of
+    // glyphs drawn as outlines, unseen, for a reader to find and copy.
+    QByteArray unseenTextFont();
     // Resource entries "/F0 12 0 R ..." of every face used.
     QByteArray resources() const;
     void write() const;
 
 private:
-    FontFace& faceFor(const QString& family, bool bold, bool italic);
-
-    PdfObjectWriter& writer_;
     struct Entry {
+        QRawFont raw;  // compared first: the same font engine is the same face
+        QByteArray identity;
+        std::unique_ptr<FontFace> face;  // null: not embeddable
+    };
+    struct SpecEntry {
         QString family;
         bool bold, italic;
-        std::unique_ptr<FontFace> face;
+        FontFace* face;
     };
+
+    PdfObjectWriter& writer_;
     std::vector<Entry> faces_;
-    // The last spec asked for: consecutive texts mostly share it.
-    FontSpec lastSpec_;
-    FontFace* lastFace_ = nullptr;
-    bool fallbackUnusable_ = false;
+    std::vector<SpecEntry> specs_;
+    int embedded_ = 0;
+    int unseenText_ = 0;  // its object, once used
 };
 
 }  // namespace report::pdf

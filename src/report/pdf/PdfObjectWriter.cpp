@@ -94,6 +94,24 @@ void appendLiteralString(QByteArray& out, const QByteArray& bytes) {
     out += ')';
 }
 
+void appendTextString(QByteArray& out, const QString& text) {
+    QByteArray bytes("\xFE\xFF", 2);
+    auto append = [&bytes](QChar c) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    };
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            append(c);
+            append(text[++k]);
+        } else {
+            append(c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c);
+        }
+    }
+    appendLiteralString(out, bytes);
+}
+
 QByteArray pdfName(const QByteArray& text) {
     QByteArray name = "/";
     for (char c : text) {

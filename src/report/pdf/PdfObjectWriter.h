@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 class QIODevice;
@@ -35,6 +36,9 @@ QByteArray deflate(const QByteArray& data);
 
 // A PDF literal string, escaped.
 void appendLiteralString(QByteArray& out, const QByteArray& bytes);
+// A PDF text string (UTF-16 with its byte order mark), escaped; half a surrogate pair is written
+// as the replacement character.
+void appendTextString(QByteArray& out, const QString& text);
 // A name object's text ("/Name") for any text: characters outside the plain set as #XX.
 QByteArray pdfName(const QByteArray& text);
 // The largest real number PDF 1.4 readers take.
