@@ -616,6 +616,41 @@ private slots:
         QCOMPARE(shaped.width, width);
     }
 
+    // Pairs are learnt only where they are placed alike everywhere: not from lines of another
+    // script (fonts kern per script), nor from a face Qt thickens for a bold it lacks (a composed
+    // line would be drawn plain). Such lines are shaped whole, each time.
+    void pairsAreNotLearntWhereTheyCouldBePlacedOtherwise_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QStringList>("taught");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("from Greek lines")
+            << "Liberation Sans" << false << QStringList{"α(1", "1)α"} << "(1)";
+        QTest::newRow("bold of a face without one")
+            << "Noto Mono" << true << QStringList{"AV", "VA"} << "AVA";
+    }
+    void pairsAreNotLearntWhereTheyCouldBePlacedOtherwise() {
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QFETCH(QStringList, taught);
+        QFETCH(QString, text);
+        QBuffer file;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        pdf::PdfObjectWriter writer(file);
+        pdf::FontSet fonts(writer);
+        pdf::TextShaper shaper(fonts);
+        FontSpec font;
+        font.family = family;
+        font.bold = bold;
+        for (const QString& t : taught) shaper.shape(t, font);
+        const pdf::ShapedLine line = shaper.shape(text, font);
+        QVERIFY(!line.composed);
+        if (bold) {
+            QVERIFY(!line.runs.empty());
+            QVERIFY(line.runs[0].emboldened);
+        }
+    }
+
     // A ticked box shows its cross; an empty one shows only its frame.
     void checkBoxesShowTheirCross_data() {
         QTest::addColumn<bool>("checked");

@@ -202,6 +202,7 @@ bool FontFace::use(quint16 glyph, char32_t character) {
 
 bool FontFace::use(quint16 glyph, const QString& characters) {
     const QList<uint> each = characters.toUcs4();
+    if (each.isEmpty()) return false;  // a glyph that reads as nothing: the caller's span says
     if (each.size() == 1) return use(glyph, char32_t(each[0]));
     if (glyph >= usedFor_.size()) usedFor_.resize(std::size_t(glyph) + 1, 0);
     char32_t& used = usedFor_[glyph];

@@ -55,6 +55,14 @@ bool standsAlone(char32_t c) {
     }
 }
 
+// A character Qt places the same way in every Latin line: pairs learnt from such lines only, as
+// fonts kern per script (a Greek or Cyrillic run is shaped with its own rules).
+bool inLatinLines(char32_t c) {
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Latin || script == QChar::Script_Common ||
+           script == QChar::Script_Inherited;
+}
+
 // How many UTF-16 units the character at `at` takes.
 int lengthAt(const QString& text, qsizetype at) {
     return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
@@ -175,7 +183,7 @@ void assignReading(const QString& text, const std::vector<ShapedLine::Run>& runs
             for (std::size_t k = 0; byFont && k < members.size(); ++k)
                 byFont = runs[glyphs[members[k]].run].face->use(quint16(glyphs[members[k]].id),
                                                                 characterAt(text, characters[k]));
-        } else if (byFont && members.size() == 1) {
+        } else if (byFont && members.size() == 1 && !reading.isEmpty()) {
             byFont =
                 runs[glyphs[members[0]].run].face->use(quint16(glyphs[members[0]].id), reading);
         } else {
@@ -435,7 +443,10 @@ ShapedLine TextShaper::shapeWhole(const QString& text, Font& font) {
                    glyphs[std::size_t(k)].id <= 0xFFFF &&
                    byFont[0].face->use(quint16(glyphs[std::size_t(k)].id), characters[k]);
     if (oneByOne) {
-        if (byFont[0].face == font.face) font.pairs->learn(text, glyphRuns[0]);
+        // Not from a face Qt thickens for a bold it lacks: composed lines are drawn plain.
+        if (byFont[0].face == font.face && !byFont[0].emboldened &&
+            std::all_of(characters.begin(), characters.end(), inLatinLines))
+            font.pairs->learn(text, glyphRuns[0]);
         shaped.runs = std::move(byFont);
         shaped.width = inWholeThousandths(glyphRuns[0], shaped.runs[0]);
         return shaped;
