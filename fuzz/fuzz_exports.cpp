@@ -17,12 +17,12 @@
 #include "FuzzInput.h"
 #include "QtApplication.h"
 #include "hostdb/ErpDatabase.h"
+#include "platform/dataexport/QueryCsv.h"
+#include "platform/dataexport/QueryXlsx.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/io/AtomicFile.h"
-#include "platform/dataexport/QueryCsv.h"
-#include "platform/dataexport/QueryXlsx.h"
 
 namespace {
 
@@ -125,18 +125,30 @@ struct Cell {
 };
 
 QString unescaped(const QString& stored) {
+    const auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
     QString text;
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        bool ok = false;
-        const ushort unit = stored.mid(i + 2, 4).toUShort(&ok, 16);
-        if (stored.mid(i, 2) == u"_x" && i + 6 < stored.size() && stored[i + 6] == u'_' && ok) {
-            text += QChar(unit);
+        bool escape = i + 6 < stored.size() && stored.mid(i, 2) == u"_x" && stored[i + 6] == u'_';
+        for (qsizetype k = i + 2; escape && k < i + 6; ++k) escape = isHex(stored[k]);
+        if (escape) {
+            text += QChar(stored.mid(i + 2, 4).toUShort(nullptr, 16));
             i += 6;
         } else {
             text += stored[i];
         }
     }
     return text;
+}
+
+// A date as a sheet's number: days since 30 December 1899, as the 1900 date system counts them
+// (with its 29 February 1900, so dates before March 1900 count from the 31st), the time a
+// fraction of the day.
+double sheetSerial(const QDateTime& at) {
+    const QDate day = at.date();
+    const QDate origin = day < QDate(1900, 3, 1) ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+    return double(origin.daysTo(day)) + at.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 // What a cell can carry of a text: XML 1.0 has no other control characters than tab, line feed
@@ -220,8 +232,10 @@ void checkXlsx(db::Query& q, const QString& path) {
                 }
                 case db::FieldType::DateTime:
                     if (f.isNull() ? !got.number || got.value != 0
-                                   : f.asDateTime().date().year() >= 1900 &&
-                                         (!got.number || got.value <= 0))
+                        : f.asDateTime().date().year() >= 1900
+                            ? !got.number ||
+                                  std::abs(got.value - sheetSerial(f.asDateTime())) > 1e-9
+                            : got.number || got.text.isEmpty())
                         bad("xlsx date");
                     break;
                 default:
@@ -293,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        ? QStringLiteral("/dev/shm/fuzz_exports-XXXXXX")
                                        : QDir::tempPath() + QStringLiteral("/fuzz_exports-XXXXXX");
     QTemporaryDir out(scratch);
+    if (!out.isValid()) bad(QStringLiteral("no scratch folder"));
     const QString csvPath = out.filePath(QStringLiteral("rows.csv"));
     {
         io::AtomicFile file(csvPath);
@@ -305,7 +320,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         dataexport::writeQueryXlsx(q, xlsxPath);
     } catch (const std::exception& e) {
-        if (QFile::exists(xlsxPath)) bad(QStringLiteral("a refused workbook left a file"));
+        const QStringList left =
+            QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (left != QStringList{QStringLiteral("rows.csv")})
+            bad(QStringLiteral("a refused workbook left files: ") + left.join(u' '));
         // Only what the format cannot hold may be refused.
         if (!QByteArray(e.what()).contains("limit")) bad(QString::fromUtf8(e.what()));
         return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Fonts.h"
 #include "PrintableText.h"
 
 namespace report {
@@ -53,6 +54,7 @@ void drawCheckBox(const PageItem& item, Canvas& canvas) {
 }  // namespace
 
 void drawPage(const Page& page, Canvas& canvas) {
+    const QuietFontWarnings quiet;  // every device's texts are shaped by Qt, fallbacks tried
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::Text:  // its background first, the text over it

@@ -45,25 +45,6 @@ void fontWarningsOnce(QtMsgType type, const QMessageLogContext& context, const Q
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-// Puts the filter in place for its lifetime unless it already is (a nested or concurrent
-// measure), and the handler before it back afterwards.
-class QuietFontWarnings {
-public:
-    QuietFontWarnings() {
-        const QtMessageHandler previous = qInstallMessageHandler(fontWarningsOnce);
-        owner_ = previous != fontWarningsOnce;
-        if (owner_) previousHandler.store(previous);
-    }
-    ~QuietFontWarnings() {
-        if (owner_) qInstallMessageHandler(previousHandler.load());
-    }
-    QuietFontWarnings(const QuietFontWarnings&) = delete;
-    QuietFontWarnings& operator=(const QuietFontWarnings&) = delete;
-
-private:
-    bool owner_ = false;
-};
-
 const QImage& referenceDevice() {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -236,6 +217,16 @@ FittedText fitText(const QString& whole, const FontSpec& font, double widthMm, F
     const double drop = measure.ascentMm() - atSize.ascentMm();
     if (atSize.exactMm(text) <= room) return {text, smaller, drop};
     return {atSize.elided(text, room), smaller, drop};
+}
+
+QuietFontWarnings::QuietFontWarnings() {
+    const QtMessageHandler previous = qInstallMessageHandler(fontWarningsOnce);
+    owner_ = previous != fontWarningsOnce;
+    if (owner_) previousHandler.store(previous);
+}
+
+QuietFontWarnings::~QuietFontWarnings() {
+    if (owner_) qInstallMessageHandler(previousHandler.load());
 }
 
 }  // namespace report

@@ -40,4 +40,18 @@ struct FittedText {
 FittedText fitText(const QString& text, const FontSpec& font, double widthMm,
                    FitRule rule = FitRule::ShrinkThenCut);
 
+// While one lives, Qt's "OpenType support missing for FAMILY, script N" warnings (one for every
+// family Qt tries for a script the font lacks, again for every size) pass once per script for the
+// whole process; every other message goes on. Measuring and drawing texts keep one.
+class QuietFontWarnings {
+public:
+    QuietFontWarnings();
+    ~QuietFontWarnings();
+    QuietFontWarnings(const QuietFontWarnings&) = delete;
+    QuietFontWarnings& operator=(const QuietFontWarnings&) = delete;
+
+private:
+    bool owner_ = false;  // put the filter in place (not nested in another)
+};
+
 }  // namespace report

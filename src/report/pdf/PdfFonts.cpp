@@ -142,6 +142,11 @@ void requireInstalled(const QFont& font) {
 // What tells one font file from another: its names and the checksum of the whole file.
 QByteArray identityOf(const QRawFont& raw) {
     const QByteArray head = raw.fontTable("head");
+    // Qt's stand-in for characters no font has (it draws boxes) has no file and no family name:
+    // QRawFont::familyName() would read the first of no names.
+    if (head.isEmpty())
+        return "no font file\n" + QByteArray::number(raw.weight()) + '\n' +
+               QByteArray::number(int(raw.style()));
     return raw.familyName().toUtf8() + '\n' + raw.styleName().toUtf8() + '\n' +
            QByteArray::number(raw.weight()) + '\n' + QByteArray::number(int(raw.style())) + '\n' +
            head.mid(8, 4).toHex();
